@@ -1,0 +1,191 @@
+// Codec, frames and messages: the bytes the phone sees and how received bytes are cut.
+#include "link/Frame.h"
+#include "link/GbkCodec.h"
+#include "link/Messages.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+class TestLink final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void expandDirFrameBytes();
+    void takeFrame_data();
+    void takeFrame();
+    void splitMessages_data();
+    void splitMessages();
+    void trailByteIsNotASeparator();
+    void everyTwoByteCodeRoundTrips();
+    void invalidBytesAreSeen();
+    void unencodableTextIsRefused();
+    void parseListing_data();
+    void parseListing();
+    void buildersKeepTheLayout();
+};
+
+void TestLink::expandDirFrameBytes()
+{
+    const QByteArray payload = gbk::encodeLossy(msg::expandDirRequest(u"/sdcard/"));
+    const QByteArray expected = QByteArray::fromHex("01010101") + QByteArray::fromHex("7CD5B9BFAAC4BFC2BC7C")
+            + "/sdcard/" + QByteArray::fromHex("0202020203030303");
+    QCOMPARE(frame::build(payload), expected);
+}
+
+// Each row: the pieces delivered one after another, and what each delivery yields
+// ("-" for nothing).
+void TestLink::takeFrame_data()
+{
+    QTest::addColumn<QList<QByteArray>>("deliveries");
+    QTest::addColumn<QList<QByteArray>>("yields");
+    QTest::addColumn<QByteArray>("leftOver");
+
+    const QByteArray start = QByteArray::fromHex("01010101");
+    const QByteArray end = QByteArray::fromHex("0202020203030303");
+    const QByteArray nothing = "-";
+
+    QTest::newRow("three pieces") << QList<QByteArray>{start, "hel", "lo" + end}
+                                  << QList<QByteArray>{nothing, nothing, "hello"} << QByteArray();
+    QTest::newRow("last end byte late")
+            << QList<QByteArray>{start + "abc" + end.chopped(1), end.right(1)}
+            << QList<QByteArray>{nothing, "abc"} << QByteArray();
+    QTest::newRow("empty payload") << QList<QByteArray>{start + end} << QList<QByteArray>{QByteArray()}
+                                   << QByteArray();
+    QTest::newRow("two frames together")
+            << QList<QByteArray>{start + "one" + end + start + "two" + end}
+            << QList<QByteArray>{"one" + end + start + "two"} << QByteArray();
+    QTest::newRow("end marker inside a payload at a delivery boundary")
+            << QList<QByteArray>{start + "ab" + end, "cd" + end.left(3)}
+            << QList<QByteArray>{"ab", nothing} << QByteArray("cd" + end.left(3));
+    QTest::newRow("shorter than a marker") << QList<QByteArray>{"\x02\x03"}
+                                           << QList<QByteArray>{nothing} << QByteArray("\x02\x03");
+    QTest::newRow("marker alone") << QList<QByteArray>{end} << QList<QByteArray>{QByteArray()}
+                                  << QByteArray();
+}
+
+void TestLink::takeFrame()
+{
+    QFETCH(QList<QByteArray>, deliveries);
+    QFETCH(QList<QByteArray>, yields);
+    QFETCH(QByteArray, leftOver);
+
+    QByteArray buffer;
+    for (qsizetype i = 0; i < deliveries.size(); ++i) {
+        const auto payload = frame::takeFrame(buffer, deliveries[i]);
+        QCOMPARE(payload.value_or("-"), yields[i]);
+    }
+    QCOMPARE(buffer, leftOver);
+}
+
+void TestLink::splitMessages_data()
+{
+    QTest::addColumn<QByteArray>("accumulation");
+    QTest::addColumn<QList<QByteArray>>("messages");
+
+    const QByteArray between = frame::endMarker.toByteArray() + frame::startMarker.toByteArray();
+    QTest::newRow("one") << QByteArray("abc") << QList<QByteArray>{"abc"};
+    QTest::newRow("empty") << QByteArray() << QList<QByteArray>{QByteArray()};
+    QTest::newRow("two") << QByteArray("one" + between + "two") << QList<QByteArray>{"one", "two"};
+    QTest::newRow("three, one empty")
+            << QByteArray("a" + between + between + "c") << QList<QByteArray>{"a", "", "c"};
+}
+
+void TestLink::splitMessages()
+{
+    QFETCH(QByteArray, accumulation);
+    QFETCH(QList<QByteArray>, messages);
+    QCOMPARE(frame::splitMessages(accumulation), messages);
+}
+
+// 珅 is AB 7C in GBK: its trail byte is "|". Splitting bytes on "|" would cut the name.
+void TestLink::trailByteIsNotASeparator()
+{
+    const QString listing = u"/sdcard/珅|/sdcard/b"_s;
+    const QByteArray wire = gbk::encodeLossy(listing);
+    QVERIFY(wire.contains(QByteArray::fromHex("AB7C")));
+    const auto text = gbk::decode(wire);
+    QVERIFY(text);
+    QCOMPARE(msg::parseListing(*text).folders, (QStringList{u"/sdcard/珅"_s, u"/sdcard/b"_s}));
+}
+
+void TestLink::everyTwoByteCodeRoundTrips()
+{
+    int codes = 0;
+    for (int lead = 0x81; lead <= 0xFE; ++lead) {
+        for (int trail = 0x40; trail <= 0xFE; ++trail) {
+            if (trail == 0x7F)
+                continue;
+            const QByteArray bytes{char(lead), char(trail)};
+            const auto text = gbk::decode(bytes);
+            if (!text || *text == QChar::ReplacementCharacter)
+                continue;
+            ++codes;
+            QCOMPARE(gbk::encode(*text).value_or("?"), bytes);
+        }
+    }
+    QVERIFY2(codes > 21000, "GBK defines more than 21,000 two-byte codes");
+}
+
+void TestLink::invalidBytesAreSeen()
+{
+    QVERIFY(!gbk::decode(QByteArray("A\xB5")));   // lone lead byte at the end
+    QVERIFY(gbk::decode(QByteArray("A\xB5\xE7")));
+}
+
+void TestLink::unencodableTextIsRefused()
+{
+    QVERIFY(!gbk::encode(u"photo-😀.jpg"));
+    QVERIFY(!gbk::canEncode(u"한국어"));
+    QVERIFY(gbk::canEncode(u"文件.txt"));
+}
+
+void TestLink::parseListing_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("sections");
+    QTest::addColumn<QStringList>("folders");
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QStringList>("sizes");
+    QTest::addColumn<QString>("identifier");
+
+    QTest::newRow("five sections")
+            << u"/sdcard/DCIM|/sdcard/Music*目录与文件*/sdcard/a.txt|文件|/sdcard/b.jpg*目录与文件*5;7"
+               u"*目录与文件*2024-05-01 09:30:00;2024-05-02 10:00:00*目录与文件*X1"_s
+            << 5 << QStringList{u"/sdcard/DCIM"_s, u"/sdcard/Music"_s}
+            << QStringList{u"/sdcard/a.txt"_s, u"/sdcard/b.jpg"_s} << QStringList{u"5"_s, u"7"_s}
+            << u"X1"_s;
+    QTest::newRow("empty folder") << u"*目录与文件**目录与文件**目录与文件**目录与文件*X1"_s << 5
+                                  << QStringList() << QStringList() << QStringList() << u"X1"_s;
+    QTest::newRow("two sections") << u"/a*目录与文件*/a/b"_s << 2 << QStringList{u"/a"_s}
+                                  << QStringList{u"/a/b"_s} << QStringList() << QString();
+}
+
+void TestLink::parseListing()
+{
+    QFETCH(QString, text);
+    const msg::DirectoryListing listing = msg::parseListing(text);
+    QTEST(listing.sectionCount, "sections");
+    QTEST(listing.folders, "folders");
+    QTEST(listing.files, "files");
+    QTEST(listing.sizes, "sizes");
+    QTEST(listing.identifier, "identifier");
+    if (listing.sectionCount == 5)
+        QCOMPARE(msg::buildListing(listing), text);
+}
+
+void TestLink::buildersKeepTheLayout()
+{
+    QCOMPARE(msg::localMoveRequest(u"/sdcard/a/x.jpg", u"/sdcard/b/"),
+             u"|本机移动|/sdcard/a/x.jpg|*|/sdcard/b/x.jpg"_s);
+    QCOMPARE(msg::copyToPhoneLine(100, u"/sdcard/", u"a.txt"), u"112|*|/sdcard/a.txt"_s);
+    QCOMPARE(msg::copyToPcRequest({u"/sdcard/a"_s, u"/sdcard/b"_s}), u"|复制到电脑|/sdcard/a\r\n/sdcard/b"_s);
+    QCOMPARE(msg::newFolderRequest(u"/sdcard/", u"新"), u"|新建文件夹|/sdcard/新/"_s);
+    QCOMPARE(msg::renameRequest(u"/s/a", u"/s/b"), u"|文件更名|/s/a|*|/s/b"_s);
+    QCOMPARE(msg::phoneParent(u"/sdcard/DCIM"), u"/sdcard/"_s);
+    QCOMPARE(msg::phoneName(u"/sdcard/DCIM"), u"DCIM"_s);
+}
+
+QTEST_GUILESS_MAIN(TestLink)
+#include "tst_link.moc"
