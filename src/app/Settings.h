@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+// set.ini: the program's only configuration, GBK on disk, in the form of a Windows
+// private-profile file because users bring their old files along. Section and key
+// names match without regard to letter case, the first occurrence wins, lines this
+// program does not touch are kept byte for byte, lines end in CR LF, and a write
+// replaces the file atomically. The file is opened for each single read or write.
+class Settings final
+{
+public:
+    explicit Settings(QString filePath);
+
+    // The program's folder when set.ini is there or the folder is writable, otherwise
+    // the per-user configuration folder (an installed program's folder is read-only).
+    static QString defaultFilePath();
+
+    QString filePath() const { return m_filePath; }
+
+    // The stored value, or defaultValue when the file, the section or the key is missing.
+    QString readSetting(QStringView section, QStringView key, QStringView defaultValue = {}) const;
+    // Creates the file and the section as needed. False when the file could not be written
+    // (or a text has no GBK form); the file on disk is then unchanged.
+    bool writeSetting(QStringView section, QStringView key, QStringView value);
+
+private:
+    QString m_filePath;
+};

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+// Every question and notice of the program goes through here, so tests can script the
+// answers and read the texts. Answers arrive through callbacks: a prompt never runs a
+// nested event loop inside the handler that raised it. Message boxes carry no title
+// of their own.
+class Prompter
+{
+public:
+    using Done = std::function<void()>;
+    using YesNo = std::function<void(bool yes)>;
+    using TextAnswer = std::function<void(std::optional<QString> text)>; // nullopt: cancelled
+
+    virtual ~Prompter() = default;
+
+    virtual void inform(const QString &text, Done done = {}) = 0;
+    virtual void askYesNo(const QString &text, YesNo answer) = 0;
+    virtual void askText(const QString &prompt, const QString &initial, TextAnswer answer) = 0;
+};
