@@ -1,0 +1,45 @@
+#include "WidgetPrompter.h"
+
+#include <QInputDialog>
+#include <QMessageBox>
+
+WidgetPrompter::WidgetPrompter(QWidget *parent)
+    : m_parent(parent)
+{
+}
+
+void WidgetPrompter::inform(const QString &text, Done done)
+{
+    auto *box = new QMessageBox(QMessageBox::NoIcon, QString(), text, QMessageBox::Ok, m_parent);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(box, &QMessageBox::finished, box, [done = std::move(done)](int) {
+        if (done)
+            done();
+    });
+    box->open();
+}
+
+void WidgetPrompter::askYesNo(const QString &text, YesNo answer)
+{
+    auto *box = new QMessageBox(QMessageBox::Question, QString(), text,
+                                QMessageBox::Yes | QMessageBox::No, m_parent);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setDefaultButton(QMessageBox::Yes);
+    // Only an explicit Yes goes ahead; closing the box counts as No.
+    QObject::connect(box, &QMessageBox::finished, box, [box, answer = std::move(answer)](int) {
+        answer(box->clickedButton() == box->button(QMessageBox::Yes));
+    });
+    box->open();
+}
+
+void WidgetPrompter::askText(const QString &prompt, const QString &initial, TextAnswer answer)
+{
+    auto *dialog = new QInputDialog(m_parent);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setLabelText(prompt);
+    dialog->setTextValue(initial);
+    QObject::connect(dialog, &QInputDialog::finished, dialog, [dialog, answer = std::move(answer)](int result) {
+        answer(result == QDialog::Accepted ? std::optional<QString>(dialog->textValue()) : std::nullopt);
+    });
+    dialog->open();
+}
