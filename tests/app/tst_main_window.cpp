@@ -6,12 +6,14 @@
 #include "link/ConnectionManager.h"
 #include "link/Frame.h"
 #include "link/GbkCodec.h"
+#include "link/PhoneLink.h"
 #include "ui/BalloonTips.h"
 #include "ui/MainWindow.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QProcess>
 #include <QStandardItemModel>
 #include <QTest>
