@@ -1,12 +1,17 @@
 #include "Application.h"
 
 #include "browse/PcPane.h"
+#include "browse/PhonePane.h"
+#include "fileops/Transfers.h"
+#include "link/CommandReceiver.h"
 #include "link/ConnectionManager.h"
 #include "link/Frame.h"
 #include "link/Messages.h"
 #include "link/PhoneLink.h"
 #include "platform/FileTypeIcons.h"
+#include "textx/TextExchange.h"
 #include "ui/MainWindow.h"
+#include "ui/ProgressWindow.h"
 #include "ui/WidgetPrompter.h"
 
 #include <QAction>
@@ -24,8 +29,20 @@ Application::Application(const NetworkConfig &network, const QString &settingsFi
     , m_link(new PhoneLink(m_state, network, this))
     , m_connection(new ConnectionManager(m_state, *m_window, *m_link, *m_prompter, this))
     , m_pcPane(new PcPane(*m_window, *m_icons, this))
+    , m_progress(new ProgressWindow(m_window.get()))
+    , m_phonePane(new PhonePane(m_state, *m_window, *m_link, m_settings, *m_icons, this))
+    , m_transfers(new Transfers(m_state, *m_window, *m_link, *m_phonePane, *m_progress, *m_prompter, this))
+    , m_textExchange(new TextExchange(m_state, *m_window, *m_link, *m_prompter, this))
+    , m_commandReceiver(new CommandReceiver(m_state, *m_link, this))
 {
     MainWindow &window = *m_window;
+    connect(m_commandReceiver, &CommandReceiver::uploadFinished, m_transfers, &Transfers::finishUpload);
+    connect(m_commandReceiver, &CommandReceiver::uploadContinued, m_transfers, &Transfers::continueUpload);
+    connect(m_commandReceiver, &CommandReceiver::refreshRequested, m_phonePane, &PhonePane::refresh);
+    connect(m_commandReceiver, &CommandReceiver::moveContinued, m_transfers, &Transfers::continueMove);
+    connect(m_commandReceiver, &CommandReceiver::textReceived, m_textExchange, &TextExchange::deliver);
+    connect(m_commandReceiver, &CommandReceiver::listingReceived, m_phonePane, &PhonePane::showListing);
+    connect(&window, &MainWindow::textPictureClicked, m_textExchange, &TextExchange::open);
     connect(&window, &MainWindow::closing, this, &Application::shutdown);
     connect(window.infoButton, &QToolButton::clicked, this, &Application::showAbout);
     connect(window.connectButton, &QToolButton::clicked, m_connection, &ConnectionManager::connectButtonClicked);

@@ -8,12 +8,17 @@
 
 #include <memory>
 
+class CommandReceiver;
 class ConnectionManager;
 class FileTypeIcons;
 class MainWindow;
 class PcPane;
 class PhoneLink;
+class PhonePane;
+class ProgressWindow;
 class Prompter;
+class TextExchange;
+class Transfers;
 
 // Owns the state record and every subsystem, wires them to the window, and runs the
 // start-up and shutdown sequences.
@@ -34,6 +39,10 @@ public:
     MainWindow &window() { return *m_window; }
     PhoneLink &link() { return *m_link; }
     ConnectionManager &connection() { return *m_connection; }
+    ProgressWindow &progressWindow() { return *m_progress; }
+    PhonePane &phonePane() { return *m_phonePane; }
+    Transfers &transfers() { return *m_transfers; }
+    TextExchange &textExchange() { return *m_textExchange; }
 
 private:
     void showAbout();
@@ -47,5 +56,10 @@ private:
     PhoneLink *m_link;
     ConnectionManager *m_connection;
     PcPane *m_pcPane;
+    ProgressWindow *m_progress; // owned by the main window
+    PhonePane *m_phonePane;
+    Transfers *m_transfers;
+    TextExchange *m_textExchange;
+    CommandReceiver *m_commandReceiver;
     bool m_shutDown = false;
 };

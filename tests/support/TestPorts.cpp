@@ -41,4 +41,13 @@ quint16 freePortBase()
     qFatal("no free range of test ports on 127.0.0.1");
 }
 
+NetworkConfig loopbackNetwork(quint16 portBase)
+{
+    NetworkConfig network;
+    network.listenAddress = QHostAddress(QHostAddress::LocalHost);
+    network.targetAddress = QHostAddress(QHostAddress::LocalHost);
+    network.portBase = portBase;
+    return network;
+}
+
 } // namespace testing

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "link/NetworkConfig.h"
+
 #include <QtGlobal>
 
 namespace testing {
@@ -7,5 +9,8 @@ namespace testing {
 // A base N such that the five protocol ports N..N+4 are free for TCP and UDP on
 // 127.0.0.1 right now, so test programs run side by side without colliding.
 quint16 freePortBase();
+
+// Listening and announcing on 127.0.0.1 with the ports from portBase.
+NetworkConfig loopbackNetwork(quint16 portBase);
 
 } // namespace testing

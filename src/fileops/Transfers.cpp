@@ -1,0 +1,80 @@
+#include "Transfers.h"
+
+#include "app/AppState.h"
+#include "browse/PhonePane.h"
+#include "link/FileFrameSender.h"
+#include "link/Messages.h"
+#include "link/PhoneLink.h"
+#include "ui/MainWindow.h"
+#include "ui/ProgressWindow.h"
+#include "ui/Prompter.h"
+
+#include <QDir>
+#include <QLineEdit>
+
+using namespace Qt::StringLiterals;
+
+Transfers::Transfers(AppState &state, MainWindow &window, PhoneLink &link, PhonePane &phonePane,
+    ProgressWindow &progress, Prompter &prompter, QObject *parent)
+    : QObject(parent)
+    , m_state(state)
+    , m_window(window)
+    , m_link(link)
+    , m_phonePane(phonePane)
+    , m_progress(progress)
+    , m_prompter(prompter)
+    , m_sender(new FileFrameSender(link, this))
+{
+    connect(m_sender, &FileFrameSender::fileSent, this, [this](const QString &path, bool complete) {
+        if (!complete)
+            m_failedFiles.append(path);
+    });
+}
+
+void Transfers::sendUploadFile(int number)
+{
+    if (number == 1)
+        m_failedFiles.clear();
+    m_sender->send(m_state.pcSourcePaths.at(oneBased(number)));
+}
+
+void Transfers::continueUpload()
+{
+    const int next = ++m_state.uploadIndex;
+    if (next > m_state.pcSourcePaths.size())
+        return;
+    if (m_progress.isVisible())
+        m_progress.setProgressText(u"从:"_s + m_state.pcSourcePaths.at(oneBased(next)) + u"\r\n到:\r\n"_s
+            + m_window.phonePathBox->text() + m_state.pcNames.value(oneBased(next)));
+    sendUploadFile(next);
+}
+
+void Transfers::finishUpload()
+{
+    m_phonePane.refresh();
+    m_state.pcSourcePaths.clear();
+    m_state.pcNames.clear();
+    m_state.uploadIndex = 0;
+    m_state.pcHeaderList.clear();
+    if (m_progress.isVisible())
+        m_progress.close();
+    if (m_failedFiles.isEmpty())
+        return;
+    QStringList shown;
+    for (const QString &path : std::as_const(m_failedFiles))
+        shown.append(QDir::toNativeSeparators(path));
+    m_failedFiles.clear();
+    m_prompter.inform(u"以下文件未能完整发送到手机:\n"_s + shown.join(u'\n'));
+}
+
+void Transfers::continueMove()
+{
+    const int next = ++m_state.uploadIndex;
+    if (next > m_state.phoneCutList.size()) {
+        m_state.uploadIndex = 0;
+        m_state.phoneCutList.clear();
+        m_phonePane.refresh();
+        return;
+    }
+    m_link.sendCommand(msg::localMoveRequest(m_state.phoneCutList.at(oneBased(next)), m_window.phonePathBox->text()));
+}

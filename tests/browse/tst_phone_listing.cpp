@@ -1,0 +1,184 @@
+// Directory listings from the phone filling the phone page: rows, icons, the path box,
+// the file details and the phone's name line. Listings arrive through a raw peer.
+#include "AppWithPeer.h"
+#include "app/AppState.h"
+#include "platform/FileTypeIcons.h"
+#include "ui/MainWindow.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStandardItemModel>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+const QString sep = u"*目录与文件*"_s;
+
+// Listings sent by the peer, and the rows they leave in the phone list.
+struct Phone final : AppWithPeer
+{
+    // Sends a listing and waits until it has been shown.
+    bool list(const QString &text)
+    {
+        state().phoneDirCount = -1;
+        peer.sendCommandText(text);
+        return QTest::qWaitFor([this] { return state().phoneDirCount != -1; });
+    }
+
+    // Each row's caption, a folder's followed by "/".
+    QStringList rows()
+    {
+        QStringList captions;
+        QStandardItemModel *model = window().phoneModel;
+        for (int row = 0; row < model->rowCount(); ++row)
+            captions.append(model->item(row)->text() + (row < state().phoneDirCount ? u"/"_s : QString()));
+        return captions;
+    }
+
+    QImage iconOf(int row) { return window().phoneModel->item(row)->icon().pixmap(16).toImage(); }
+};
+
+QImage picture(const QIcon &icon)
+{
+    return icon.pixmap(16).toImage();
+}
+} // namespace
+
+class TestPhoneListing final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void fiveSections();
+    void rowsAndPathBox_data();
+    void rowsAndPathBox();
+    void missingSectionsKeepTheOldValues();
+    void sameListingTwiceShowsEachRowOnce();
+};
+
+// Fault: folder and file rows mixed up, wrong icons, details or phone key not taken,
+// the owner's name not read from the settings file, the busy pointer left on.
+void TestPhoneListing::fiveSections()
+{
+    Phone p;
+    QVERIFY(p.connect());
+    QVERIFY(p.t.app->settings().writeSetting(u"手机登记", u"手机Y2", u"张三"));
+    p.window().phonePathBox->setText(u"/somewhere/else/"_s);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+
+    QVERIFY(p.list(u"/sdcard/DCIM|/sdcard/Music"_s + sep + u"/sdcard/a.txt|文件|/sdcard/setup.exe"_s + sep + u"5;70"_s
+        + sep + u"2024-01-02 03:04;2024-05-06 07:08"_s + sep + u"X1"_s));
+    QCOMPARE(p.rows(), (QStringList { u"DCIM/"_s, u"Music/"_s, u"a.txt"_s, u"setup.exe"_s }));
+    QCOMPARE(p.state().phoneDirCount, 2);
+    QCOMPARE(p.window().phonePathBox->text(), u"/sdcard/"_s);
+    QCOMPARE(p.state().fileSizes, (QStringList { u"5"_s, u"70"_s }));
+    QCOMPARE(p.state().fileTimes, (QStringList { u"2024-01-02 03:04"_s, u"2024-05-06 07:08"_s }));
+    QCOMPARE(p.state().currentPhoneKey, u"手机X1"_s);
+    QCOMPARE(p.window().connectionHint->text(), u"当前连接手机:未登记"_s);
+    QVERIFY(!QApplication::overrideCursor());
+
+    FileTypeIcons icons;
+    QCOMPARE(p.iconOf(0), picture(icons.folder()));
+    QCOMPARE(p.iconOf(1), picture(icons.folder()));
+    QCOMPARE(p.iconOf(2), picture(icons.forFileName(u"a.txt"_s)));
+    QCOMPARE(p.iconOf(3), picture(icons.program()));
+    QVERIFY(picture(icons.folder()) != picture(icons.program()));
+    QVERIFY(picture(icons.folder()) != picture(icons.document()));
+
+    // Another phone: its own key and its recorded owner.
+    QVERIFY(p.list(u"/sdcard/DCIM"_s + sep + sep + sep + sep + u"Y2"_s));
+    QCOMPARE(p.state().currentPhoneKey, u"手机Y2"_s);
+    QCOMPARE(p.window().connectionHint->text(), u"当前连接手机:张三"_s);
+}
+
+void TestPhoneListing::rowsAndPathBox_data()
+{
+    QTest::addColumn<QString>("boxBefore");
+    QTest::addColumn<QString>("requested");
+    QTest::addColumn<QString>("listing");
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QString>("boxAfter");
+
+    QTest::newRow("empty folder keeps the requested path")
+        << u"/sdcard/"_s << u"/sdcard/Empty/"_s << QString(sep + sep + sep + sep + u"X1"_s) << QStringList()
+        << u"/sdcard/Empty/"_s;
+    QTest::newRow("empty folder without a request keeps the box")
+        << u"/sdcard/Empty/"_s << QString() << QString(sep + sep + sep + sep + u"X1"_s) << QStringList()
+        << u"/sdcard/Empty/"_s;
+    QTest::newRow("first file's folder wins over the folders'")
+        << u"/"_s << QString() << QString(u"/a/b/x"_s + sep + u"/a/c/f.txt|文件|/a/d/g.txt"_s)
+        << QStringList { u"x/"_s, u"f.txt"_s, u"g.txt"_s } << u"/a/c/"_s;
+    QTest::newRow("last folder's parent without files")
+        << u"/"_s << QString() << u"/a/x|/b/y"_s << QStringList { u"x/"_s, u"y/"_s } << u"/b/"_s;
+    QTest::newRow("dot-slash undone in names")
+        << u"/"_s << QString() << QString(u"/sdcard/./DCIM"_s + sep + u"/sdcard/./x./a.jpg"_s)
+        << QStringList { u"DCIM/"_s, u"a.jpg"_s } << u"/sdcard//x/"_s;
+    QTest::newRow("empty pieces name nothing")
+        << u"/"_s << QString() << QString(u"|/s/a||/s/b|"_s + sep + u"|文件|/s/c.txt|文件|"_s)
+        << QStringList { u"a/"_s, u"b/"_s, u"c.txt"_s } << u"/s/"_s;
+    QTest::newRow("names keep their bars and trail bytes")
+        << u"/"_s << QString() << QString(u"/s/珅"_s + sep + u"/s/a|b.txt"_s) << QStringList { u"珅/"_s, u"a|b.txt"_s }
+        << u"/s/"_s;
+}
+
+// Fault: the path box not following the listing (last folder, first file, the folder
+// asked for when it is empty), names cut at a GBK trail byte, rows from empty pieces.
+void TestPhoneListing::rowsAndPathBox()
+{
+    QFETCH(QString, boxBefore);
+    QFETCH(QString, requested);
+    QFETCH(QString, listing);
+    QFETCH(QStringList, rows);
+    QFETCH(QString, boxAfter);
+    Phone p;
+    QVERIFY(p.connect());
+    p.window().phonePathBox->setText(boxBefore);
+    p.state().lastRequestedPhonePath = requested;
+    QVERIFY(p.list(listing));
+    QCOMPARE(p.rows(), rows);
+    QCOMPARE(p.window().phonePathBox->text(), boxAfter);
+    QVERIFY(p.state().lastRequestedPhonePath.isEmpty());
+}
+
+// Fault: a short listing wiping what it does not carry, or the phone key and name line
+// changing without a fifth section.
+void TestPhoneListing::missingSectionsKeepTheOldValues()
+{
+    Phone p;
+    QVERIFY(p.connect());
+    QVERIFY(p.list(u"/s/d"_s + sep + u"/s/a.txt"_s + sep + u"5"_s + sep + u"t1"_s + sep + u"X1"_s));
+    p.window().connectionHint->setText(u"hint"_s);
+
+    QVERIFY(p.list(u"/s/e"_s + sep + u"/s/b.txt|文件|/s/c.txt"_s));
+    QCOMPARE(p.rows(), (QStringList { u"e/"_s, u"b.txt"_s, u"c.txt"_s }));
+    QCOMPARE(p.state().fileSizes, QStringList { u"5"_s });
+    QCOMPARE(p.state().fileTimes, QStringList { u"t1"_s });
+    QCOMPARE(p.state().currentPhoneKey, u"手机X1"_s);
+    QCOMPARE(p.window().connectionHint->text(), u"hint"_s);
+
+    QVERIFY(p.list(u"/s/e"_s + sep + u"/s/b.txt"_s + sep + u"9"_s));
+    QCOMPARE(p.state().fileSizes, QStringList { u"9"_s });
+    QCOMPARE(p.state().fileTimes, QStringList { u"t1"_s });
+}
+
+// Fault: rows appended to the old ones instead of replacing them; a request that was
+// answered pulling the box back on a later listing of another folder.
+void TestPhoneListing::sameListingTwiceShowsEachRowOnce()
+{
+    Phone p;
+    QVERIFY(p.connect());
+    p.state().lastRequestedPhonePath = u"/sdcard/DCIM/"_s;
+    const QString listing = u"/sdcard/DCIM/a"_s + sep + u"/sdcard/DCIM/b.jpg"_s;
+    QVERIFY(p.list(listing));
+    QVERIFY(p.list(listing));
+    QCOMPARE(p.rows(), (QStringList { u"a/"_s, u"b.jpg"_s }));
+    QCOMPARE(p.window().phonePathBox->text(), u"/sdcard/DCIM/"_s);
+
+    QVERIFY(p.list(u"/sdcard/Music/m"_s));
+    QCOMPARE(p.window().phonePathBox->text(), u"/sdcard/Music/"_s);
+}
+
+QTEST_MAIN(TestPhoneListing)
+#include "tst_phone_listing.moc"

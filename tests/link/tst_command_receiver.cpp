@@ -1,0 +1,139 @@
+// The command channel: frames in pieces and together, the order in which replies are
+// recognised, and the bound on a frame that never ends. A raw peer sends exact bytes.
+#include "LinkWithPeer.h"
+#include "link/CommandReceiver.h"
+#include "link/Frame.h"
+#include "link/GbkCodec.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+// The link and the receiver alone, with every signal written down in order.
+struct Receiver final : LinkWithPeer
+{
+    Receiver()
+        : receiver(state, link)
+    {
+        QObject::connect(&receiver, &CommandReceiver::uploadFinished, &receiver, [this] { actions << u"finished"_s; });
+        QObject::connect(&receiver, &CommandReceiver::uploadContinued, &receiver, [this] { actions << u"next"_s; });
+        QObject::connect(&receiver, &CommandReceiver::refreshRequested, &receiver, [this] { actions << u"refresh"_s; });
+        QObject::connect(&receiver, &CommandReceiver::moveContinued, &receiver, [this] { actions << u"move"_s; });
+        QObject::connect(&receiver, &CommandReceiver::textReceived, &receiver,
+            [this](const QString &text) { actions << u"text:"_s + text; });
+        QObject::connect(&receiver, &CommandReceiver::listingReceived, &receiver,
+            [this](const QString &text) { actions << u"listing:"_s + text; });
+    }
+
+    CommandReceiver receiver;
+    QStringList actions;
+};
+
+QByteArray framed(const QString &text)
+{
+    return frame::build(gbk::encodeLossy(text));
+}
+} // namespace
+
+class TestCommandReceiver final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void frameInPiecesIsHandledOnceWhole();
+    void framesTogetherAreEachHandled();
+    void tokenOrder_data();
+    void tokenOrder();
+    void overflowDropsTheConnection();
+};
+
+// Fault: acting on a partial frame, or on the pieces instead of the whole; a bound that
+// refuses a long message arriving in many deliveries.
+void TestCommandReceiver::frameInPiecesIsHandledOnceWhole()
+{
+    Receiver r;
+    QVERIFY(r.peer.connectCommand());
+    const QByteArray bytes = framed(u"/sdcard/DCIM|/sdcard/音乐*目录与文件*/sdcard/a.txt"_s);
+    const qsizetype half = bytes.size() / 2;
+
+    r.peer.sendCommandBytes(bytes.first(4));
+    QTRY_COMPARE(r.state.commandBuffer.size(), 4);
+    r.peer.sendCommandBytes(bytes.sliced(4, half - 4));
+    QTRY_COMPARE(r.state.commandBuffer.size(), half);
+    // Ends with all but the last byte of the end marker: still nothing.
+    r.peer.sendCommandBytes(bytes.sliced(half, bytes.size() - half - 1));
+    QTRY_COMPARE(r.state.commandBuffer.size(), bytes.size() - 1);
+    QVERIFY(r.actions.isEmpty());
+    r.peer.sendCommandBytes(bytes.last(1));
+    QTRY_COMPARE(r.actions, QStringList { u"listing:/sdcard/DCIM|/sdcard/音乐*目录与文件*/sdcard/a.txt"_s });
+    QVERIFY(r.state.commandBuffer.isEmpty());
+
+    // A text of a few MiB arrives in many deliveries and is taken whole.
+    const QString longText = QString(3 * 1024 * 1024, u'字');
+    r.peer.sendCommandBytes(framed(u"|收发文本|"_s + longText));
+    QTRY_COMPARE(r.actions.size(), 2);
+    QCOMPARE(r.actions.last(), u"text:"_s + longText);
+}
+
+// Fault: frames that arrive in one delivery taken as one message, so only the first
+// token counts; a message that is not GBK stopping the ones after it.
+void TestCommandReceiver::framesTogetherAreEachHandled()
+{
+    Receiver r;
+    QVERIFY(r.peer.connectCommand());
+    const QByteArray notGbk = frame::build(QByteArray("\xFF\xFE|\x81", 4));
+    r.peer.sendCommandBytes(
+        framed(u"|删除文件成功|"_s) + framed(u"|收发文本|你好"_s) + notGbk + framed(u"/sdcard/DCIM"_s));
+    QTRY_COMPARE(r.actions, (QStringList { u"refresh"_s, u"text:你好"_s, u"listing:/sdcard/DCIM"_s }));
+}
+
+void TestCommandReceiver::tokenOrder_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("action");
+
+    QTest::newRow("finished wins over next") << u"|请继续发送|x|文件接收完毕|"_s << u"finished"_s;
+    QTest::newRow("next with text around it") << u"ab|请继续发送|cd"_s << u"next"_s;
+    QTest::newRow("file deleted before moved") << u"|本机移动成功||删除文件成功|"_s << u"refresh"_s;
+    QTest::newRow("moved before new folder") << u"|新建文件夹成功||本机移动成功|"_s << u"move"_s;
+    QTest::newRow("new folder") << u"|新建文件夹成功|"_s << u"refresh"_s;
+    QTest::newRow("folder deleted") << u"|删除目录成功|"_s << u"refresh"_s;
+    QTest::newRow("text loses to a reply inside it") << u"|收发文本|请看|本机移动成功|"_s << u"move"_s;
+    QTest::newRow("every text token removed") << u"|收发文本|你好|收发文本|"_s << u"text:你好"_s;
+    QTest::newRow("text holding a bar") << u"|收发文本|a|b"_s << u"text:a|b"_s;
+    QTest::newRow("anything else is a listing") << u"|未知|"_s << u"listing:|未知|"_s;
+    QTest::newRow("empty frame is a listing") << QString() << u"listing:"_s;
+}
+
+// Fault: tokens tested in another order, matched only at the start, or a text token
+// left in the text.
+void TestCommandReceiver::tokenOrder()
+{
+    QFETCH(QString, message);
+    QFETCH(QString, action);
+    Receiver r;
+    QVERIFY(r.peer.connectCommand());
+    r.peer.sendCommandText(message);
+    QTRY_COMPARE(r.actions, QStringList { action });
+}
+
+// Fault: a frame without an end marker growing without limit, or its bytes surviving
+// the drop and spoiling the next client's first frame.
+void TestCommandReceiver::overflowDropsTheConnection()
+{
+    Receiver r;
+    QVERIFY(r.peer.connectCommand());
+    r.peer.sendCommandBytes(QByteArray(CommandReceiver::maxCommandBufferSize + 1, 'a'));
+    QTRY_COMPARE(r.peer.command->state(), QAbstractSocket::UnconnectedState);
+    QVERIFY(r.state.commandBuffer.isEmpty());
+    QVERIFY(r.actions.isEmpty());
+
+    RawPeer next(r.portBase);
+    QVERIFY(next.connectCommand());
+    next.sendCommandText(u"/sdcard/DCIM"_s);
+    QTRY_COMPARE(r.actions, QStringList { u"listing:/sdcard/DCIM"_s });
+}
+
+QTEST_GUILESS_MAIN(TestCommandReceiver)
+#include "tst_command_receiver.moc"

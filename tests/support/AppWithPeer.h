@@ -1,0 +1,23 @@
+#pragma once
+
+#include "RawPeer.h"
+#include "TestApp.h"
+
+struct AppState;
+class MainWindow;
+
+// The started application and a raw peer playing the phone on its ports.
+struct AppWithPeer
+{
+    AppWithPeer();
+
+    // Connects the peer's command channel (and its data channel) and waits until the
+    // application has taken them as the phone's.
+    bool connect(bool withData = false);
+
+    AppState &state();
+    MainWindow &window();
+
+    TestApp t;
+    RawPeer peer;
+};
