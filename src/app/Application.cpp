@@ -15,7 +15,6 @@
 #include "ui/WidgetPrompter.h"
 
 #include <QAction>
-#include <QListWidget>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
@@ -65,7 +64,6 @@ void Application::start()
     window.pasteAction->setEnabled(false);
     m_pcPane->listCurrentFolder();
     window.registerBalloonTips();
-    window.favouritesList->setGridSize(QSize(window.favouritesList->width() - 4, 0));
     window.show();
 }
 
