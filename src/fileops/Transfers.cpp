@@ -40,6 +40,11 @@ void Transfers::sendUploadFile(int number)
 
 void Transfers::continueUpload()
 {
+    // With no upload running the files in pcSourcePaths are only copied, not announced:
+    // sending one would hand the phone a frame it does not expect and leave uploadIndex
+    // where the next paste takes it for an upload under way.
+    if (m_state.uploadIndex == 0)
+        return;
     const int next = ++m_state.uploadIndex;
     if (next > m_state.pcSourcePaths.size())
         return;
@@ -69,6 +74,12 @@ void Transfers::finishUpload()
 
 void Transfers::continueMove()
 {
+    // With no move running phoneCutList is a cut still waiting for its paste: a stray
+    // reply must not move those files.
+    if (m_state.uploadIndex == 0) {
+        m_phonePane.refresh();
+        return;
+    }
     const int next = ++m_state.uploadIndex;
     if (next > m_state.phoneCutList.size()) {
         m_state.uploadIndex = 0;

@@ -59,6 +59,7 @@ private Q_SLOTS:
     void uploadOfThreeFiles();
     void uploadNamesTheFilesThatFailed();
     void moveOfTwoEntries();
+    void strayRepliesLeaveAPendingCopyOrCutAlone();
 };
 
 // Fault: a file sent twice or skipped, frames not exact, the label naming the wrong
@@ -154,6 +155,28 @@ void TestTransfers::moveOfTwoEntries()
     QTRY_COMPARE(m.peer.commandTexts().size(), 3);
     QCOMPARE(m.peer.commandTexts().last(), u"|展开目录|/sdcard/Music/"_s);
     QCOMPARE(m.state().uploadIndex, 0);
+}
+
+// Fault: a reply with nothing running sending a PC file the phone was never told of (and
+// leaving uploadIndex so that the next paste only announces), or moving cut phone files
+// before they are pasted. A text typed on the phone can carry these replies.
+void TestTransfers::strayRepliesLeaveAPendingCopyOrCutAlone()
+{
+    Upload u;
+    QVERIFY(u.connect(true));
+    u.window().phonePathBox->setText(u"/sdcard/"_s);
+    u.state().pcSourcePaths = { u.writeFile(u"a.txt"_s, "alpha") };
+    u.state().pcNames = { u"a.txt"_s };
+    u.state().phoneCutList = { u"/sdcard/DCIM/b.jpg"_s };
+
+    u.peer.sendCommandText(u"|收发文本|请继续发送|请继续发送|"_s);
+    u.peer.sendCommandText(u"|本机移动成功|"_s);
+    QTRY_COMPARE(u.peer.commandTexts(), QStringList { u"|展开目录|/sdcard/"_s });
+    QTest::qWait(50);
+    QVERIFY(u.peer.dataReceived.isEmpty());
+    QCOMPARE(u.state().uploadIndex, 0);
+    QCOMPARE(u.state().phoneCutList, QStringList { u"/sdcard/DCIM/b.jpg"_s });
+    QCOMPARE(u.state().pcNames, QStringList { u"a.txt"_s });
 }
 
 QTEST_MAIN(TestTransfers)
