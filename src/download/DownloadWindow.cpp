@@ -21,7 +21,7 @@ const QString instructions = u"\r\n下载说明:\r\n"
 
 // The code's own settings: version 1 at least, error correction M, a small quiet zone
 // (which is cut off anyway).
-const qr::PictureSettings codeSettings{1, 1, 0.15};
+const qr::PictureSettings codeSettings { 1, 1, 0.15 };
 
 // A picture box that fills itself with its picture pixel for pixel: smoothing would blur
 // the modules of a large code into grey.
@@ -97,7 +97,7 @@ DownloadWindow::DownloadWindow(Settings &settings, Prompter &prompter, QWidget *
 QString DownloadWindow::noAddressText()
 {
     return u"没有设置手机端下载地址。\r\n请在 set.ini 的 [%1] 一节写入 %2=主机名或地址[:端口]。"_s.arg(
-            downloadLink::section, downloadLink::hostKey);
+        downloadLink::section, downloadLink::hostKey);
 }
 
 bool DownloadWindow::showQrCode()

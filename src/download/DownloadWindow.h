@@ -36,7 +36,7 @@ public:
 private:
     Settings &m_settings;
     Prompter &m_prompter;
-    QLabel *m_picture;      // 图片框1
+    QLabel *m_picture; // 图片框1
     QPushButton *m_fetchButton; // 按钮1
     QImage m_code;
     bool m_fetching = false;

@@ -50,8 +50,11 @@ using Clock = std::chrono::steady_clock;
 struct Transfer
 {
     Transfer(const std::atomic<bool> &cancelFlag, Clock::duration idle, bool loopback)
-        : cancel(cancelFlag), idleLimit(idle), loopbackOnly(loopback)
-    {}
+        : cancel(cancelFlag)
+        , idleLimit(idle)
+        , loopbackOnly(loopback)
+    {
+    }
 
     const std::atomic<bool> &cancel;
     Clock::duration idleLimit;
@@ -61,7 +64,7 @@ struct Transfer
     curl_off_t lastDown = -1;
     curl_off_t lastUp = -1;
     bool requestStarted = false; // a connection is up and the request is about to go out
-    QByteArray head;             // the head of the latest response, status line first
+    QByteArray head; // the head of the latest response, status line first
     bool headComplete = false;
     QByteArray body;
 
@@ -199,8 +202,7 @@ QString failWith(HttpExchange &x, QStringView text)
     return {};
 }
 
-template<typename T>
-bool set(CURL *h, CURLoption option, T value)
+template<typename T> bool set(CURL *h, CURLoption option, T value)
 {
     return curl_easy_setopt(h, option, value) == CURLE_OK;
 }
@@ -219,7 +221,8 @@ QString HttpClient::requestHere(HttpExchange &x, const std::atomic<bool> &cancel
     std::unique_ptr<CURLU, CurlDeleter> url(curl_url());
     char *scheme = nullptr;
     char *host = nullptr;
-    if (!parsed.isValid() || parsed.host().isEmpty() || !url || curl_url_set(url.get(), CURLUPART_URL, encodedUrl.constData(), 0) != CURLUE_OK
+    if (!parsed.isValid() || parsed.host().isEmpty() || !url
+        || curl_url_set(url.get(), CURLUPART_URL, encodedUrl.constData(), 0) != CURLUE_OK
         || curl_url_get(url.get(), CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK
         || curl_url_get(url.get(), CURLUPART_HOST, &host, 0) != CURLUE_OK) {
         curl_free(scheme);
@@ -239,7 +242,7 @@ QString HttpClient::requestHere(HttpExchange &x, const std::atomic<bool> &cancel
     NetworkConfig network;
     network.applyEnvironment();
     const qint64 timeoutMs = 1000LL * (x.timeoutSeconds > 0 ? x.timeoutSeconds : defaultTimeoutSeconds);
-    Transfer t{cancel, std::chrono::milliseconds(timeoutMs), network.loopbackOnly()};
+    Transfer t { cancel, std::chrono::milliseconds(timeoutMs), network.loopbackOnly() };
 
     std::unique_ptr<CURL, CurlDeleter> handle(curl_easy_init());
     if (!handle)
@@ -259,25 +262,25 @@ QString HttpClient::requestHere(HttpExchange &x, const std::atomic<bool> &cancel
     // The request: method, HTTP/1.1, and the callbacks that watch its phases.
     const QByteArray redirectProtocols = secure ? "https" : "http,https";
     bool requestOk = set(h, CURLOPT_NOSIGNAL, 1L) && set(h, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1))
-            && set(h, CURLOPT_PROTOCOLS_STR, "http,https")
-            && set(h, CURLOPT_REDIR_PROTOCOLS_STR, redirectProtocols.constData())
-            && set(h, CURLOPT_MAXREDIRS, long(maxRedirects)) && set(h, CURLOPT_HEADERFUNCTION, onHeader)
-            && set(h, CURLOPT_HEADERDATA, &t) && set(h, CURLOPT_WRITEFUNCTION, onBody)
-            && set(h, CURLOPT_WRITEDATA, &t) && set(h, CURLOPT_XFERINFOFUNCTION, onProgress)
-            && set(h, CURLOPT_XFERINFODATA, &t) && set(h, CURLOPT_NOPROGRESS, 0L)
-            && set(h, CURLOPT_PREREQFUNCTION, onRequestStart) && set(h, CURLOPT_PREREQDATA, &t);
+        && set(h, CURLOPT_PROTOCOLS_STR, "http,https")
+        && set(h, CURLOPT_REDIR_PROTOCOLS_STR, redirectProtocols.constData())
+        && set(h, CURLOPT_MAXREDIRS, long(maxRedirects)) && set(h, CURLOPT_HEADERFUNCTION, onHeader)
+        && set(h, CURLOPT_HEADERDATA, &t) && set(h, CURLOPT_WRITEFUNCTION, onBody) && set(h, CURLOPT_WRITEDATA, &t)
+        && set(h, CURLOPT_XFERINFOFUNCTION, onProgress) && set(h, CURLOPT_XFERINFODATA, &t)
+        && set(h, CURLOPT_NOPROGRESS, 0L) && set(h, CURLOPT_PREREQFUNCTION, onRequestStart)
+        && set(h, CURLOPT_PREREQDATA, &t);
     if (t.loopbackOnly)
         requestOk = requestOk && set(h, CURLOPT_OPENSOCKETFUNCTION, onOpenSocket);
     const char *verb = x.method == HttpExchange::post ? "POST"
-            : x.method == HttpExchange::head         ? "HEAD"
-            : x.method == HttpExchange::put          ? "PUT"
-                                                     : "GET";
+        : x.method == HttpExchange::head              ? "HEAD"
+        : x.method == HttpExchange::put               ? "PUT"
+                                                      : "GET";
     if (x.method == HttpExchange::head) {
         requestOk = requestOk && set(h, CURLOPT_NOBODY, 1L);
     } else if (x.method == HttpExchange::post || !x.body.isEmpty()) {
         // The body goes out with whatever method was asked for, its length declared.
         requestOk = requestOk && set(h, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(x.body.size()))
-                && set(h, CURLOPT_POSTFIELDS, x.body.constData());
+            && set(h, CURLOPT_POSTFIELDS, x.body.constData());
         if (x.method != HttpExchange::post)
             requestOk = requestOk && set(h, CURLOPT_CUSTOMREQUEST, verb);
     } else if (x.method == HttpExchange::put) {
@@ -296,11 +299,11 @@ QString HttpClient::requestHere(HttpExchange &x, const std::atomic<bool> &cancel
     const QByteArray proxyPassword = gbk::encodeLossy(x.proxyPassword);
     if (!user.isEmpty() && !password.isEmpty()
         && !(set(h, CURLOPT_HTTPAUTH, long(CURLAUTH_BASIC)) && set(h, CURLOPT_USERNAME, user.constData())
-             && set(h, CURLOPT_PASSWORD, password.constData())))
+            && set(h, CURLOPT_PASSWORD, password.constData())))
         return failWith(x, httpError::credentials);
     if (!proxyUser.isEmpty() && !proxyPassword.isEmpty()
         && !(set(h, CURLOPT_PROXYAUTH, long(CURLAUTH_BASIC)) && set(h, CURLOPT_PROXYUSERNAME, proxyUser.constData())
-             && set(h, CURLOPT_PROXYPASSWORD, proxyPassword.constData())))
+            && set(h, CURLOPT_PROXYPASSWORD, proxyPassword.constData())))
         return failWith(x, httpError::credentials);
 
     // Given cookies switch on the in-memory cookie engine, so cookies set on the way
@@ -315,7 +318,7 @@ QString HttpClient::requestHere(HttpExchange &x, const std::atomic<bool> &cancel
         return failWith(x, httpError::headers);
     std::unique_ptr<curl_slist, CurlDeleter> headerList;
     // The service never asks for "100 Continue"; curl would for a large body.
-    QByteArrayList wire{"Expect:"};
+    QByteArrayList wire { "Expect:" };
     for (const http::HeaderLine &line : *lines)
         wire.append(gbk::encodeLossy(QString(line.name + u": " + line.value)));
     for (const QByteArray &line : std::as_const(wire)) {
@@ -328,7 +331,8 @@ QString HttpClient::requestHere(HttpExchange &x, const std::atomic<bool> &cancel
     if (!set(h, CURLOPT_HTTPHEADER, headerList.get()))
         return failWith(x, httpError::headers);
 
-    if (t.loopbackOnly && (!isLoopbackHost(hostText) || (!x.proxy.isEmpty() && !isLoopbackHost(x.proxy.section(u':', 0, 0)))))
+    if (t.loopbackOnly
+        && (!isLoopbackHost(hostText) || (!x.proxy.isEmpty() && !isLoopbackHost(x.proxy.section(u':', 0, 0)))))
         return failWith(x, httpError::send);
 
     const CURLcode rc = curl_easy_perform(h);
@@ -338,7 +342,7 @@ QString HttpClient::requestHere(HttpExchange &x, const std::atomic<bool> &cancel
             curl_off_t uploaded = 0;
             curl_easy_getinfo(h, CURLINFO_SIZE_UPLOAD_T, &uploaded);
             const bool requestOut = t.headComplete // an interim or redirect answer came back
-                    || (t.requestStarted && rc != CURLE_SEND_ERROR && uploaded >= curl_off_t(x.body.size()));
+                || (t.requestStarted && rc != CURLE_SEND_ERROR && uploaded >= curl_off_t(x.body.size()));
             return failWith(x, requestOut ? httpError::noResponse : httpError::send);
         }
         x.status = httpError::read.toString();
@@ -360,11 +364,11 @@ QString HttpClient::requestHere(HttpExchange &x, const std::atomic<bool> &cancel
 
 QString HttpClient::request(HttpExchange &exchange)
 {
-    static const std::atomic<bool> never{false};
+    static const std::atomic<bool> never { false };
     if (!QCoreApplication::instance())
         return requestHere(exchange, never);
 
-    std::atomic<bool> cancel{false};
+    std::atomic<bool> cancel { false };
     HttpExchange work = exchange;
     QString result;
     QEventLoop loop;

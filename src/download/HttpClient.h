@@ -17,17 +17,17 @@ struct HttpExchange
     static constexpr int put = 3;
 
     // In.
-    QString url;              // scheme (http or https), host, optional port, path and query
+    QString url; // scheme (http or https), host, optional port, path and query
     int method = get;
-    QByteArray body;          // sent as it is; empty sends no body
-    QString extraHeaders;     // "Name: value" lines joined by CR LF, no final line break
+    QByteArray body; // sent as it is; empty sends no body
+    QString extraHeaders; // "Name: value" lines joined by CR LF, no final line break
     bool noRedirect = false;
-    QString user;             // Basic credentials for the server, used when both are set
+    QString user; // Basic credentials for the server, used when both are set
     QString password;
-    QString proxy;            // "host:port"; empty: direct
-    QString proxyUser;        // Basic credentials for the proxy, used when both are set
+    QString proxy; // "host:port"; empty: direct
+    QString proxyUser; // Basic credentials for the proxy, used when both are set
     QString proxyPassword;
-    int timeoutSeconds = 0;   // per phase; 0 or less means 30
+    int timeoutSeconds = 0; // per phase; 0 or less means 30
 
     // In and out: when given, sent as the Cookie line and replaced by the merged cookies
     // after the response. Not given: cookies are neither sent nor kept, not even across
@@ -35,10 +35,10 @@ struct HttpExchange
     std::optional<QString> cookies;
 
     // Out.
-    QString newCookies;       // the cookies this response set, joined by "; "
-    QString responseHeaders;  // raw lines of the final response, "Set-Cookie" spelled so
-    QString location;         // the response's "Location: " value, when it has one
-    QString status;           // "200 OK", or one of the numbered error texts
+    QString newCookies; // the cookies this response set, joined by "; "
+    QString responseHeaders; // raw lines of the final response, "Set-Cookie" spelled so
+    QString location; // the response's "Location: " value, when it has one
+    QString status; // "200 OK", or one of the numbered error texts
     QByteArray bodyBytes;
 };
 

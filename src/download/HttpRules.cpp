@@ -98,16 +98,15 @@ std::optional<QList<HeaderLine>> headerLines(QStringView block)
             return std::nullopt;
         const QString name = line.first(colon).toString();
         const QString value = line.mid(colon + 1).trimmed().toString();
-        const auto same = std::find_if(lines.begin(), lines.end(), [&name](const HeaderLine &h) {
-            return h.name.compare(name, Qt::CaseInsensitive) == 0;
-        });
+        const auto same = std::find_if(lines.begin(), lines.end(),
+            [&name](const HeaderLine &h) { return h.name.compare(name, Qt::CaseInsensitive) == 0; });
         if (value.isEmpty()) {
             if (same != lines.end())
                 lines.erase(same);
         } else if (same != lines.end()) {
             same->value = value;
         } else {
-            lines.append({name, value});
+            lines.append({ name, value });
         }
     }
     return lines;
@@ -161,8 +160,7 @@ QString mergeCookies(QString &cookies, QString &newCookies)
 QString declaredCharset(QByteArrayView bodyBytes)
 {
     static const QRegularExpression metaCharset(u"<meta.+?charset=[^\\w]?([-\\w]+)"_s,
-                                                QRegularExpression::CaseInsensitiveOption
-                                                        | QRegularExpression::MultilineOption);
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
     const QByteArrayView text = upToZeroByte(bodyBytes);
     const QString head = gbk::decodeLossy(text.first(std::min(text.size(), charsetSearchBytes)));
     return metaCharset.match(head).captured(1);

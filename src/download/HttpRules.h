@@ -15,8 +15,8 @@ namespace http {
 
 // The browser-like lines added to every request unless the caller's lines already
 // carry that header.
-inline constexpr QStringView defaultUserAgent =
-        u"User-Agent: Mozilla/5.0 (compatible; MSIE 9.0; Windows NT 6.1; WOW64; Trident/5.0)";
+inline constexpr QStringView defaultUserAgent
+    = u"User-Agent: Mozilla/5.0 (compatible; MSIE 9.0; Windows NT 6.1; WOW64; Trident/5.0)";
 inline constexpr QStringView defaultAccept = u"Accept: text/html, application/xhtml+xml, */*";
 inline constexpr QStringView defaultAcceptEncoding = u"Accept-Encoding: gbk, GB2312";
 inline constexpr QStringView defaultAcceptLanguage = u"Accept-Language: zh-cn";
@@ -47,8 +47,8 @@ std::optional<QList<HeaderLine>> headerLines(QStringView block);
 // after every line).
 struct ResponseHead
 {
-    QString headers;    // the raw text with each "Set-Cookie" name spelled exactly so
-    QString status;     // the status line from its tenth character, e.g. "200 OK"
+    QString headers; // the raw text with each "Set-Cookie" name spelled exactly so
+    QString status; // the status line from its tenth character, e.g. "200 OK"
     QString newCookies; // the cookies the response sets, joined by "; "
     std::optional<QString> location; // the last "Location: " line's value, if any
 };

@@ -15,9 +15,9 @@ inline constexpr qsizetype maxLinkBytes = 2400;
 // The settings of the picture, each clamped to its range; absent ones take their default.
 struct PictureSettings
 {
-    std::optional<int> first;     // 0..40, default 0: the symbol's minimum version
-    std::optional<int> second;    // 0..4, default 0: its error-correction level
-    std::optional<double> third;  // 0.02..0.26, default 0.02: its quiet zone
+    std::optional<int> first; // 0..40, default 0: the symbol's minimum version
+    std::optional<int> second; // 0..4, default 0: its error-correction level
+    std::optional<double> third; // 0.02..0.26, default 0.02: its quiet zone
 };
 
 // What goes into the symbol: the link's first maxLinkBytes bytes in GBK (never half a

@@ -17,7 +17,7 @@ struct CodeDeleter
 };
 using Code = std::unique_ptr<QRcode, CodeDeleter>;
 
-constexpr QRecLevel levels[] = {QR_ECLEVEL_L, QR_ECLEVEL_M, QR_ECLEVEL_Q, QR_ECLEVEL_H};
+constexpr QRecLevel levels[] = { QR_ECLEVEL_L, QR_ECLEVEL_M, QR_ECLEVEL_Q, QR_ECLEVEL_H };
 constexpr int maxVersion = 40;
 
 Code encode(QByteArrayView bytes, int version, QRecLevel level)

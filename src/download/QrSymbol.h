@@ -11,9 +11,9 @@ inline constexpr int bitmapSide = 400;
 
 struct SymbolSettings
 {
-    int minimumVersion = 0;   // 1..40, 0: the smallest that holds the text
-    int errorCorrection = 0;  // 0 L, 1 M, 2 Q, 3 and 4 H; lowered when the text does not fit
-    double quietZone = 0.02;  // white border on each side, as a share of the bitmap side
+    int minimumVersion = 0; // 1..40, 0: the smallest that holds the text
+    int errorCorrection = 0; // 0 L, 1 M, 2 Q, 3 and 4 H; lowered when the text does not fit
+    double quietZone = 0.02; // white border on each side, as a share of the bitmap side
 };
 
 // A bitmapSide x bitmapSide picture in Format_Grayscale8. Modules are whole pixels, as large

@@ -64,15 +64,15 @@ private:
 inline bool startHttpServer(PeerProcess &peer, quint16 port, const QString &linkFile = {})
 {
     const QString script = QFINDTESTDATA("http_server.py");
-    QStringList arguments{script, QString::number(port)};
+    QStringList arguments { script, QString::number(port) };
     if (!linkFile.isEmpty())
         arguments.append(linkFile);
     return !script.isEmpty() && peer.start(QStringLiteral("python3"), arguments, port);
 }
 
 // tinyproxy in the foreground on 127.0.0.1:port, asking for Basic credentials.
-inline bool startProxy(PeerProcess &peer, const QTemporaryDir &dir, quint16 port, const QString &user,
-                       const QString &password)
+inline bool startProxy(
+    PeerProcess &peer, const QTemporaryDir &dir, quint16 port, const QString &user, const QString &password)
 {
     const QString configPath = dir.filePath(QStringLiteral("tinyproxy.conf"));
     QFile config(configPath);
@@ -80,12 +80,12 @@ inline bool startProxy(PeerProcess &peer, const QTemporaryDir &dir, quint16 port
         return false;
     const QString text = QStringLiteral("Port %1\nListen 127.0.0.1\nTimeout 30\nMaxClients 20\n"
                                         "Allow 127.0.0.1\nBasicAuth %2 %3\nLogLevel Critical\n")
-                                 .arg(port)
-                                 .arg(user, password);
+                             .arg(port)
+                             .arg(user, password);
     config.write(text.toUtf8());
     config.close();
-    return peer.start(QStringLiteral("/usr/bin/tinyproxy"), {QStringLiteral("-d"), QStringLiteral("-c"), configPath},
-                      port);
+    return peer.start(
+        QStringLiteral("/usr/bin/tinyproxy"), { QStringLiteral("-d"), QStringLiteral("-c"), configPath }, port);
 }
 
 } // namespace testing

@@ -10,11 +10,11 @@
 #include "download/QrSymbol.h"
 #include "link/GbkCodec.h"
 
-#include <QTimer>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -38,7 +38,7 @@ QString scan(const QImage &symbol, const QTemporaryDir &dir)
     framed.scaled(framed.size() * factor, Qt::IgnoreAspectRatio, Qt::FastTransformation).save(path);
 
     QProcess zbar;
-    zbar.start(u"zbarimg"_s, {u"--raw"_s, u"-q"_s, u"-Sbinary"_s, path});
+    zbar.start(u"zbarimg"_s, { u"--raw"_s, u"-q"_s, u"-Sbinary"_s, path });
     if (!zbar.waitForFinished(30000))
         return u"<zbarimg did not finish>"_s;
     QByteArray out = zbar.readAllStandardOutput();
@@ -147,7 +147,8 @@ void TestDownload::symbolText_data()
     const QString halfAtTheCut = QString(2399, u'a') + u"中文"_s;
     QTest::newRow("no half character") << halfAtTheCut << QByteArray(2399, 'a');
     const QString wholeAtTheCut = QString(2398, u'a') + u"中文"_s;
-    QTest::newRow("whole character at the cut") << wholeAtTheCut << QByteArray(QByteArray(2398, 'a') + u"中"_s.toUtf8());
+    QTest::newRow("whole character at the cut")
+        << wholeAtTheCut << QByteArray(QByteArray(2398, 'a') + u"中"_s.toUtf8());
 }
 
 void TestDownload::symbolText()
@@ -171,24 +172,24 @@ void TestDownload::cropSymbol_data()
     QImage lShape = blank.copy();
     {
         QPainter p(&lShape);
-        p.fillRect(5, 7, 20, 1, Qt::black);  // top edge x 5..24
-        p.fillRect(5, 7, 1, 20, Qt::black);  // left edge y 7..26
-        p.fillRect(30, 3, 1, 1, Qt::black);  // right of the corner column, higher up
+        p.fillRect(5, 7, 20, 1, Qt::black); // top edge x 5..24
+        p.fillRect(5, 7, 1, 20, Qt::black); // left edge y 7..26
+        p.fillRect(30, 3, 1, 1, Qt::black); // right of the corner column, higher up
     }
     QTest::newRow("side is the shorter edge") << lShape << QRect(5, 7, 20, 20);
 
     QImage gap = blank.copy();
     {
         QPainter p(&gap);
-        p.fillRect(2, 2, 8, 1, Qt::black);   // x 2..9
-        p.fillRect(14, 2, 6, 1, Qt::black);  // x 14..19, after a white gap
-        p.fillRect(2, 2, 1, 30, Qt::black);  // y 2..31
+        p.fillRect(2, 2, 8, 1, Qt::black); // x 2..9
+        p.fillRect(14, 2, 6, 1, Qt::black); // x 14..19, after a white gap
+        p.fillRect(2, 2, 1, 30, Qt::black); // y 2..31
     }
     QTest::newRow("a white gap does not end the search") << gap << QRect(2, 2, 18, 18);
 
-    const QImage rendered = qr::renderSymbol("x", {1, 0, 0.1});
+    const QImage rendered = qr::renderSymbol("x", { 1, 0, 0.1 });
     QTest::newRow("a rendered symbol loses only its quiet zone")
-            << rendered << QRect(42, 42, 315, 315); // version 1: 21 modules of 15 px in 320, centred
+        << rendered << QRect(42, 42, 315, 315); // version 1: 21 modules of 15 px in 320, centred
 }
 
 void TestDownload::cropSymbol()
@@ -222,9 +223,10 @@ void TestDownload::windowLayout()
     QCOMPARE(label->geometry(), QRect(274, -6, 127, 263));
     QCOMPARE(button->geometry(), QRect(272, 236, 128, 32));
     QCOMPARE(button->text(), u"下载最新版"_s);
-    QCOMPARE(label->text(), u"\r\n下载说明:\r\n"
-                            u"    如果您没有安装Pemblo手机端，请用手机扫描左侧二维码下载手机端。\r\n"
-                            u"    下载完毕后，点击安装下载的文件，运行手机端后点击“连接”。"_s);
+    QCOMPARE(label->text(),
+        u"\r\n下载说明:\r\n"
+        u"    如果您没有安装Pemblo手机端，请用手机扫描左侧二维码下载手机端。\r\n"
+        u"    下载完毕后，点击安装下载的文件，运行手机端后点击“连接”。"_s);
     QCOMPARE(picture->pixmap().toImage().convertToFormat(QImage::Format_Grayscale8), window->codePicture());
 }
 
@@ -234,7 +236,8 @@ void TestDownload::cachedLinkScans_data()
     QTest::addColumn<QString>("scanned");
 
     QTest::newRow("short") << u"http://127.0.0.1/phone.apk"_s << u"http://127.0.0.1/phone.apk"_s;
-    QTest::newRow("chinese") << u"http://127.0.0.1/下载/手机端 最新版.apk"_s << u"http://127.0.0.1/下载/手机端 最新版.apk"_s;
+    QTest::newRow("chinese") << u"http://127.0.0.1/下载/手机端 最新版.apk"_s
+                             << u"http://127.0.0.1/下载/手机端 最新版.apk"_s;
     QString longLink = u"http://127.0.0.1/"_s;
     while (longLink.size() < 3000)
         longLink += QString::number(longLink.size() % 10);
@@ -282,9 +285,9 @@ void TestDownload::fetchLatestWithServiceUnreachable()
     QCOMPARE(downloadLink::cached(*m_settings), QString());
     QCOMPARE(m_settings->readSetting(downloadLink::section, downloadLink::cacheKey, u"missing"_s), QString());
     // The code of the empty text.
-    QCOMPARE(window->codePicture(), qr::picture(QString(), {1, 1, 0.15}));
+    QCOMPARE(window->codePicture(), qr::picture(QString(), { 1, 1, 0.15 }));
     QVERIFY(!window->codePicture().isNull());
-    QCOMPARE(m_prompter->shown, QStringList{fetchedNotice});
+    QCOMPARE(m_prompter->shown, QStringList { fetchedNotice });
 }
 
 void TestDownload::fetchLatestReplacesTheLink()
@@ -298,7 +301,7 @@ void TestDownload::fetchLatestReplacesTheLink()
     QTest::mouseClick(window->findChild<QPushButton *>(u"按钮1"_s), Qt::LeftButton);
     QCOMPARE(downloadLink::cached(*m_settings), u"http://new/link"_s);
     QCOMPARE(scan(window->codePicture(), m_dir), u"http://new/link"_s);
-    QCOMPARE(m_prompter->shown, QStringList{fetchedNotice});
+    QCOMPARE(m_prompter->shown, QStringList { fetchedNotice });
 }
 
 void TestDownload::noServiceAddressAsksNobody()
@@ -310,8 +313,8 @@ void TestDownload::noServiceAddressAsksNobody()
     QCOMPARE(downloadLink::serviceUrl(*m_settings), QString());
 
     useHost(m_serverPort);
-    QCOMPARE(downloadLink::serviceUrl(*m_settings),
-             u"http://127.0.0.1:%1/ruanjianzhuce/vudevadiz.asp"_s.arg(m_serverPort));
+    QCOMPARE(
+        downloadLink::serviceUrl(*m_settings), u"http://127.0.0.1:%1/ruanjianzhuce/vudevadiz.asp"_s.arg(m_serverPort));
 }
 
 void TestDownload::questionWhileConnected_data()
@@ -335,7 +338,7 @@ void TestDownload::questionWhileConnected()
 
     DownloadWindow *window = openWindow(connected);
     QCOMPARE(window != nullptr, opens);
-    QCOMPARE(m_prompter->shown, connected ? QStringList{installedQuestion} : QStringList());
+    QCOMPARE(m_prompter->shown, connected ? QStringList { installedQuestion } : QStringList());
     if (window)
         QVERIFY(window->isVisible());
 }
@@ -349,8 +352,8 @@ void TestDownload::closingWhileAskingIsSafe()
     useHost(m_serverPort);
     // The host text is pasted in front of the service path, so it can aim at the test
     // server's slow path: the service path then ends up in the query.
-    QVERIFY(m_settings->writeSetting(downloadLink::section, downloadLink::hostKey,
-                                     u"127.0.0.1:%1/sleep?ms=800&x="_s.arg(m_serverPort)));
+    QVERIFY(m_settings->writeSetting(
+        downloadLink::section, downloadLink::hostKey, u"127.0.0.1:%1/sleep?ms=800&x="_s.arg(m_serverPort)));
     QTimer::singleShot(100, m_parent.get(), [this] {
         for (DownloadWindow *w : m_parent->findChildren<DownloadWindow *>())
             w->close();

@@ -99,17 +99,18 @@ void TestHttp::headerBlock_data()
     QTest::newRow("nothing given: the defaults in order") << QString() << QString() << defaults;
     QTest::newRow("cookies come last") << QString() << u"a=1; b=2"_s << QString(defaults + u"Cookie: a=1; b=2\r\n");
     QTest::newRow("own user agent in lower case is kept")
-            << u"user-agent: X"_s << QString() << QString(u"user-agent: X\r\n"_s + accept + encoding + language + type + cache);
+        << u"user-agent: X"_s << QString()
+        << QString(u"user-agent: X\r\n"_s + accept + encoding + language + type + cache);
     QTest::newRow("content-type must match its letter case")
-            << u"content-type: text/plain"_s << QString() << QString(u"content-type: text/plain\r\n"_s + defaults);
+        << u"content-type: text/plain"_s << QString() << QString(u"content-type: text/plain\r\n"_s + defaults);
     QTest::newRow("own Content-Type replaces the default")
-            << u"Content-Type: text/plain"_s << QString()
-            << QString(u"Content-Type: text/plain\r\n"_s + ua + accept + encoding + language + cache);
+        << u"Content-Type: text/plain"_s << QString()
+        << QString(u"Content-Type: text/plain\r\n"_s + ua + accept + encoding + language + cache);
     QTest::newRow("Accept-Encoding alone does not count as Accept")
-            << u"Accept-Encoding: br"_s << QString()
-            << QString(u"Accept-Encoding: br\r\n"_s + ua + accept + language + type + cache);
+        << u"Accept-Encoding: br"_s << QString()
+        << QString(u"Accept-Encoding: br\r\n"_s + ua + accept + language + type + cache);
     QTest::newRow("own cookie line wins over the cookies")
-            << u"COOKIE: z=9"_s << u"a=1"_s << QString(u"COOKIE: z=9\r\n"_s + defaults);
+        << u"COOKIE: z=9"_s << u"a=1"_s << QString(u"COOKIE: z=9\r\n"_s + defaults);
 }
 
 void TestHttp::headerBlock()
@@ -125,13 +126,16 @@ void TestHttp::headerLines_data()
     QTest::addColumn<QString>("block");
     QTest::addColumn<std::optional<HeaderList>>("expected");
 
-    QTest::newRow("plain lines") << u"A: 1\r\nB:2\r\n"_s << std::optional(HeaderList{{u"A"_s, u"1"_s}, {u"B"_s, u"2"_s}});
+    QTest::newRow("plain lines") << u"A: 1\r\nB:2\r\n"_s
+                                 << std::optional(HeaderList { { u"A"_s, u"1"_s }, { u"B"_s, u"2"_s } });
     QTest::newRow("a later line replaces in place, any case")
-            << u"content-type: text/plain\r\nX: 1\r\nContent-Type: application/x-www-form-urlencoded\r\n"_s
-            << std::optional(HeaderList{{u"content-type"_s, u"application/x-www-form-urlencoded"_s}, {u"X"_s, u"1"_s}});
-    QTest::newRow("an empty value removes") << u"A: 1\r\nB: 2\r\na:\r\n"_s << std::optional(HeaderList{{u"B"_s, u"2"_s}});
-    QTest::newRow("empty lines are skipped") << u"A: 1\r\n\r\nB: 2"_s
-                                             << std::optional(HeaderList{{u"A"_s, u"1"_s}, {u"B"_s, u"2"_s}});
+        << u"content-type: text/plain\r\nX: 1\r\nContent-Type: application/x-www-form-urlencoded\r\n"_s
+        << std::optional(
+               HeaderList { { u"content-type"_s, u"application/x-www-form-urlencoded"_s }, { u"X"_s, u"1"_s } });
+    QTest::newRow("an empty value removes")
+        << u"A: 1\r\nB: 2\r\na:\r\n"_s << std::optional(HeaderList { { u"B"_s, u"2"_s } });
+    QTest::newRow("empty lines are skipped")
+        << u"A: 1\r\n\r\nB: 2"_s << std::optional(HeaderList { { u"A"_s, u"1"_s }, { u"B"_s, u"2"_s } });
     QTest::newRow("no colon: refused") << u"A: 1\r\nnot a header\r\n"_s << std::optional<HeaderList>();
     QTest::newRow("space in the name: refused") << u"Bad Name: 1\r\n"_s << std::optional<HeaderList>();
     // A CR or LF of its own cannot smuggle a second header through.
@@ -154,21 +158,22 @@ void TestHttp::responseHead_data()
     QTest::addColumn<QString>("location"); // "-": none
 
     QTest::newRow("status from the tenth character")
-            << u"HTTP/1.1 200 OK\r\nServer: x\r\n\r\n"_s << u"200 OK"_s << u"HTTP/1.1 200 OK\r\nServer: x\r\n\r\n"_s
-            << QString() << u"-"_s;
+        << u"HTTP/1.1 200 OK\r\nServer: x\r\n\r\n"_s << u"200 OK"_s << u"HTTP/1.1 200 OK\r\nServer: x\r\n\r\n"_s
+        << QString() << u"-"_s;
     QTest::newRow("redirect with location")
-            << u"HTTP/1.1 302 Found\r\nLocation: /next\r\n\r\n"_s << u"302 Found"_s
-            << u"HTTP/1.1 302 Found\r\nLocation: /next\r\n\r\n"_s << QString() << u"/next"_s;
+        << u"HTTP/1.1 302 Found\r\nLocation: /next\r\n\r\n"_s << u"302 Found"_s
+        << u"HTTP/1.1 302 Found\r\nLocation: /next\r\n\r\n"_s << QString() << u"/next"_s;
     QTest::newRow("the last location wins, any case")
-            << u"HTTP/1.1 301 Moved\r\nLocation: /a\r\nLOCATION: /b\r\n\r\n"_s << u"301 Moved"_s
-            << u"HTTP/1.1 301 Moved\r\nLocation: /a\r\nLOCATION: /b\r\n\r\n"_s << QString() << u"/b"_s;
+        << u"HTTP/1.1 301 Moved\r\nLocation: /a\r\nLOCATION: /b\r\n\r\n"_s << u"301 Moved"_s
+        << u"HTTP/1.1 301 Moved\r\nLocation: /a\r\nLOCATION: /b\r\n\r\n"_s << QString() << u"/b"_s;
     QTest::newRow("Set-Cookie respelled, first pairs taken")
-            << u"HTTP/1.1 200 OK\r\nSet-Cookie: a=1; path=/\r\nset-cookie: b=2\r\nSET-COOKIE:  c=3 ;x\r\n\r\n"_s
-            << u"200 OK"_s << u"HTTP/1.1 200 OK\r\nSet-Cookie: a=1; path=/\r\nSet-Cookie: b=2\r\nSet-Cookie:  c=3 ;x\r\n\r\n"_s
-            << u"a=1; b=2; c=3"_s << u"-"_s;
+        << u"HTTP/1.1 200 OK\r\nSet-Cookie: a=1; path=/\r\nset-cookie: b=2\r\nSET-COOKIE:  c=3 ;x\r\n\r\n"_s
+        << u"200 OK"_s
+        << u"HTTP/1.1 200 OK\r\nSet-Cookie: a=1; path=/\r\nSet-Cookie: b=2\r\nSet-Cookie:  c=3 ;x\r\n\r\n"_s
+        << u"a=1; b=2; c=3"_s << u"-"_s;
     QTest::newRow("an empty Set-Cookie sets nothing")
-            << u"HTTP/1.1 200 OK\r\nSet-Cookie:\r\nSet-Cookie: a=1\r\n\r\n"_s << u"200 OK"_s
-            << u"HTTP/1.1 200 OK\r\nSet-Cookie:\r\nSet-Cookie: a=1\r\n\r\n"_s << u"a=1"_s << u"-"_s;
+        << u"HTTP/1.1 200 OK\r\nSet-Cookie:\r\nSet-Cookie: a=1\r\n\r\n"_s << u"200 OK"_s
+        << u"HTTP/1.1 200 OK\r\nSet-Cookie:\r\nSet-Cookie: a=1\r\n\r\n"_s << u"a=1"_s << u"-"_s;
     QTest::newRow("short status line") << u"HTTP/1.1\r\n\r\n"_s << QString() << u"HTTP/1.1\r\n\r\n"_s << QString()
                                        << u"-"_s;
 }
@@ -195,13 +200,14 @@ void TestHttp::mergeCookies_data()
     QTest::addColumn<QString>("cookiesAfter");
     QTest::addColumn<QString>("newCookiesAfter");
 
-    QTest::newRow("deleted cookie goes, new value wins") << u"a=0; c=3"_s << u"a=1; c=deleted"_s << u"a=1"_s
-                                                         << u"a=0;c=3"_s << u"a=1;c=deleted"_s;
+    QTest::newRow("deleted cookie goes, new value wins")
+        << u"a=0; c=3"_s << u"a=1; c=deleted"_s << u"a=1"_s << u"a=0;c=3"_s << u"a=1;c=deleted"_s;
     QTest::newRow("new first, then the old ones not replaced")
-            << u"x=1; y=2"_s << u"y=5; z=6"_s << u"y=5; z=6; x=1"_s << u"x=1;y=2"_s << u"y=5;z=6"_s;
+        << u"x=1; y=2"_s << u"y=5; z=6"_s << u"y=5; z=6; x=1"_s << u"x=1;y=2"_s << u"y=5;z=6"_s;
     QTest::newRow("names compare after trimming, values keep their '='")
-            << u"t=a=b"_s << u"u=1"_s << u"u=1; t=a=b"_s << u"t=a=b"_s << u"u=1"_s;
-    QTest::newRow("identical items once") << u"a=1; a=1; b"_s << QString() << u"a=1; b"_s << u"a=1;a=1;b"_s << QString();
+        << u"t=a=b"_s << u"u=1"_s << u"u=1; t=a=b"_s << u"t=a=b"_s << u"u=1"_s;
+    QTest::newRow("identical items once")
+        << u"a=1; a=1; b"_s << QString() << u"a=1; b"_s << u"a=1;a=1;b"_s << QString();
     QTest::newRow("nothing new keeps the old") << u"a=1"_s << QString() << u"a=1"_s << u"a=1"_s << QString();
     QTest::newRow("nothing at all") << QString() << QString() << QString() << QString() << QString();
 }
@@ -226,7 +232,7 @@ void TestHttp::bodyText_data()
     const QString chinese = u"中文页面"_s;
     const auto page = [](const char *charset, const QByteArray &content) -> QByteArray {
         return QByteArray("<html><head><META http-equiv=\"Content-Type\" content=\"text/html; charset=") + charset
-                + "\"></head>" + content;
+            + "\"></head>" + content;
     };
     const QByteArray utf8Page = page("utf-8", chinese.toUtf8());
     QTest::newRow("no declaration: GBK") << gbk::encodeLossy(chinese) << chinese;
@@ -234,9 +240,9 @@ void TestHttp::bodyText_data()
     QTest::newRow("quoted name") << QByteArray("<meta charset=\"utf-8\">" + chinese.toUtf8())
                                  << QString(u"<meta charset=\"utf-8\">"_s + chinese);
     QTest::newRow("gb2312 declared: as read")
-            << page("gb2312", gbk::encodeLossy(chinese)) << gbk::decodeLossy(page("gb2312", gbk::encodeLossy(chinese)));
+        << page("gb2312", gbk::encodeLossy(chinese)) << gbk::decodeLossy(page("gb2312", gbk::encodeLossy(chinese)));
     QTest::newRow("GBK in capitals decodes as GBK too")
-            << page("GBK", gbk::encodeLossy(chinese)) << gbk::decodeLossy(page("GBK", gbk::encodeLossy(chinese)));
+        << page("GBK", gbk::encodeLossy(chinese)) << gbk::decodeLossy(page("GBK", gbk::encodeLossy(chinese)));
     QTest::newRow("unknown charset: GBK reading") << page("no-such-set", gbk::encodeLossy(chinese))
                                                   << gbk::decodeLossy(page("no-such-set", gbk::encodeLossy(chinese)));
     QTest::newRow("a zero byte ends the text") << QByteArray("abc\0def", 7) << u"abc"_s;
@@ -288,8 +294,8 @@ void TestHttp::methodsAndDefaultHeaders()
     QCOMPARE(result, gbk::decodeLossy(x.bodyBytes));
     const QStringList lines = result.split(u"\r\n"_s);
     QCOMPARE(lines.first(), QString(verb + u" /echo?q=1 HTTP/1.1"));
-    for (QStringView line : {http::defaultUserAgent, http::defaultAccept, http::defaultAcceptEncoding,
-                             http::defaultAcceptLanguage, http::defaultContentType, http::defaultCacheControl}) {
+    for (QStringView line : { http::defaultUserAgent, http::defaultAccept, http::defaultAcceptEncoding,
+             http::defaultAcceptLanguage, http::defaultContentType, http::defaultCacheControl }) {
         QVERIFY2(lines.contains(line.toString()), qPrintable(line.toString()));
     }
     QVERIFY(lines.contains(u"X-Test: yes"_s));
@@ -362,7 +368,7 @@ void TestHttp::cookieOptionAcrossRedirects()
 
 void TestHttp::declaredCharsetOverTheWire()
 {
-    for (const QString &charset : {u"utf-8"_s, u"gbk"_s, u"big5"_s}) {
+    for (const QString &charset : { u"utf-8"_s, u"gbk"_s, u"big5"_s }) {
         HttpExchange x;
         x.url = url(QString(u"/charset?cs=" + charset));
         QVERIFY2(HttpClient::request(x).contains(u"<body>中文</body>"), qPrintable(charset));
@@ -415,8 +421,8 @@ void TestHttp::failures_data()
     QTest::newRow("not an address") << u"nonsense"_s << QString() << httpError::badUrl.toString();
     QTest::newRow("scheme other than http") << u"ftp://127.0.0.1/x"_s << QString() << httpError::badUrl.toString();
     QTest::newRow("no host") << u"http:///x"_s << QString() << httpError::badUrl.toString();
-    QTest::newRow("header block with a stray line") << QString(server + u"/echo") << u"X: 1\r\nbad line"_s
-                                                    << httpError::headers.toString();
+    QTest::newRow("header block with a stray line")
+        << QString(server + u"/echo") << u"X: 1\r\nbad line"_s << httpError::headers.toString();
     QTest::newRow("nobody listens") << u"http://127.0.0.1:%1/"_s.arg(m_freePort) << QString()
                                     << httpError::send.toString();
 }
@@ -471,7 +477,7 @@ void TestHttp::cutBodyKeepsStatusLine()
 
 void TestHttp::cancelledTransferStops()
 {
-    std::atomic<bool> cancel{false};
+    std::atomic<bool> cancel { false };
     HttpExchange x;
     x.url = url(u"/sleep?ms=4000");
     std::thread canceller([&cancel] {
@@ -501,7 +507,7 @@ void TestHttp::quittingAbandonsTheTransfer()
 {
     HttpExchange x;
     x.url = url(u"/sleep?ms=4000");
-    QTimer::singleShot(200, qApp, [] { QCoreApplication::exit(0); });
+    QTimer::singleShot(200, QCoreApplication::instance(), [] { QCoreApplication::exit(0); });
     QCOMPARE(HttpClient::request(x), QString());
     QCOMPARE(x.status, httpError::noResponse.toString());
 }
