@@ -10,7 +10,6 @@
 #include "ui/WidgetPrompter.h"
 
 #include <QAction>
-#include <QListWidget>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
@@ -48,7 +47,6 @@ void Application::start()
     window.pasteAction->setEnabled(false);
     m_pcPane->listCurrentFolder();
     window.registerBalloonTips();
-    window.favouritesList->setGridSize(QSize(window.favouritesList->width() - 4, 0));
     window.show();
 }
 
