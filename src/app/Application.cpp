@@ -1,6 +1,7 @@
 #include "Application.h"
 
 #include "browse/PcPane.h"
+#include "download/DownloadWindow.h"
 #include "link/ConnectionManager.h"
 #include "link/Frame.h"
 #include "link/Messages.h"
@@ -28,6 +29,9 @@ Application::Application(const NetworkConfig &network, const QString &settingsFi
     connect(&window, &MainWindow::closing, this, &Application::shutdown);
     connect(window.infoButton, &QToolButton::clicked, this, &Application::showAbout);
     connect(window.connectButton, &QToolButton::clicked, m_connection, &ConnectionManager::connectButtonClicked);
+    connect(window.downloadButton, &QToolButton::clicked, this, [this] {
+        DownloadWindow::openFor(m_window.get(), m_settings, *m_prompter, m_connection->connected());
+    });
 }
 
 Application::~Application()
