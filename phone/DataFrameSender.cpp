@@ -24,13 +24,21 @@ void DataFrameSender::setSocket(QTcpSocket *socket)
 
 void DataFrameSender::sendPayload(const QByteArray &payload)
 {
-    m_queue.push_back({payload, {}});
-    pump();
+    enqueue({payload, {}});
 }
 
 void DataFrameSender::sendFile(const QString &localPath)
 {
-    m_queue.push_back({{}, localPath});
+    enqueue({{}, localPath});
+}
+
+void DataFrameSender::enqueue(Item item)
+{
+    if (m_queue.size() >= maxQueuedFrames) {
+        Q_EMIT problem(u"%1 frames wait unsent on the data channel; another one is dropped"_s.arg(m_queue.size()));
+        return;
+    }
+    m_queue.push_back(std::move(item));
     pump();
 }
 

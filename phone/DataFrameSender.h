@@ -21,6 +21,8 @@ public:
     // Bytes handed to the socket and not yet written; reading waits below this.
     static constexpr qint64 socketBacklog = 1 << 20;
     static constexpr qint64 chunkSize = 256 << 10;
+    // The PC asks for one frame at a time; a longer queue means it stopped reading.
+    static constexpr std::size_t maxQueuedFrames = 64;
 
     explicit DataFrameSender(QObject *parent = nullptr);
 
@@ -42,6 +44,7 @@ private:
         QString filePath; // set for a file, streamed when its turn comes
     };
 
+    void enqueue(Item item);
     void pump();
     void finishFile();
 

@@ -76,7 +76,8 @@ bool PhonePeer::start(QString *error)
     if (!m_storage.isValid())
         return fail(u"the storage folder does not exist"_s);
     if (!identifierTravels(m_identifier))
-        return fail(u"the identifier \"%1\" cannot be carried in a listing"_s.arg(m_identifier));
+        return fail(u"the identifier \"%1\" is unusable: it must be GBK text without \"|\", \"*\", \"=\", "
+                    "\"[\", \"]\" or control characters"_s.arg(m_identifier));
     QString reason;
     if (!m_finder.start(&reason))
         return fail(reason);
@@ -118,7 +119,9 @@ void PhonePeer::onPcAnnounced(const QHostAddress &announced)
     connect(m_command, &QTcpSocket::readyRead, this, &PhonePeer::onCommandData);
     m_connectTimer.start();
     m_command->connectToHost(address, m_network.commandPort());
-    m_data->connectToHost(address, m_network.dataPort());
+    // A failure reported at once has dropped both sockets already.
+    if (m_data)
+        m_data->connectToHost(address, m_network.dataPort());
 }
 
 void PhonePeer::onSocketConnected()
@@ -195,6 +198,11 @@ bool PhonePeer::sendCommand(QStringView text)
     }
     if (!m_command || m_state != State::Connected)
         return false;
+    if (m_command->bytesToWrite() > maxCommandBacklog) {
+        refuse(u"the PC reads none of the answers; the link is dropped"_s);
+        onConnectionLost(u"answers piled up unread"_s);
+        return false;
+    }
     m_command->write(frame::build(*bytes));
     return true;
 }
@@ -267,11 +275,11 @@ void PhonePeer::handleMessage(const QByteArray &payload)
     } else if (token == msg::cutDone) {
         finishPendingCut();
     } else if (token == msg::deletePhoneFiles) {
-        deleteFiles(peer::splitLines(arguments));
+        applyEach(peer::splitLines(arguments), &PhoneStorage::removeFile, u"deleting a file", msg::deleteFileOk);
     } else if (token == msg::deletePhoneDirs) {
-        deleteFolders(peer::splitLines(arguments));
+        applyEach(peer::splitLines(arguments), &PhoneStorage::removeFolder, u"deleting a folder", msg::deleteDirOk);
     } else if (token == msg::newFolder) {
-        makeFolder(arguments);
+        applyEach({arguments}, &PhoneStorage::makeFolder, u"new folder", msg::newFolderOk);
     } else if (token == msg::localMove) {
         movePair(arguments, msg::localMoveOk);
     } else if (token == msg::rename) {
@@ -335,16 +343,17 @@ void PhonePeer::sendNextOfRun()
         sendThumbnail(item);
 }
 
-void PhonePeer::sendFileFrame(const QString &phonePath)
+bool PhonePeer::sendFileFrame(const QString &phonePath)
 {
     const PhoneStorage::Location file = m_storage.readableFile(phonePath);
     if (!file.ok()) {
         // The PC pairs frames with targets by position, so something must still come.
         refuse(u"sending %1 refused: %2; an empty frame is sent"_s.arg(phonePath, file.refusal));
         m_sender.sendPayload({});
-        return;
+        return false;
     }
     m_sender.sendFile(file.localPath);
+    return true;
 }
 
 void PhonePeer::sendThumbnail(const QString &line)
@@ -369,14 +378,8 @@ void PhonePeer::sendThumbnail(const QString &line)
 void PhonePeer::cutToPc(const QString &phonePath)
 {
     finishPendingCut();
-    const PhoneStorage::Location file = m_storage.readableFile(phonePath);
-    if (!file.ok()) {
-        refuse(u"cutting %1 refused: %2; an empty frame is sent"_s.arg(phonePath, file.refusal));
-        m_sender.sendPayload({});
-        return;
-    }
-    m_sender.sendFile(file.localPath);
-    m_pendingCut = file.phonePath;
+    if (sendFileFrame(phonePath))
+        m_pendingCut = phonePath;
 }
 
 void PhonePeer::finishPendingCut()
@@ -391,32 +394,15 @@ void PhonePeer::finishPendingCut()
 
 // The PC only refreshes on the success answer and has no failure answer to wait for,
 // so the answer always comes; what failed is logged and the refreshed listing shows it.
-void PhonePeer::deleteFiles(const QStringList &phonePaths)
+void PhonePeer::applyEach(const QStringList &phonePaths, StorageOperation operation, QStringView what,
+                          QStringView answer)
 {
     for (const QString &path : phonePaths) {
-        const QString failure = m_storage.removeFile(path);
+        const QString failure = (m_storage.*operation)(path);
         if (!failure.isEmpty())
-            refuse(u"deleting a file: %1"_s.arg(failure));
+            refuse(what + u": "_s + failure);
     }
-    sendCommand(msg::deleteFileOk);
-}
-
-void PhonePeer::deleteFolders(const QStringList &phonePaths)
-{
-    for (const QString &path : phonePaths) {
-        const QString failure = m_storage.removeFolder(path);
-        if (!failure.isEmpty())
-            refuse(u"deleting a folder: %1"_s.arg(failure));
-    }
-    sendCommand(msg::deleteDirOk);
-}
-
-void PhonePeer::makeFolder(const QString &phonePath)
-{
-    const QString failure = m_storage.makeFolder(phonePath);
-    if (!failure.isEmpty())
-        refuse(u"new folder: %1"_s.arg(failure));
-    sendCommand(msg::newFolderOk);
+    sendCommand(answer);
 }
 
 void PhonePeer::movePair(const QString &arguments, QStringView answer)

@@ -29,6 +29,8 @@ public:
     static constexpr int connectTimeoutMs = 10000;
     // Command messages are short texts; a frame this large is nonsense and ends the link.
     static constexpr qsizetype maxCommandBuffer = 16 << 20;
+    // Answers the PC has not read yet; beyond this it is not listening any more.
+    static constexpr qint64 maxCommandBacklog = 64 << 20;
 
     PhonePeer(const QString &rootDir, const QString &identifier, const NetworkConfig &network,
               QObject *parent = nullptr);
@@ -82,13 +84,13 @@ private:
     void announceUpload(const QString &arguments);
     void startRun(RunKind kind, const QStringList &items);
     void sendNextOfRun();
-    void sendFileFrame(const QString &phonePath);
+    bool sendFileFrame(const QString &phonePath);
     void sendThumbnail(const QString &line);
     void cutToPc(const QString &phonePath);
     void finishPendingCut();
-    void deleteFiles(const QStringList &phonePaths);
-    void deleteFolders(const QStringList &phonePaths);
-    void makeFolder(const QString &phonePath);
+    using StorageOperation = QString (PhoneStorage::*)(QStringView) const;
+    void applyEach(const QStringList &phonePaths, StorageOperation operation, QStringView what,
+                   QStringView answer);
     void movePair(const QString &arguments, QStringView answer);
 
     PhoneStorage m_storage;

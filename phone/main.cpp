@@ -8,6 +8,8 @@
 #include <QSocketNotifier>
 #include <QTextStream>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <unistd.h>
 
@@ -23,6 +25,9 @@ public:
         : m_peer(peer)
         , m_notifier(STDIN_FILENO, QSocketNotifier::Read)
     {
+        // Run as a background job, a read from the terminal would stop the whole peer;
+        // ignored, the read fails instead and only typed texts are off.
+        std::signal(SIGTTIN, SIG_IGN);
         connect(&m_notifier, &QSocketNotifier::activated, this, &StdinTexts::read);
     }
 
@@ -33,6 +38,10 @@ private:
     {
         char chunk[4096];
         const ssize_t count = ::read(STDIN_FILENO, chunk, sizeof chunk);
+        if (count < 0 && (errno == EINTR || errno == EAGAIN))
+            return;
+        if (count < 0)
+            std::fprintf(stderr, "dozozadur-phone: standard input cannot be read; typed texts are off\n");
         if (count <= 0) {
             m_notifier.setEnabled(false); // end of input: nothing more to send
             return;
@@ -73,6 +82,9 @@ int main(int argc, char *argv[])
     parser.setApplicationDescription(
             u"Acts as the phone for the dozozadur PC program: serves DIR as the phone's storage, "
             "finds the PC on the local network and answers its requests.\n\n"
+            "Ports, from the base N: the search datagram goes to UDP N+0, the PC's announcement is "
+            "awaited on UDP N+3, the command and data channels connect to TCP N+1 and N+2 of the "
+            "announced address, and the PC's own connection is accepted on TCP N+4.\n\n"
             "Phone paths: DIR is the phone folder /sdcard, so /sdcard/DCIM/a.jpg is DIR/DCIM/a.jpg. "
             "Paths outside /sdcard, paths with \"..\" and links that lead out of DIR are refused; "
             "so are names holding \"|\", \"*\" or control characters, which the protocol cannot carry.\n\n"

@@ -133,6 +133,7 @@ private Q_SLOTS:
     void uploadTwoFiles();
     void uploadOddFrames_data();
     void uploadOddFrames();
+    void reannouncementKeepsThePosition();
     void droppedUploadLeavesNothing();
     void copyDownload();
     void cutDownload();
@@ -363,6 +364,29 @@ void TestPhonePeer::uploadOddFrames()
     } else {
         QCOMPARE(readFile(stored), sent.sliced(4, sent.size() - 12));
     }
+}
+
+// A second paste while an upload runs only re-announces; the PC then sends the next
+// file of the new list. Catches: the new list taken from its start, or its lengths ignored.
+void TestPhonePeer::reannouncementKeepsThePosition()
+{
+    auto line = [](const QByteArray &content, const QString &name) -> QString {
+        return QString::number(content.size() + 12) + u"|*|/sdcard/"_s + name;
+    };
+    m_pc->send(msg::copyToPhone + line("1", u"a"_s) + u"\r\n"_s + line("22", u"b"_s) + u"\r\n"_s
+               + line("333", u"c"_s));
+    m_pc->sendData(frame::build("1"));
+    QCOMPARE(m_pc->takeCommand(), framed(u"|请继续发送|"));
+    m_pc->sendData(frame::build("22"));
+    QCOMPARE(m_pc->takeCommand(), framed(u"|请继续发送|"));
+
+    const QByteArray third = markerContent();
+    m_pc->send(msg::copyToPhone + line("x", u"x"_s) + u"\r\n"_s + line("y", u"y"_s) + u"\r\n"_s
+               + line(third, u"z"_s));
+    m_pc->sendData(frame::build(third));
+    QCOMPARE(m_pc->takeCommand(), framed(u"|文件接收完毕|"));
+    QCOMPARE(entries(), (QStringList{u"a"_s, u"b"_s, u"z"_s}));
+    QCOMPARE(readFile(u"z"_s), third);
 }
 
 // Catches: a temporary or partial file left behind when the link drops mid-file.
