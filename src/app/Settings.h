@@ -21,8 +21,9 @@ public:
 
     // The stored value, or defaultValue when the file, the section or the key is missing.
     QString readSetting(QStringView section, QStringView key, QStringView defaultValue = {}) const;
-    // Creates the file and the section as needed. False when the file could not be written
-    // (or a text has no GBK form); the file on disk is then unchanged.
+    // Creates the file and the section as needed. False when the file could not be written,
+    // or a text has no GBK form or would not stay on its own line (a line break, "=" in a
+    // key, "]" in a section name); the file on disk is then unchanged.
     bool writeSetting(QStringView section, QStringView key, QStringView value);
 
 private:

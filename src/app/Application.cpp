@@ -1,0 +1,67 @@
+#include "Application.h"
+
+#include "browse/PcPane.h"
+#include "link/ConnectionManager.h"
+#include "link/Frame.h"
+#include "link/Messages.h"
+#include "link/PhoneLink.h"
+#include "platform/FileTypeIcons.h"
+#include "ui/MainWindow.h"
+#include "ui/WidgetPrompter.h"
+
+#include <QAction>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+
+Application::Application(const NetworkConfig &network, const QString &settingsFile, Prompter *prompter)
+    : m_settings(settingsFile)
+    , m_window(std::make_unique<MainWindow>())
+    , m_ownPrompter(prompter ? nullptr : std::make_unique<WidgetPrompter>(m_window.get()))
+    , m_prompter(prompter ? prompter : m_ownPrompter.get())
+    , m_icons(std::make_unique<FileTypeIcons>())
+    , m_link(new PhoneLink(m_state, network, this))
+    , m_connection(new ConnectionManager(m_state, *m_window, *m_link, *m_prompter, this))
+    , m_pcPane(new PcPane(*m_window, *m_icons, this))
+{
+    MainWindow &window = *m_window;
+    connect(&window, &MainWindow::closing, this, &Application::shutdown);
+    connect(window.infoButton, &QToolButton::clicked, this, &Application::showAbout);
+    connect(window.connectButton, &QToolButton::clicked, m_connection, &ConnectionManager::connectButtonClicked);
+}
+
+Application::~Application()
+{
+    shutdown();
+}
+
+void Application::start()
+{
+    MainWindow &window = *m_window;
+    window.showConnectionState(false);
+    m_link->start();
+    m_connection->choosePcAddress();
+    m_state.frameEndMarker = frame::endMarker.toByteArray();
+    m_state.frameStartMarker = frame::startMarker.toByteArray();
+    m_connection->sendAnnounce();
+    window.pasteAction->setEnabled(false);
+    m_pcPane->listCurrentFolder();
+    window.registerBalloonTips();
+    window.show();
+}
+
+void Application::shutdown()
+{
+    if (m_shutDown)
+        return;
+    m_shutDown = true;
+    m_link->sendCommand(msg::disconnectMessage(m_state.phoneClipText));
+    m_link->dropDataClient(m_state.phoneDataAddress);
+    m_link->dropCommandClient(m_state.phoneAddress);
+    m_link->closePhoneConnection();
+}
+
+void Application::showAbout()
+{
+    m_prompter->inform(u"DozozaDUr V6.2\n\n在电脑和手机之间通过局域网传送和管理文件。"_s);
+}

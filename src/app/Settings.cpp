@@ -1,0 +1,93 @@
+#include "Settings.h"
+
+#include "IniText.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include <utility>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcSettings, "dozozadur.settings", QtInfoMsg)
+
+constexpr auto fileName = "set.ini"_L1;
+
+// The file's bytes: empty when there is no file, nullopt when it exists but cannot be
+// read whole (a write must then leave it alone rather than replace it).
+std::optional<QByteArray> load(const QString &path)
+{
+    QFile file(path);
+    if (!file.exists())
+        return QByteArray();
+    if (!file.open(QIODevice::ReadOnly)) {
+        qCDebug(lcSettings) << "cannot read" << path << file.errorString();
+        return std::nullopt;
+    }
+    QByteArray bytes = file.read(ini::maxFileSize + 1);
+    if (file.error() != QFileDevice::NoError || bytes.size() > ini::maxFileSize) {
+        qCDebug(lcSettings) << "unreadable or too large:" << path;
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+} // namespace
+
+Settings::Settings(QString filePath)
+    : m_filePath(std::move(filePath))
+{
+}
+
+QString Settings::defaultFilePath()
+{
+    const QString programDir = QCoreApplication::applicationDirPath();
+    const QString besideProgram = programDir + u'/' + fileName;
+    if (QFileInfo::exists(besideProgram) || QFileInfo(programDir).isWritable())
+        return besideProgram;
+    const QString configDir = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    QDir().mkpath(configDir);
+    return configDir + u'/' + fileName;
+}
+
+QString Settings::readSetting(QStringView section, QStringView key, QStringView defaultValue) const
+{
+    const std::optional<QByteArray> text = load(m_filePath);
+    if (!text)
+        return defaultValue.toString();
+    std::optional<QString> value = ini::findValue(*text, section, key);
+    return value ? std::move(*value) : defaultValue.toString();
+}
+
+bool Settings::writeSetting(QStringView section, QStringView key, QStringView value)
+{
+    const std::optional<QByteArray> before = load(m_filePath);
+    if (!before)
+        return false;
+    const std::optional<QByteArray> after = ini::setValue(*before, section, key, value);
+    if (!after) {
+        qCDebug(lcSettings) << "refused to store" << section << key;
+        return false;
+    }
+    if (*after == *before)
+        return true;
+
+    // Written beside the old file and renamed over it, so that a failure or a crash
+    // midway leaves the old file as it was. Unbuffered, because a buffered QSaveFile
+    // (Qt 6.4) commits a short write such as a full disk as success: the count that
+    // write() returns is the only sign of it.
+    QSaveFile file(m_filePath);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(*after) != after->size()
+        || !file.commit()) {
+        qCDebug(lcSettings) << "cannot write" << m_filePath << file.errorString();
+        return false;
+    }
+    return true;
+}

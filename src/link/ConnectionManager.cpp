@@ -1,0 +1,178 @@
+#include "ConnectionManager.h"
+
+#include "GbkCodec.h"
+#include "Messages.h"
+#include "PhoneLink.h"
+#include "app/AppState.h"
+#include "ui/MainWindow.h"
+#include "ui/Prompter.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QStandardItemModel>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+// The PC's address when no network reports one: nothing can reach it then anyway.
+const QString noNetworkAddress = u"127.0.0.1"_s;
+} // namespace
+
+ConnectionManager::ConnectionManager(AppState &state, MainWindow &window, PhoneLink &link, Prompter &prompter,
+                                     QObject *parent)
+    : QObject(parent)
+    , m_state(state)
+    , m_window(window)
+    , m_link(link)
+    , m_prompter(prompter)
+{
+    connect(&link, &PhoneLink::datagramReceived, this, &ConnectionManager::datagramReceived);
+    connect(&link, &PhoneLink::commandClientEntered, this, &ConnectionManager::commandClientEntered);
+    connect(&link, &PhoneLink::commandClientLeft, this, &ConnectionManager::commandClientLeft);
+    connect(&link, &PhoneLink::dataClientEntered, this, &ConnectionManager::dataClientEntered);
+    connect(this, &ConnectionManager::connectedChanged, &window, &MainWindow::showConnectionState);
+}
+
+bool ConnectionManager::connected() const
+{
+    return !m_state.phoneAddress.isEmpty();
+}
+
+void ConnectionManager::choosePcAddress()
+{
+    const NetworkConfig &config = m_link.config();
+    const QList<AnnounceRoute> routes = announceRoutes();
+    QHostAddress address;
+    if (config.listenAddress != QHostAddress(QHostAddress::AnyIPv4))
+        address = config.listenAddress;
+    else if (!config.targetAddress.isNull() && config.targetAddress.isLoopback())
+        address = QHostAddress(QHostAddress::LocalHost);
+    else if (!config.targetAddress.isNull())
+        address = addressFacing(routes, config.targetAddress);
+    if (address.isNull() && !routes.isEmpty())
+        address = routes.last().address;
+    m_state.pcAddress = address.isNull() ? noNetworkAddress : address.toString();
+}
+
+void ConnectionManager::announceFrom(const QHostAddress &address, const QHostAddress &to)
+{
+    m_link.sendDatagram(gbk::encodeLossy(msg::announceDatagram(address.toString())), to,
+                        m_link.config().announcePort());
+}
+
+void ConnectionManager::sendAnnounce()
+{
+    const NetworkConfig &config = m_link.config();
+    if (!config.targetAddress.isNull()) {
+        announceFrom(QHostAddress(m_state.pcAddress), config.targetAddress);
+        return;
+    }
+    for (const AnnounceRoute &route : announceRoutes())
+        announceFrom(route.address, route.broadcast);
+}
+
+void ConnectionManager::datagramReceived(const QByteArray &bytes, const QHostAddress &sender)
+{
+    if (!gbk::decodeLossy(bytes).contains(msg::searchPc)) {
+        qCDebug(lcLink) << "ignored a datagram from" << sender;
+        return;
+    }
+    if (m_searchAnswerPending)
+        return;
+    const qint64 sinceLast = m_lastSearchAnswer.isValid() ? m_lastSearchAnswer.elapsed() : searchAnswerIntervalMs;
+    if (sinceLast >= searchAnswerIntervalMs) {
+        answerSearch(sender);
+        return;
+    }
+    m_searchAnswerPending = true;
+    m_pendingSearchSender = sender;
+    QTimer::singleShot(int(searchAnswerIntervalMs - sinceLast), this, [this] {
+        m_searchAnswerPending = false;
+        answerSearch(m_pendingSearchSender);
+    });
+}
+
+void ConnectionManager::answerSearch(const QHostAddress &sender)
+{
+    m_lastSearchAnswer.start();
+    // The answer is a broadcast like every announcement, on the network the searching
+    // phone is on, carrying our address on that network.
+    if (m_link.config().targetAddress.isNull()) {
+        const QList<AnnounceRoute> routes = announceRoutes();
+        for (const AnnounceRoute &route : routes) {
+            if (sender.isInSubnet(route.address, route.prefixLength)) {
+                announceFrom(route.address, route.broadcast);
+                return;
+            }
+        }
+    }
+    sendAnnounce();
+}
+
+void ConnectionManager::commandClientEntered(const QString &address)
+{
+    m_state.phoneAddress = address;
+    m_state.phoneHost = hostOf(address);
+    // A data client from another host than the phone's is not the phone's.
+    if (!m_state.phoneDataAddress.isEmpty() && hostOf(m_state.phoneDataAddress) != m_state.phoneHost) {
+        m_link.dropDataClient(m_state.phoneDataAddress);
+        m_state.phoneDataAddress.clear();
+    }
+    Q_EMIT connectedChanged(true);
+    m_link.connectToPhone(m_state.phoneHost);
+    if (m_state.refreshOnConnect) {
+        m_state.refreshOnConnect = 0;
+        m_link.sendCommand(msg::expandDirRequest(m_window.phonePathBox->text()));
+    }
+}
+
+void ConnectionManager::commandClientLeft(const QString &)
+{
+    m_state.phoneAddress.clear();
+    m_state.phoneDataAddress.clear();
+    m_state.refreshOnConnect = 1;
+    Q_EMIT connectedChanged(false);
+    m_window.connectionHint->setText(u"已断开,打开手机端程序后点击连接按钮可连接"_s);
+    m_state.pcSourcePaths.clear();
+    m_state.pcNames.clear();
+    m_state.pcHeaderList.clear();
+    m_state.uploadIndex = 0;
+    m_window.phoneModel->removeRows(0, m_window.phoneModel->rowCount());
+    connectButtonClicked();
+}
+
+void ConnectionManager::dataClientEntered(const QString &address)
+{
+    if (!m_state.phoneHost.isEmpty() && hostOf(address) != m_state.phoneHost) {
+        qCDebug(lcLink) << "dropped a data client from a foreign host:" << address;
+        m_link.dropDataClient(address);
+        return;
+    }
+    m_state.phoneDataAddress = address;
+}
+
+bool ConnectionManager::guard()
+{
+    if (connected())
+        return true;
+    m_prompter.askYesNo(u"已经断开,是否重新连接?"_s, [this](bool yes) {
+        if (yes)
+            sendAnnounce();
+    });
+    return false;
+}
+
+void ConnectionManager::connectButtonClicked()
+{
+    if (!connected()) {
+        sendAnnounce();
+        return;
+    }
+    m_prompter.askYesNo(u"已经连接上手机,要断开与手机的连接吗?"_s, [this](bool yes) {
+        if (!yes)
+            return;
+        m_link.dropCommandClient(m_state.phoneAddress);
+        m_link.dropDataClient(m_state.phoneDataAddress);
+    });
+}

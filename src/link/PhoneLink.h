@@ -1,0 +1,90 @@
+#pragma once
+
+#include "NetworkConfig.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QHostAddress>
+#include <QLoggingCategory>
+#include <QObject>
+#include <QString>
+
+Q_DECLARE_LOGGING_CATEGORY(lcLink)
+
+class QTcpServer;
+class QTcpSocket;
+class QUdpSocket;
+struct AppState;
+
+// The sockets: the UDP socket that hears the phone's search, the two listening sockets
+// of the command and data channels, and the client socket to the phone's own port.
+// Clients are named by their address text ("ip:port"), and a send goes to the client
+// whose address the state holds. This class only moves bytes; what they mean is decided
+// by the receivers that listen to its signals.
+class PhoneLink final : public QObject
+{
+    Q_OBJECT
+
+public:
+    // A listening port keeps at most this many clients at once; newer ones are refused.
+    static constexpr int maxClientsPerChannel = 8;
+    // Largest datagram read; a search datagram is a few bytes.
+    static constexpr qint64 maxDatagramSize = 1024;
+
+    PhoneLink(AppState &state, const NetworkConfig &config, QObject *parent = nullptr);
+    ~PhoneLink() override;
+
+    // Binds and listens. A port that cannot be bound is not fatal (the phone then cannot
+    // reach us); the result says whether all three are up.
+    bool start();
+
+    const NetworkConfig &config() const { return m_config; }
+
+    // Frames the GBK form of text and sends it to the command client phoneAddress.
+    // False, and nothing sent, when the text has no GBK form.
+    bool sendCommand(QStringView text);
+    // Frames bytes and sends them to the data client phoneDataAddress.
+    void sendDataFrame(QByteArrayView bytes);
+    // The data client phoneDataAddress, for streaming a file into it; null when gone.
+    QTcpSocket *dataClient() const;
+
+    void sendDatagram(const QByteArray &bytes, const QHostAddress &to, quint16 port);
+
+    // Drops a client by its address text; the client-left signal follows.
+    void dropCommandClient(const QString &address);
+    void dropDataClient(const QString &address);
+
+    // The outgoing connection to the phone's own port; nothing is sent or read on it.
+    void connectToPhone(const QString &host);
+    void closePhoneConnection();
+
+Q_SIGNALS:
+    void datagramReceived(const QByteArray &bytes, const QHostAddress &sender);
+    void commandClientEntered(const QString &address);
+    void commandClientLeft(const QString &address);
+    void dataClientEntered(const QString &address);
+    void dataClientLeft(const QString &address);
+    void commandBytesReceived(const QByteArray &bytes, const QString &address);
+    void dataBytesReceived(const QByteArray &bytes, const QString &address);
+
+private:
+    using Clients = QHash<QString, QTcpSocket *>;
+
+    void acceptClients(QTcpServer *server, Clients &clients, bool commandChannel);
+    void readDatagrams();
+
+    AppState &m_state;
+    NetworkConfig m_config;
+    QUdpSocket *m_searchSocket;
+    QUdpSocket *m_sendSocket;
+    QTcpServer *m_commandServer;
+    QTcpServer *m_dataServer;
+    QTcpSocket *m_phoneSocket;
+    Clients m_commandClients;
+    Clients m_dataClients;
+};
+
+// "ip:port" of a connected socket, the name by which the program addresses a client.
+QString addressText(const QTcpSocket &socket);
+// The host part of an address text: the text before its first ":".
+QString hostOf(const QString &addressText);

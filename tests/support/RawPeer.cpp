@@ -1,0 +1,78 @@
+#include "RawPeer.h"
+
+#include "link/Frame.h"
+#include "link/GbkCodec.h"
+#include "link/NetworkConfig.h"
+
+#include <QNetworkDatagram>
+
+RawPeer::RawPeer(quint16 portBase, const QHostAddress &from)
+    : m_portBase(portBase)
+    , m_from(from)
+{
+    connect(&m_announceSocket, &QUdpSocket::readyRead, this, [this] {
+        while (m_announceSocket.hasPendingDatagrams())
+            announcements.append(m_announceSocket.receiveDatagram().data());
+    });
+}
+
+bool RawPeer::listenForAnnouncements()
+{
+    return m_announceSocket.bind(QHostAddress::LocalHost, quint16(m_portBase + port::announceOffset));
+}
+
+bool RawPeer::connectSocket(std::unique_ptr<QTcpSocket> &socket, quint16 port, QByteArray &sink)
+{
+    socket = std::make_unique<QTcpSocket>();
+    socket->bind(m_from);
+    connect(socket.get(), &QTcpSocket::readyRead, this, [&socket, &sink] { sink.append(socket->readAll()); });
+    socket->connectToHost(QHostAddress::LocalHost, port);
+    return socket->waitForConnected(5000);
+}
+
+bool RawPeer::connectCommand()
+{
+    return connectSocket(command, quint16(m_portBase + port::commandOffset), commandReceived);
+}
+
+bool RawPeer::connectData()
+{
+    return connectSocket(data, quint16(m_portBase + port::dataOffset), dataReceived);
+}
+
+void RawPeer::sendCommandBytes(const QByteArray &bytes)
+{
+    command->write(bytes);
+    command->flush();
+}
+
+void RawPeer::sendCommandText(const QString &text)
+{
+    sendCommandBytes(frame::build(gbk::encodeLossy(text)));
+}
+
+void RawPeer::sendDataBytes(const QByteArray &bytes)
+{
+    data->write(bytes);
+    data->flush();
+}
+
+void RawPeer::searchPc(const QByteArray &datagram)
+{
+    QUdpSocket socket;
+    socket.bind(m_from);
+    socket.writeDatagram(datagram, QHostAddress::LocalHost, quint16(m_portBase + port::searchOffset));
+}
+
+QStringList RawPeer::commandTexts() const
+{
+    QStringList texts;
+    QByteArray buffer;
+    const qsizetype end = commandReceived.lastIndexOf(frame::endMarker);
+    if (end < 0)
+        return texts;
+    const auto payload = frame::takeFrame(buffer, QByteArrayView(commandReceived).first(end + frame::endMarker.size()));
+    for (const QByteArray &message : frame::splitMessages(payload.value_or(QByteArray())))
+        texts.append(gbk::decodeLossy(message));
+    return texts;
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QList>
+#include <QObject>
+#include <QTcpSocket>
+#include <QUdpSocket>
+
+#include <memory>
+
+// Plays the phone with exact bytes: listens for announcements on base+3, connects
+// the command and data channels, records everything the PC sends.
+class RawPeer final : public QObject
+{
+    Q_OBJECT
+
+public:
+    // from: the local address the peer's sockets use (127.0.0.2 plays a foreign host).
+    explicit RawPeer(quint16 portBase, const QHostAddress &from = QHostAddress(QHostAddress::LocalHost));
+
+    // Binds the announce port; call before the PC starts to catch its first datagram.
+    bool listenForAnnouncements();
+    QList<QByteArray> announcements;
+
+    bool connectCommand();
+    bool connectData();
+    void sendCommandBytes(const QByteArray &bytes);
+    void sendCommandText(const QString &text); // framed GBK
+    void sendDataBytes(const QByteArray &bytes);
+    void searchPc(const QByteArray &datagram);
+
+    // Everything received on each channel so far.
+    QByteArray commandReceived;
+    QByteArray dataReceived;
+    // The command channel's texts, one per complete frame, decoded from GBK.
+    QStringList commandTexts() const;
+
+    std::unique_ptr<QTcpSocket> command;
+    std::unique_ptr<QTcpSocket> data;
+
+private:
+    bool connectSocket(std::unique_ptr<QTcpSocket> &socket, quint16 port, QByteArray &sink);
+
+    quint16 m_portBase;
+    QHostAddress m_from;
+    QUdpSocket m_announceSocket;
+};
