@@ -24,12 +24,12 @@ void DataFrameSender::setSocket(QTcpSocket *socket)
 
 void DataFrameSender::sendPayload(const QByteArray &payload)
 {
-    enqueue({payload, {}});
+    enqueue({ payload, {} });
 }
 
 void DataFrameSender::sendFile(const QString &localPath)
 {
-    enqueue({{}, localPath});
+    enqueue({ {}, localPath });
 }
 
 void DataFrameSender::enqueue(Item item)
@@ -66,8 +66,8 @@ void DataFrameSender::pump()
         }
         m_file.setFileName(item.filePath);
         if (!m_file.open(QIODevice::ReadOnly)) {
-            Q_EMIT problem(u"%1 could not be opened (%2); an empty frame is sent"_s.arg(item.filePath,
-                                                                                       m_file.errorString()));
+            Q_EMIT problem(
+                u"%1 could not be opened (%2); an empty frame is sent"_s.arg(item.filePath, m_file.errorString()));
             m_socket->write(frame::build({}));
             continue;
         }

@@ -24,8 +24,8 @@ bool PcFinder::start(QString *error)
         return true;
     if (error)
         *error = u"cannot bind UDP %1:%2: %3"_s.arg(m_config.listenAddress.toString())
-                         .arg(m_config.announcePort())
-                         .arg(m_socket.errorString());
+                     .arg(m_config.announcePort())
+                     .arg(m_socket.errorString());
     return false;
 }
 
@@ -44,8 +44,8 @@ void PcFinder::setSearching(bool searching)
 void PcFinder::search()
 {
     // Without a search address the datagram is broadcast, as a phone on the LAN does.
-    const QHostAddress target = m_config.targetAddress.isNull() ? QHostAddress(QHostAddress::Broadcast)
-                                                                : m_config.targetAddress;
+    const QHostAddress target
+        = m_config.targetAddress.isNull() ? QHostAddress(QHostAddress::Broadcast) : m_config.targetAddress;
     m_socket.writeDatagram(gbk::encodeLossy(msg::searchPc), target, m_config.searchPort());
 }
 
@@ -59,7 +59,7 @@ void PcFinder::readDatagrams()
         const QHostAddress address = text ? peer::announcedAddress(*text) : QHostAddress();
         if (address.isNull()) {
             Q_EMIT problem(u"a datagram from %1 on the announce port is no announcement: %2"_s.arg(
-                    datagram.senderAddress().toString(), text.value_or(u"(not GBK text)"_s)));
+                datagram.senderAddress().toString(), text.value_or(u"(not GBK text)"_s)));
             continue;
         }
         Q_EMIT pcAnnounced(address);

@@ -12,16 +12,27 @@ namespace peer {
 
 namespace {
 // Every request the PC sends to the phone.
-constexpr std::array acceptedTokens{
-    msg::expandDir,        msg::copyToPhone,      msg::copyToPc, msg::cutToPc,
-    msg::cutDone,          msg::thumbnails,       msg::continueSending,
-    msg::deletePhoneFiles, msg::deletePhoneDirs,  msg::newFolder,
-    msg::localMove,        msg::rename,           msg::text,     msg::disconnect,
+constexpr std::array acceptedTokens {
+    msg::expandDir,
+    msg::copyToPhone,
+    msg::copyToPc,
+    msg::cutToPc,
+    msg::cutDone,
+    msg::thumbnails,
+    msg::continueSending,
+    msg::deletePhoneFiles,
+    msg::deletePhoneDirs,
+    msg::newFolder,
+    msg::localMove,
+    msg::rename,
+    msg::text,
+    msg::disconnect,
 };
 
 bool allDigits(QStringView text)
 {
-    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit() && c.unicode() < 0x80; });
+    return !text.isEmpty()
+        && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit() && c.unicode() < 0x80; });
 }
 } // namespace
 
@@ -40,7 +51,7 @@ std::optional<Command> parseCommand(QStringView message)
 {
     for (QStringView token : acceptedTokens) {
         if (message.startsWith(token))
-            return Command{token, message.sliced(token.size()).toString()};
+            return Command { token, message.sliced(token.size()).toString() };
     }
     return std::nullopt;
 }
@@ -60,7 +71,7 @@ std::optional<std::pair<QString, QString>> splitPair(QStringView arguments)
     const qsizetype at = arguments.indexOf(msg::pairSeparator);
     if (at < 0)
         return std::nullopt;
-    return std::pair{arguments.first(at).toString(), arguments.sliced(at + msg::pairSeparator.size()).toString()};
+    return std::pair { arguments.first(at).toString(), arguments.sliced(at + msg::pairSeparator.size()).toString() };
 }
 
 UploadAnnouncement parseUploadAnnouncement(QStringView arguments)
@@ -80,7 +91,7 @@ UploadAnnouncement parseUploadAnnouncement(QStringView arguments)
             result.error = u"upload line %1 has no usable frame length: %2"_s.arg(i + 1).arg(lines[i]);
             return result;
         }
-        result.lines.append({length, pair->second});
+        result.lines.append({ length, pair->second });
     }
     return result;
 }

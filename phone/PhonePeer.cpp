@@ -22,8 +22,7 @@ QString shortened(const QString &text)
 }
 } // namespace
 
-PhonePeer::PhonePeer(const QString &rootDir, const QString &identifier, const NetworkConfig &network,
-                     QObject *parent)
+PhonePeer::PhonePeer(const QString &rootDir, const QString &identifier, const NetworkConfig &network, QObject *parent)
     : QObject(parent)
     , m_storage(rootDir)
     , m_identifier(identifier)
@@ -33,7 +32,7 @@ PhonePeer::PhonePeer(const QString &rootDir, const QString &identifier, const Ne
     m_connectTimer.setSingleShot(true);
     m_connectTimer.setInterval(connectTimeoutMs);
     connect(&m_connectTimer, &QTimer::timeout, this,
-            [this] { onConnectionLost(u"the PC did not accept both connections in time"_s); });
+        [this] { onConnectionLost(u"the PC did not accept both connections in time"_s); });
     connect(&m_finder, &PcFinder::pcAnnounced, this, &PhonePeer::onPcAnnounced);
     connect(&m_finder, &PcFinder::problem, this, &PhonePeer::refuse);
     connect(&m_phoneServer, &QTcpServer::newConnection, this, &PhonePeer::onPhonePortConnection);
@@ -41,7 +40,7 @@ PhonePeer::PhonePeer(const QString &rootDir, const QString &identifier, const Ne
     connect(&m_receiver, &UploadReceiver::problem, this, &PhonePeer::refuse);
     connect(&m_receiver, &UploadReceiver::stored, this, &PhonePeer::fileStored);
     connect(&m_receiver, &UploadReceiver::frameTaken, this,
-            [this](bool last) { sendCommand(last ? msg::filesReceived : msg::continueSending); });
+        [this](bool last) { sendCommand(last ? msg::filesReceived : msg::continueSending); });
 }
 
 PhonePeer::~PhonePeer()
@@ -63,7 +62,7 @@ bool PhonePeer::identifierTravels(QStringView identifier)
 {
     // It ends up in an INI key on the PC as well.
     return !identifier.isEmpty() && PhoneStorage::nameTravels(identifier) && !identifier.contains(u'=')
-            && !identifier.contains(u'[') && !identifier.contains(u']');
+        && !identifier.contains(u'[') && !identifier.contains(u']');
 }
 
 bool PhonePeer::start(QString *error)
@@ -83,13 +82,13 @@ bool PhonePeer::start(QString *error)
         return fail(reason);
     if (!m_phoneServer.listen(m_network.listenAddress, m_network.phonePort()))
         return fail(u"cannot listen on TCP %1:%2: %3"_s.arg(m_network.listenAddress.toString())
-                            .arg(m_network.phonePort())
-                            .arg(m_phoneServer.errorString()));
+                        .arg(m_network.phonePort())
+                        .arg(m_phoneServer.errorString()));
     m_state = State::Searching;
     m_finder.setSearching(true);
-    qCInfo(lcPhonePeer).noquote() << u"serving %1 as %2, searching for the PC on port %3"_s.arg(
-            m_storage.root(), PhoneStorage::mountPoint)
-                                             .arg(m_network.searchPort());
+    qCInfo(lcPhonePeer).noquote() << u"serving %1 as %2, searching for the PC on port %3"_s
+                                         .arg(m_storage.root(), PhoneStorage::mountPoint)
+                                         .arg(m_network.searchPort());
     return true;
 }
 
@@ -101,7 +100,7 @@ void PhonePeer::onPcAnnounced(const QHostAddress &announced)
     QHostAddress address = announced;
     if (m_network.listenAddress.isLoopback() && !announced.isLoopback()) {
         qCInfo(lcPhonePeer).noquote() << u"the PC announced %1; connecting on loopback instead"_s.arg(
-                announced.toString());
+            announced.toString());
         address = QHostAddress(QHostAddress::LocalHost);
     }
     m_state = State::Connecting;
@@ -109,12 +108,11 @@ void PhonePeer::onPcAnnounced(const QHostAddress &announced)
     m_commandBuffer.clear();
     m_command = new QTcpSocket(this);
     m_data = new QTcpSocket(this);
-    for (QTcpSocket *socket : {m_command.data(), m_data.data()}) {
+    for (QTcpSocket *socket : { m_command.data(), m_data.data() }) {
         connect(socket, &QTcpSocket::connected, this, &PhonePeer::onSocketConnected);
-        connect(socket, &QTcpSocket::disconnected, this,
-                [this] { onConnectionLost(u"the PC closed the connection"_s); });
-        connect(socket, &QTcpSocket::errorOccurred, this,
-                [this, socket] { onConnectionLost(socket->errorString()); });
+        connect(
+            socket, &QTcpSocket::disconnected, this, [this] { onConnectionLost(u"the PC closed the connection"_s); });
+        connect(socket, &QTcpSocket::errorOccurred, this, [this, socket] { onConnectionLost(socket->errorString()); });
     }
     connect(m_command, &QTcpSocket::readyRead, this, &PhonePeer::onCommandData);
     m_connectTimer.start();
@@ -157,7 +155,7 @@ void PhonePeer::dropLink()
     m_connectTimer.stop();
     m_sender.setSocket(nullptr);
     m_receiver.setSocket(nullptr);
-    for (QTcpSocket *socket : {m_command.data(), m_data.data()}) {
+    for (QTcpSocket *socket : { m_command.data(), m_data.data() }) {
         if (!socket)
             continue;
         disconnect(socket, nullptr, this, nullptr);
@@ -249,8 +247,8 @@ void PhonePeer::handleMessage(const QByteArray &payload)
 {
     const auto text = gbk::decode(payload);
     if (!text) {
-        refuse(u"a command that is not GBK text: %1"_s.arg(QString::fromLatin1(payload.first(
-                std::min<qsizetype>(payload.size(), loggedTextLength)).toHex(' '))));
+        refuse(u"a command that is not GBK text: %1"_s.arg(
+            QString::fromLatin1(payload.first(std::min<qsizetype>(payload.size(), loggedTextLength)).toHex(' '))));
         return;
     }
     const auto command = peer::parseCommand(*text);
@@ -279,7 +277,7 @@ void PhonePeer::handleMessage(const QByteArray &payload)
     } else if (token == msg::deletePhoneDirs) {
         applyEach(peer::splitLines(arguments), &PhoneStorage::removeFolder, u"deleting a folder", msg::deleteDirOk);
     } else if (token == msg::newFolder) {
-        applyEach({arguments}, &PhoneStorage::makeFolder, u"new folder", msg::newFolderOk);
+        applyEach({ arguments }, &PhoneStorage::makeFolder, u"new folder", msg::newFolderOk);
     } else if (token == msg::localMove) {
         movePair(arguments, msg::localMoveOk);
     } else if (token == msg::rename) {
@@ -314,7 +312,7 @@ void PhonePeer::announceUpload(const QString &arguments)
         const PhoneStorage::Location target = m_storage.writableFile(line.phonePath);
         if (!target.ok())
             refuse(u"upload to %1 refused: %2; its frame will be dropped"_s.arg(line.phonePath, target.refusal));
-        frames.append({line.frameLength, target.ok() ? target.localPath : QString(), line.phonePath});
+        frames.append({ line.frameLength, target.ok() ? target.localPath : QString(), line.phonePath });
     }
     m_receiver.expect(frames);
 }
@@ -322,8 +320,8 @@ void PhonePeer::announceUpload(const QString &arguments)
 void PhonePeer::startRun(RunKind kind, const QStringList &items)
 {
     if (m_runNext < m_runItems.size())
-        qCInfo(lcPhonePeer).noquote() << u"a new request drops %1 items still unsent"_s.arg(m_runItems.size()
-                                                                                            - m_runNext);
+        qCInfo(lcPhonePeer).noquote() << u"a new request drops %1 items still unsent"_s.arg(
+            m_runItems.size() - m_runNext);
     m_runKind = kind;
     m_runItems = items;
     m_runNext = 0;
@@ -394,8 +392,8 @@ void PhonePeer::finishPendingCut()
 
 // The PC only refreshes on the success answer and has no failure answer to wait for,
 // so the answer always comes; what failed is logged and the refreshed listing shows it.
-void PhonePeer::applyEach(const QStringList &phonePaths, StorageOperation operation, QStringView what,
-                          QStringView answer)
+void PhonePeer::applyEach(
+    const QStringList &phonePaths, StorageOperation operation, QStringView what, QStringView answer)
 {
     for (const QString &path : phonePaths) {
         const QString failure = (m_storage.*operation)(path);

@@ -32,8 +32,8 @@ public:
     // Answers the PC has not read yet; beyond this it is not listening any more.
     static constexpr qint64 maxCommandBacklog = 64 << 20;
 
-    PhonePeer(const QString &rootDir, const QString &identifier, const NetworkConfig &network,
-              QObject *parent = nullptr);
+    PhonePeer(
+        const QString &rootDir, const QString &identifier, const NetworkConfig &network, QObject *parent = nullptr);
     ~PhonePeer() override;
 
     // Binds the announce port, listens on the phone port and starts searching; false
@@ -89,8 +89,7 @@ private:
     void cutToPc(const QString &phonePath);
     void finishPendingCut();
     using StorageOperation = QString (PhoneStorage::*)(QStringView) const;
-    void applyEach(const QStringList &phonePaths, StorageOperation operation, QStringView what,
-                   QStringView answer);
+    void applyEach(const QStringList &phonePaths, StorageOperation operation, QStringView what, QStringView answer);
     void movePair(const QString &arguments, QStringView answer);
 
     PhoneStorage m_storage;

@@ -123,8 +123,8 @@ PhoneStorage::Listing PhoneStorage::list(QStringView phoneFolder) const
     }
 
     const QDir dir(folder.localPath);
-    const auto entries = dir.entryInfoList(QDir::Dirs | QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot,
-                                           QDir::Name | QDir::IgnoreCase);
+    const auto entries = dir.entryInfoList(
+        QDir::Dirs | QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
     for (const QFileInfo &entry : entries) {
         const QString phonePath = folder.phonePath + u'/' + entry.fileName();
         if (!nameTravels(entry.fileName())) {

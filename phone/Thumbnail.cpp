@@ -14,7 +14,7 @@ QSize fitted(const QSize &size)
 {
     if (size.width() <= maxSize.width() && size.height() <= maxSize.height())
         return size;
-    return size.scaled(maxSize, Qt::KeepAspectRatio).expandedTo({1, 1});
+    return size.scaled(maxSize, Qt::KeepAspectRatio).expandedTo({ 1, 1 });
 }
 
 // JPEG has no transparency; transparent parts are shown on white like a viewer would.

@@ -71,8 +71,8 @@ void UploadReceiver::readAvailable()
             if (!frame.localPath.isEmpty()) {
                 m_file = std::make_unique<QSaveFile>(frame.localPath);
                 if (!m_file->open(QIODevice::WriteOnly)) {
-                    Q_EMIT problem(u"%1 cannot be written (%2); its data is dropped"_s.arg(frame.phonePath,
-                                                                                          m_file->errorString()));
+                    Q_EMIT problem(u"%1 cannot be written (%2); its data is dropped"_s.arg(
+                        frame.phonePath, m_file->errorString()));
                     m_file.reset();
                 }
             }
@@ -117,9 +117,9 @@ void UploadReceiver::finishFrame(bool shortFrame)
 
     if (shortFrame && fault.isEmpty())
         Q_EMIT problem(u"the frame for %1 ended after %2 of the announced %3 bytes; the short content is kept"_s
-                               .arg(frame.phonePath)
-                               .arg(m_received)
-                               .arg(frame.frameLength));
+                           .arg(frame.phonePath)
+                           .arg(m_received)
+                           .arg(frame.frameLength));
     if (!fault.isEmpty()) {
         Q_EMIT problem(u"the frame for %1 %2; the file is not stored"_s.arg(frame.phonePath, fault));
     } else if (m_file) {
@@ -142,16 +142,15 @@ void UploadReceiver::onIdle()
             readAvailable();
             return;
         }
-        Q_EMIT problem(u"the frame for %1 stopped after %2 of the announced %3 bytes"_s
-                               .arg(m_frames[m_next].phonePath)
-                               .arg(m_received)
-                               .arg(m_frames[m_next].frameLength));
+        Q_EMIT problem(u"the frame for %1 stopped after %2 of the announced %3 bytes"_s.arg(m_frames[m_next].phonePath)
+                           .arg(m_received)
+                           .arg(m_frames[m_next].frameLength));
         return;
     }
     if (m_socket && m_socket->bytesAvailable() > 0 && !m_reportedWaiting) {
         m_reportedWaiting = true;
         Q_EMIT problem(u"%1 bytes arrived on the data channel without an upload announcement; they wait"_s.arg(
-                m_socket->bytesAvailable()));
+            m_socket->bytesAvailable()));
     }
 }
 

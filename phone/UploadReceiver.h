@@ -60,11 +60,11 @@ private:
 
     QPointer<QTcpSocket> m_socket;
     QList<Expected> m_frames;
-    qsizetype m_next = 0;   // index of the frame being taken or due next
+    qsizetype m_next = 0; // index of the frame being taken or due next
     bool m_inFrame = false; // some bytes of m_frames[m_next] have arrived
-    qint64 m_received = 0;  // bytes of the current frame so far
-    QByteArray m_head;      // its first bytes, to check the start marker
-    QByteArray m_tail;      // its last bytes, held back until they are known not to be the end marker
+    qint64 m_received = 0; // bytes of the current frame so far
+    QByteArray m_head; // its first bytes, to check the start marker
+    QByteArray m_tail; // its last bytes, held back until they are known not to be the end marker
     bool m_writeFailed = false;
     std::unique_ptr<QSaveFile> m_file;
     QTimer m_idleTimer;

@@ -80,28 +80,29 @@ int main(int argc, char *argv[])
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
-            u"Acts as the phone for the dozozadur PC program: serves DIR as the phone's storage, "
-            "finds the PC on the local network and answers its requests.\n\n"
-            "Ports, from the base N: the search datagram goes to UDP N+0, the PC's announcement is "
-            "awaited on UDP N+3, the command and data channels connect to TCP N+1 and N+2 of the "
-            "announced address, and the PC's own connection is accepted on TCP N+4.\n\n"
-            "Phone paths: DIR is the phone folder /sdcard, so /sdcard/DCIM/a.jpg is DIR/DCIM/a.jpg. "
-            "Paths outside /sdcard, paths with \"..\" and links that lead out of DIR are refused; "
-            "so are names holding \"|\", \"*\" or control characters, which the protocol cannot carry.\n\n"
-            "Texts from the PC are printed on standard output; each line typed on standard input is "
-            "sent to the PC as a text. Refused requests are reported on standard error.\n\n"
-            "With DOZOZADUR_LOOPBACK=1 in the environment everything stays on 127.0.0.1."_s);
+        u"Acts as the phone for the dozozadur PC program: serves DIR as the phone's storage, "
+        "finds the PC on the local network and answers its requests.\n\n"
+        "Ports, from the base N: the search datagram goes to UDP N+0, the PC's announcement is "
+        "awaited on UDP N+3, the command and data channels connect to TCP N+1 and N+2 of the "
+        "announced address, and the PC's own connection is accepted on TCP N+4.\n\n"
+        "Phone paths: DIR is the phone folder /sdcard, so /sdcard/DCIM/a.jpg is DIR/DCIM/a.jpg. "
+        "Paths outside /sdcard, paths with \"..\" and links that lead out of DIR are refused; "
+        "so are names holding \"|\", \"*\" or control characters, which the protocol cannot carry.\n\n"
+        "Texts from the PC are printed on standard output; each line typed on standard input is "
+        "sent to the PC as a text. Refused requests are reported on standard error.\n\n"
+        "With DOZOZADUR_LOOPBACK=1 in the environment everything stays on 127.0.0.1."_s);
     parser.addHelpOption();
     parser.addVersionOption();
     const QCommandLineOption rootOption(u"root"_s, u"The folder served as /sdcard (required)."_s, u"DIR"_s);
-    const QCommandLineOption idOption(u"id"_s, u"The phone identifier sent with every listing (default: the host name)."_s,
-                                      u"ID"_s, PhonePeer::defaultIdentifier());
+    const QCommandLineOption idOption(u"id"_s,
+        u"The phone identifier sent with every listing (default: the host name)."_s, u"ID"_s,
+        PhonePeer::defaultIdentifier());
     const QCommandLineOption searchOption(
-            u"search"_s, u"Where the search datagram goes (default: broadcast 255.255.255.255)."_s, u"ADDRESS"_s);
-    const QCommandLineOption portOption(u"port-base"_s, u"The first of the five ports N..N+4 (default 6200)."_s,
-                                        u"N"_s, QString::number(port::defaultBase));
+        u"search"_s, u"Where the search datagram goes (default: broadcast 255.255.255.255)."_s, u"ADDRESS"_s);
+    const QCommandLineOption portOption(u"port-base"_s, u"The first of the five ports N..N+4 (default 6200)."_s, u"N"_s,
+        QString::number(port::defaultBase));
     const QCommandLineOption sayOption(u"say"_s, u"A text to send once connected."_s, u"TEXT"_s);
-    parser.addOptions({rootOption, idOption, searchOption, portOption, sayOption});
+    parser.addOptions({ rootOption, idOption, searchOption, portOption, sayOption });
     parser.process(app);
 
     if (!parser.isSet(rootOption))
@@ -121,13 +122,12 @@ int main(int argc, char *argv[])
     network.applyEnvironment();
 
     PhonePeer peer(parser.value(rootOption), parser.value(idOption), network);
-    QObject::connect(&peer, &PhonePeer::textReceived, &app, [](const QString &text) {
-        QTextStream(stdout) << text << Qt::endl;
-    });
+    QObject::connect(
+        &peer, &PhonePeer::textReceived, &app, [](const QString &text) { QTextStream(stdout) << text << Qt::endl; });
     if (parser.isSet(sayOption)) {
         const QString say = parser.value(sayOption);
-        QObject::connect(&peer, &PhonePeer::connected, &app, [&peer, say] { peer.sendText(say); },
-                         Qt::SingleShotConnection);
+        QObject::connect(
+            &peer, &PhonePeer::connected, &app, [&peer, say] { peer.sendText(say); }, Qt::SingleShotConnection);
     }
     QString error;
     if (!peer.start(&error))

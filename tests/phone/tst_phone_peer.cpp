@@ -54,8 +54,8 @@ public:
         : m_base(base)
     {
         m_ready = m_search.bind(QHostAddress::LocalHost, base)
-                && m_commandServer.listen(QHostAddress::LocalHost, base + 1)
-                && m_dataServer.listen(QHostAddress::LocalHost, base + 2);
+            && m_commandServer.listen(QHostAddress::LocalHost, base + 1)
+            && m_dataServer.listen(QHostAddress::LocalHost, base + 2);
         connect(&m_search, &QUdpSocket::readyRead, this, [this] {
             while (m_search.hasPendingDatagrams())
                 searches.append(m_search.receiveDatagram().data());
@@ -217,8 +217,8 @@ QByteArray TestPhonePeer::readFile(const QString &relative) const
 
 QStringList TestPhonePeer::entries(const QString &relative) const
 {
-    return QDir(local(relative)).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                           QDir::Name);
+    return QDir(local(relative))
+        .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 // Catches: no search after the PC drops the link, an unrelated datagram taken as an
@@ -255,11 +255,13 @@ void TestPhonePeer::listing_data()
     const QString sep = u"*目录与文件*"_s;
     QTest::newRow("storage root") << u"/sdcard/"_s
                                   << u"/sdcard/DCIM|/sdcard/music"_s + sep
-                    + u"/sdcard/.hidden|文件|/sdcard/A.jpg|文件|/sdcard/b.txt"_s + sep + u"3;0;5"_s + sep + time
-                    + u";"_s + time + u";"_s + time + sep + u"T1"_s
+            + u"/sdcard/.hidden|文件|/sdcard/A.jpg|文件|/sdcard/b.txt"_s + sep + u"3;0;5"_s + sep + time + u";"_s + time
+            + u";"_s + time + sep + u"T1"_s
                                   << false;
-    QTest::newRow("sub-folder without slash, link inside kept")
-            << u"/sdcard/DCIM"_s << sep + u"/sdcard/DCIM/内部|文件|/sdcard/DCIM/名字.txt"_s + sep + u"5;2"_s + sep + time + u";"_s + time + sep + u"T1"_s << false;
+    QTest::newRow("sub-folder without slash, link inside kept") << u"/sdcard/DCIM"_s
+                                                                << sep
+            + u"/sdcard/DCIM/内部|文件|/sdcard/DCIM/名字.txt"_s + sep + u"5;2"_s + sep + time + u";"_s + time + sep
+            + u"T1"_s << false;
     QTest::newRow("empty folder") << u"/sdcard/music/"_s << sep + sep + sep + sep + u"T1"_s << false;
     QTest::newRow("missing folder") << u"/sdcard/nope/"_s << sep + sep + sep + sep + u"T1"_s << true;
     QTest::newRow("above the storage") << u"/"_s << u"/sdcard"_s + sep + sep + sep + sep + u"T1"_s << false;
@@ -286,7 +288,7 @@ void TestPhonePeer::listing()
     QVERIFY(QFile::link(m_outside->path(), local(u"out"_s)));
     QVERIFY(QFile::link(local(u"b.txt"_s), local(u"DCIM/内部"_s)));
     const QDateTime time(QDate(2024, 5, 1), QTime(9, 30));
-    for (const QString &name : {u"b.txt"_s, u"A.jpg"_s, u".hidden"_s, u"DCIM/名字.txt"_s}) {
+    for (const QString &name : { u"b.txt"_s, u"A.jpg"_s, u".hidden"_s, u"DCIM/名字.txt"_s }) {
         QFile file(local(name));
         QVERIFY(file.open(QIODevice::ReadWrite));
         QVERIFY(file.setFileTime(time, QFileDevice::FileModificationTime));
@@ -309,7 +311,7 @@ void TestPhonePeer::uploadTwoFiles()
     m_pc->sendData(frame::build(first));
     QTest::qWait(quietMs);
     m_pc->send(msg::copyToPhone + QString::number(first.size() + 12) + u"|*|/sdcard/DCIM/first.bin\r\n"_s
-               + QString::number(second.size() + 12) + u"|*|/sdcard/DCIM/second.bin"_s);
+        + QString::number(second.size() + 12) + u"|*|/sdcard/DCIM/second.bin"_s);
     QCOMPARE(m_pc->takeCommand(), framed(u"|请继续发送|"));
     QCOMPARE(readFile(u"DCIM/first.bin"_s), first);
 
@@ -321,7 +323,7 @@ void TestPhonePeer::uploadTwoFiles()
     m_pc->sendData(secondFrame.sliced(secondFrame.size() / 2));
     QCOMPARE(m_pc->takeCommand(), framed(u"|文件接收完毕|"));
     QCOMPARE(readFile(u"DCIM/second.bin"_s), second);
-    QCOMPARE(entries(u"DCIM"_s), (QStringList{u"first.bin"_s, u"second.bin"_s}));
+    QCOMPARE(entries(u"DCIM"_s), (QStringList { u"first.bin"_s, u"second.bin"_s }));
     QVERIFY(m_refused->isEmpty());
 }
 
@@ -334,10 +336,9 @@ void TestPhonePeer::uploadOddFrames_data()
 
     // The PC sends a file it can no longer read as an empty frame.
     QTest::newRow("empty frame for an announced file")
-            << u"/sdcard/gone.txt"_s << qint64(112) << frame::build({}) << u"gone.txt"_s;
+        << u"/sdcard/gone.txt"_s << qint64(112) << frame::build({}) << u"gone.txt"_s;
     QTest::newRow("zero-byte file") << u"/sdcard/zero.txt"_s << qint64(12) << frame::build({}) << u"zero.txt"_s;
-    QTest::newRow("folder missing") << u"/sdcard/nowhere/a.txt"_s << qint64(17) << frame::build("hello")
-                                    << QString();
+    QTest::newRow("folder missing") << u"/sdcard/nowhere/a.txt"_s << qint64(17) << frame::build("hello") << QString();
     QTest::newRow("target is a folder") << u"/sdcard/DCIM"_s << qint64(17) << frame::build("hello") << QString();
     QTest::newRow("wrong end marker") << u"/sdcard/a.txt"_s << qint64(17)
                                       << QByteArray("\x01\x01\x01\x01hello\x02\x02\x02\x02\x03\x03\x03\x04")
@@ -358,7 +359,7 @@ void TestPhonePeer::uploadOddFrames()
     m_pc->sendData(sent);
     QCOMPARE(m_pc->takeCommand(), framed(u"|文件接收完毕|"));
     if (stored.isEmpty()) {
-        QCOMPARE(entries(), QStringList{u"DCIM"_s});
+        QCOMPARE(entries(), QStringList { u"DCIM"_s });
         QVERIFY(entries(u"DCIM"_s).isEmpty());
         QVERIFY(!m_refused->isEmpty());
     } else {
@@ -373,19 +374,17 @@ void TestPhonePeer::reannouncementKeepsThePosition()
     auto line = [](const QByteArray &content, const QString &name) -> QString {
         return QString::number(content.size() + 12) + u"|*|/sdcard/"_s + name;
     };
-    m_pc->send(msg::copyToPhone + line("1", u"a"_s) + u"\r\n"_s + line("22", u"b"_s) + u"\r\n"_s
-               + line("333", u"c"_s));
+    m_pc->send(msg::copyToPhone + line("1", u"a"_s) + u"\r\n"_s + line("22", u"b"_s) + u"\r\n"_s + line("333", u"c"_s));
     m_pc->sendData(frame::build("1"));
     QCOMPARE(m_pc->takeCommand(), framed(u"|请继续发送|"));
     m_pc->sendData(frame::build("22"));
     QCOMPARE(m_pc->takeCommand(), framed(u"|请继续发送|"));
 
     const QByteArray third = markerContent();
-    m_pc->send(msg::copyToPhone + line("x", u"x"_s) + u"\r\n"_s + line("y", u"y"_s) + u"\r\n"_s
-               + line(third, u"z"_s));
+    m_pc->send(msg::copyToPhone + line("x", u"x"_s) + u"\r\n"_s + line("y", u"y"_s) + u"\r\n"_s + line(third, u"z"_s));
     m_pc->sendData(frame::build(third));
     QCOMPARE(m_pc->takeCommand(), framed(u"|文件接收完毕|"));
-    QCOMPARE(entries(), (QStringList{u"a"_s, u"b"_s, u"z"_s}));
+    QCOMPARE(entries(), (QStringList { u"a"_s, u"b"_s, u"z"_s }));
     QCOMPARE(readFile(u"z"_s), third);
 }
 
@@ -400,7 +399,7 @@ void TestPhonePeer::droppedUploadLeavesNothing()
     QSignalSpy disconnected(m_peer.get(), &PhonePeer::disconnected);
     m_pc->data->close();
     QTRY_COMPARE_WITH_TIMEOUT(disconnected.size(), 1, waitMs);
-    QCOMPARE(entries(), QStringList{u"keep.bin"_s});
+    QCOMPARE(entries(), QStringList { u"keep.bin"_s });
     QCOMPARE(readFile(u"keep.bin"_s), QByteArray("keep me"));
 }
 
@@ -469,7 +468,7 @@ void TestPhonePeer::thumbnails()
 
     m_pc->send(u"|缩略图|/sdcard/wide.png\r\n非图片\r\n/sdcard/tall.jpg\r\n/sdcard/broken.jpg\r\n"
                "/sdcard/small.bmp\r\n/sdcard/../wide.png"_s);
-    const QSize expectedSizes[] = {{160, 120}, {}, {30, 120}, {}, {20, 10}, {}};
+    const QSize expectedSizes[] = { { 160, 120 }, {}, { 30, 120 }, {}, { 20, 10 }, {} };
     for (int i = 0; i < int(std::size(expectedSizes)); ++i) {
         if (i > 0) {
             QTest::qWait(quietMs);
@@ -500,27 +499,25 @@ void TestPhonePeer::fileOperations_data()
     QTest::addColumn<bool>("refused");
 
     QTest::newRow("delete files") << u"|删除手机文件|/sdcard/a.txt\r\n/sdcard/DCIM/b.txt"_s << u"|删除文件成功|"_s
-                                  << QStringList{u"DCIM"_s} << QStringList{u"a.txt"_s, u"DCIM/b.txt"_s} << false;
-    QTest::newRow("delete a folder with contents")
-            << u"|删除手机目录|/sdcard/DCIM/"_s << u"|删除目录成功|"_s << QStringList{u"a.txt"_s}
-            << QStringList{u"DCIM"_s} << false;
+                                  << QStringList { u"DCIM"_s } << QStringList { u"a.txt"_s, u"DCIM/b.txt"_s } << false;
+    QTest::newRow("delete a folder with contents") << u"|删除手机目录|/sdcard/DCIM/"_s << u"|删除目录成功|"_s
+                                                   << QStringList { u"a.txt"_s } << QStringList { u"DCIM"_s } << false;
     QTest::newRow("new folder") << u"|新建文件夹|/sdcard/DCIM/新文件夹/"_s << u"|新建文件夹成功|"_s
-                                << QStringList{u"DCIM/新文件夹"_s, u"DCIM/b.txt"_s} << QStringList{} << false;
+                                << QStringList { u"DCIM/新文件夹"_s, u"DCIM/b.txt"_s } << QStringList {} << false;
     QTest::newRow("move") << u"|本机移动|/sdcard/a.txt|*|/sdcard/DCIM/a.txt"_s << u"|本机移动成功|"_s
-                          << QStringList{u"DCIM/a.txt"_s, u"DCIM/b.txt"_s} << QStringList{u"a.txt"_s} << false;
+                          << QStringList { u"DCIM/a.txt"_s, u"DCIM/b.txt"_s } << QStringList { u"a.txt"_s } << false;
     QTest::newRow("rename") << u"|文件更名|/sdcard/a.txt|*|/sdcard/重命名.txt"_s << QString()
-                            << QStringList{u"重命名.txt"_s} << QStringList{u"a.txt"_s} << false;
+                            << QStringList { u"重命名.txt"_s } << QStringList { u"a.txt"_s } << false;
     QTest::newRow("move onto an existing file keeps both")
-            << u"|本机移动|/sdcard/a.txt|*|/sdcard/DCIM/b.txt"_s << u"|本机移动成功|"_s
-            << QStringList{u"a.txt"_s, u"DCIM/b.txt"_s} << QStringList{} << true;
+        << u"|本机移动|/sdcard/a.txt|*|/sdcard/DCIM/b.txt"_s << u"|本机移动成功|"_s
+        << QStringList { u"a.txt"_s, u"DCIM/b.txt"_s } << QStringList {} << true;
     QTest::newRow("the storage itself is not deleted")
-            << u"|删除手机目录|/sdcard/"_s << u"|删除目录成功|"_s << QStringList{u"a.txt"_s, u"DCIM/b.txt"_s}
-            << QStringList{} << true;
-    QTest::newRow("a folder is not deleted as a file")
-            << u"|删除手机文件|/sdcard/DCIM"_s << u"|删除文件成功|"_s << QStringList{u"DCIM/b.txt"_s}
-            << QStringList{} << true;
+        << u"|删除手机目录|/sdcard/"_s << u"|删除目录成功|"_s << QStringList { u"a.txt"_s, u"DCIM/b.txt"_s }
+        << QStringList {} << true;
+    QTest::newRow("a folder is not deleted as a file") << u"|删除手机文件|/sdcard/DCIM"_s << u"|删除文件成功|"_s
+                                                       << QStringList { u"DCIM/b.txt"_s } << QStringList {} << true;
     QTest::newRow("missing file") << u"|删除手机文件|/sdcard/nope.txt"_s << u"|删除文件成功|"_s
-                                  << QStringList{u"a.txt"_s} << QStringList{} << true;
+                                  << QStringList { u"a.txt"_s } << QStringList {} << true;
 }
 
 // Catches: the wrong answer (or an answer to a rename, which has none), an operation
@@ -562,27 +559,26 @@ void TestPhonePeer::escapesAreRefused_data()
 
     QTest::newRow("delete via dot-dot") << u"|删除手机文件|/sdcard/../%NAME%/secret.txt"_s << QByteArray()
                                         << u"|删除文件成功|"_s << QByteArray();
-    QTest::newRow("delete an absolute path") << u"|删除手机文件|%OUT%/secret.txt"_s << QByteArray()
-                                             << u"|删除文件成功|"_s << QByteArray();
-    QTest::newRow("delete through a link") << u"|删除手机文件|/sdcard/out/secret.txt"_s << QByteArray()
-                                           << u"|删除文件成功|"_s << QByteArray();
-    QTest::newRow("delete the linked folder") << u"|删除手机目录|/sdcard/out/"_s << QByteArray()
-                                              << u"|删除目录成功|"_s << QByteArray();
-    QTest::newRow("new folder through a link") << u"|新建文件夹|/sdcard/out/new/"_s << QByteArray()
-                                               << u"|新建文件夹成功|"_s << QByteArray();
-    QTest::newRow("move out") << u"|本机移动|/sdcard/a.txt|*|/sdcard/out/a.txt"_s << QByteArray()
-                              << u"|本机移动成功|"_s << QByteArray();
-    QTest::newRow("move in from outside") << u"|本机移动|/sdcard/out/secret.txt|*|/sdcard/s.txt"_s
-                                          << QByteArray() << u"|本机移动成功|"_s << QByteArray();
+    QTest::newRow("delete an absolute path")
+        << u"|删除手机文件|%OUT%/secret.txt"_s << QByteArray() << u"|删除文件成功|"_s << QByteArray();
+    QTest::newRow("delete through a link")
+        << u"|删除手机文件|/sdcard/out/secret.txt"_s << QByteArray() << u"|删除文件成功|"_s << QByteArray();
+    QTest::newRow("delete the linked folder")
+        << u"|删除手机目录|/sdcard/out/"_s << QByteArray() << u"|删除目录成功|"_s << QByteArray();
+    QTest::newRow("new folder through a link")
+        << u"|新建文件夹|/sdcard/out/new/"_s << QByteArray() << u"|新建文件夹成功|"_s << QByteArray();
+    QTest::newRow("move out") << u"|本机移动|/sdcard/a.txt|*|/sdcard/out/a.txt"_s << QByteArray() << u"|本机移动成功|"_s
+                              << QByteArray();
+    QTest::newRow("move in from outside")
+        << u"|本机移动|/sdcard/out/secret.txt|*|/sdcard/s.txt"_s << QByteArray() << u"|本机移动成功|"_s << QByteArray();
     QTest::newRow("upload through a dangling link")
-            << u"|复制到手机|17|*|/sdcard/dangling"_s << frame::build("hello") << u"|文件接收完毕|"_s
-            << QByteArray();
+        << u"|复制到手机|17|*|/sdcard/dangling"_s << frame::build("hello") << u"|文件接收完毕|"_s << QByteArray();
     QTest::newRow("upload via dot-dot") << u"|复制到手机|17|*|/sdcard/../%NAME%/up.txt"_s << frame::build("hello")
                                         << u"|文件接收完毕|"_s << QByteArray();
-    QTest::newRow("download through a link") << u"|复制到电脑|/sdcard/out/secret.txt"_s << QByteArray()
-                                             << QString() << frame::build({});
-    QTest::newRow("cut an absolute path") << u"|剪切到电脑|%OUT%/secret.txt"_s << QByteArray() << QString()
-                                          << frame::build({});
+    QTest::newRow("download through a link")
+        << u"|复制到电脑|/sdcard/out/secret.txt"_s << QByteArray() << QString() << frame::build({});
+    QTest::newRow("cut an absolute path")
+        << u"|剪切到电脑|%OUT%/secret.txt"_s << QByteArray() << QString() << frame::build({});
 }
 
 // Catches: any request reaching a file outside the served folder.
@@ -616,7 +612,7 @@ void TestPhonePeer::escapesAreRefused()
 
     QTRY_VERIFY_WITH_TIMEOUT(!m_refused->isEmpty(), waitMs);
     QCOMPARE(QDir(outside).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-             QStringList{u"secret.txt"_s});
+        QStringList { u"secret.txt"_s });
     QVERIFY(secret.open(QIODevice::ReadOnly));
     QCOMPARE(secret.readAll(), QByteArray("secret"));
     QCOMPARE(readFile(u"a.txt"_s), QByteArray("aaa"));
@@ -633,8 +629,9 @@ void TestPhonePeer::textsBothWays()
     QCOMPARE(received.first().first().toString(), u"珅|你好"_s);
 
     QVERIFY(m_peer->sendText(u"珅 ok"_s));
-    QCOMPARE(m_pc->takeCommand(), QByteArray("\x01\x01\x01\x01|\xca\xd5\xb7\xa2\xce\xc4\xb1\xbe|\xab\x7c ok"
-                                             "\x02\x02\x02\x02\x03\x03\x03\x03"));
+    QCOMPARE(m_pc->takeCommand(),
+        QByteArray("\x01\x01\x01\x01|\xca\xd5\xb7\xa2\xce\xc4\xb1\xbe|\xab\x7c ok"
+                   "\x02\x02\x02\x02\x03\x03\x03\x03"));
     QVERIFY(!m_peer->sendText(u"smile \U0001F600"_s));
     QTest::qWait(quietMs);
     QVERIFY(m_pc->commandBytes.isEmpty());
@@ -663,7 +660,7 @@ void TestPhonePeer::nonsenseIsRefused()
     QTRY_VERIFY_WITH_TIMEOUT(!m_refused->isEmpty(), waitMs);
     m_pc->send(u"|新建文件夹|/sdcard/after/"_s);
     QCOMPARE(m_pc->takeCommand(), framed(u"|新建文件夹成功|"));
-    QCOMPARE(entries(), QStringList{u"after"_s});
+    QCOMPARE(entries(), QStringList { u"after"_s });
     QVERIFY(m_peer->isConnected());
 }
 
