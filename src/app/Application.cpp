@@ -60,6 +60,8 @@ void Application::shutdown()
         return;
     m_shutDown = true;
     m_link->sendCommand(msg::disconnectMessage(m_state.phoneClipText));
+    // The phone is leaving with us: no announcement should invite it back.
+    m_link->disconnect(m_connection);
     m_link->dropDataClient(m_state.phoneDataAddress);
     m_link->dropCommandClient(m_state.phoneAddress);
     m_link->closePhoneConnection();
