@@ -2,6 +2,7 @@
 
 #include "browse/PcPane.h"
 #include "browse/PhonePane.h"
+#include "download/DownloadWindow.h"
 #include "fileops/Transfers.h"
 #include "link/CommandReceiver.h"
 #include "link/ConnectionManager.h"
@@ -45,6 +46,9 @@ Application::Application(const NetworkConfig &network, const QString &settingsFi
     connect(&window, &MainWindow::closing, this, &Application::shutdown);
     connect(window.infoButton, &QToolButton::clicked, this, &Application::showAbout);
     connect(window.connectButton, &QToolButton::clicked, m_connection, &ConnectionManager::connectButtonClicked);
+    connect(window.downloadButton, &QToolButton::clicked, this, [this] {
+        DownloadWindow::openFor(m_window.get(), m_settings, *m_prompter, m_connection->connected());
+    });
 }
 
 Application::~Application()
@@ -73,6 +77,8 @@ void Application::shutdown()
         return;
     m_shutDown = true;
     m_link->sendCommand(msg::disconnectMessage(m_state.phoneClipText));
+    // The phone is leaving with us: no announcement should invite it back.
+    m_link->disconnect(m_connection);
     m_link->dropDataClient(m_state.phoneDataAddress);
     m_link->dropCommandClient(m_state.phoneAddress);
     m_link->closePhoneConnection();
