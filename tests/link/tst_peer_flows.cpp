@@ -1,0 +1,199 @@
+// The program against the phone peer on loopback: listing a folder the peer serves,
+// uploading into it, moving inside it and exchanging texts, each flow whole.
+#include "PhonePeer.h"
+#include "TestApp.h"
+#include "TestPorts.h"
+#include "app/AppState.h"
+#include "browse/PhonePane.h"
+#include "fileops/Transfers.h"
+#include "link/Frame.h"
+#include "link/Messages.h"
+#include "link/PhoneLink.h"
+#include "textx/TextExchange.h"
+#include "ui/MainWindow.h"
+#include "ui/ProgressWindow.h"
+#include "ui/TextWindow.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+constexpr int waitMs = 10000;
+
+struct EndToEnd
+{
+    EndToEnd()
+    {
+        t.start();
+        phone = std::make_unique<PhonePeer>(phoneRoot.path(), u"E2E1"_s, testing::loopbackNetwork(t.portBase));
+    }
+
+    bool connect()
+    {
+        return phone->start()
+            && QTest::qWaitFor(
+                [this] {
+                    return phone->isConnected() && !state().phoneAddress.isEmpty()
+                        && !state().phoneDataAddress.isEmpty();
+                },
+                waitMs);
+    }
+
+    // Asks the peer for a folder, as navigating to it does, and waits for its listing.
+    bool open(const QString &phoneFolder)
+    {
+        window().phonePathBox->setText(phoneFolder);
+        state().phoneDirCount = -1;
+        t.app->phonePane().refresh();
+        return QTest::qWaitFor([this] { return state().phoneDirCount != -1; }, waitMs);
+    }
+
+    QStringList rows()
+    {
+        QStringList captions;
+        for (int row = 0; row < window().phoneModel->rowCount(); ++row)
+            captions.append(window().phoneModel->item(row)->text());
+        return captions;
+    }
+
+    bool writeFile(const QString &path, const QByteArray &content)
+    {
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+    }
+
+    static QByteArray read(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+    }
+
+    AppState &state() { return t.app->state(); }
+    MainWindow &window() { return t.app->window(); }
+
+    TestApp t;
+    QTemporaryDir phoneRoot;
+    QTemporaryDir pcFolder;
+    std::unique_ptr<PhonePeer> phone;
+};
+} // namespace
+
+class TestPeerFlows final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void listAndUpload();
+    void moveInsideThePhone();
+    void textsBothWays();
+};
+
+// Fault: the program and the peer disagreeing on the listing's layout, on upload
+// frames (a file holding the end marker, one of many chunks), or on the upload's
+// replies, so files arrive altered or the upload never ends.
+void TestPeerFlows::listAndUpload()
+{
+    EndToEnd e;
+    QVERIFY(e.writeFile(e.phoneRoot.filePath(u"DCIM/p.jpg"_s), "picture"));
+    QVERIFY(e.writeFile(e.phoneRoot.filePath(u"旧.txt"_s), "old"));
+    QVERIFY(e.connect());
+
+    QVERIFY(e.open(u"/sdcard/"_s));
+    QCOMPARE(e.rows(), (QStringList { u"DCIM"_s, u"旧.txt"_s }));
+    QCOMPARE(e.state().phoneDirCount, 1);
+    QCOMPARE(e.state().fileSizes, QStringList { u"3"_s });
+    QCOMPARE(e.state().currentPhoneKey, u"手机E2E1"_s);
+    QCOMPARE(e.window().connectionHint->text(), u"当前连接手机:未登记"_s);
+
+    QByteArray big(3 * 1024 * 1024 + 5, Qt::Uninitialized);
+    QRandomGenerator::global()->fillRange(reinterpret_cast<quint32 *>(big.data()), big.size() / 4);
+    big.insert(1024 * 1024, frame::endMarker.toByteArray());
+    const QList<std::pair<QString, QByteArray>> files {
+        { u"a.txt"_s, "alpha" },
+        { u"big.bin"_s, big },
+        { u"图.jpg"_s, "x" + frame::endMarker.toByteArray() },
+    };
+    // What the paste command does before the phone's replies take over.
+    QStringList lines;
+    for (const auto &[name, content] : files) {
+        QVERIFY(e.writeFile(e.pcFolder.filePath(name), content));
+        e.state().pcSourcePaths.append(e.pcFolder.filePath(name));
+        e.state().pcNames.append(name);
+        lines.append(msg::copyToPhoneLine(content.size(), u"/sdcard/", name));
+    }
+    e.state().pcHeaderList = lines.join(msg::lineSeparator);
+    e.state().uploadIndex = 1;
+    e.t.app->progressWindow().show();
+    e.t.app->link().sendCommand(msg::copyToPhoneRequest(e.state().pcHeaderList));
+    e.t.app->transfers().sendUploadFile(1);
+
+    QTRY_COMPARE_WITH_TIMEOUT(e.state().uploadIndex, 0, waitMs);
+    QVERIFY(!e.t.app->progressWindow().isVisible());
+    for (const auto &[name, content] : files)
+        QVERIFY2(EndToEnd::read(e.phoneRoot.filePath(name)) == content, qPrintable(name));
+    // The end of the upload lists the folder again, new files included.
+    QTRY_COMPARE_WITH_TIMEOUT(e.rows().size(), 5, waitMs);
+    QCOMPARE(e.rows().first(), u"DCIM"_s);
+    for (const auto &[name, content] : files)
+        QVERIFY2(e.rows().contains(name), qPrintable(name));
+    QVERIFY(e.t.prompter.shown.isEmpty());
+}
+
+// Fault: the second entry not requested on the first reply, or moved into a folder
+// other than the one shown.
+void TestPeerFlows::moveInsideThePhone()
+{
+    EndToEnd e;
+    QVERIFY(e.writeFile(e.phoneRoot.filePath(u"DCIM/x.jpg"_s), "x"));
+    QVERIFY(e.writeFile(e.phoneRoot.filePath(u"DCIM/y.jpg"_s), "y"));
+    QVERIFY(QDir(e.phoneRoot.path()).mkdir(u"Music"_s));
+    QVERIFY(e.connect());
+    QVERIFY(e.open(u"/sdcard/Music/"_s));
+    QVERIFY(e.rows().isEmpty());
+
+    e.state().phoneCutList = { u"/sdcard/DCIM/x.jpg"_s, u"/sdcard/DCIM/y.jpg"_s };
+    e.state().uploadIndex = 1;
+    e.t.app->link().sendCommand(msg::localMoveRequest(e.state().phoneCutList.first(), u"/sdcard/Music/"));
+
+    QTRY_COMPARE_WITH_TIMEOUT(e.rows(), (QStringList { u"x.jpg"_s, u"y.jpg"_s }), waitMs);
+    QCOMPARE(e.state().uploadIndex, 0);
+    QVERIFY(e.state().phoneCutList.isEmpty());
+    QCOMPARE(e.window().phonePathBox->text(), u"/sdcard/Music/"_s);
+    QCOMPARE(EndToEnd::read(e.phoneRoot.filePath(u"Music/y.jpg"_s)), QByteArray("y"));
+    QVERIFY(QDir(e.phoneRoot.filePath(u"DCIM"_s)).isEmpty());
+}
+
+// Fault: a text from the phone not reaching the window, or the window's text not
+// reaching the phone as typed.
+void TestPeerFlows::textsBothWays()
+{
+    EndToEnd e;
+    QVERIFY(e.connect());
+    QSignalSpy received(e.phone.get(), &PhonePeer::textReceived);
+
+    QVERIFY(e.phone->sendText(u"来自手机的链接 https://example.invalid/a|b"_s));
+    QTRY_VERIFY_WITH_TIMEOUT(e.t.app->textExchange().window(), waitMs);
+    TextWindow *window = e.t.app->textExchange().window();
+    QCOMPARE(window->textBox->toPlainText(), u"来自手机的链接 https://example.invalid/a|b"_s);
+
+    window->textBox->setPlainText(u"电脑回复\n第二行"_s);
+    window->sendButton->click();
+    QTRY_COMPARE_WITH_TIMEOUT(received.size(), 1, waitMs);
+    QCOMPARE(received.first().first().toString(), u"电脑回复\n第二行"_s);
+}
+
+QTEST_MAIN(TestPeerFlows)
+#include "tst_peer_flows.moc"
