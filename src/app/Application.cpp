@@ -2,11 +2,13 @@
 
 #include "browse/PcPane.h"
 #include "link/ConnectionManager.h"
+#include "link/DataReceiver.h"
 #include "link/Frame.h"
 #include "link/Messages.h"
 #include "link/PhoneLink.h"
 #include "platform/FileTypeIcons.h"
 #include "ui/MainWindow.h"
+#include "ui/ProgressWindow.h"
 #include "ui/WidgetPrompter.h"
 
 #include <QAction>
@@ -24,6 +26,8 @@ Application::Application(const NetworkConfig &network, const QString &settingsFi
     , m_link(new PhoneLink(m_state, network, this))
     , m_connection(new ConnectionManager(m_state, *m_window, *m_link, *m_prompter, this))
     , m_pcPane(new PcPane(*m_window, *m_icons, this))
+    , m_progress(new ProgressWindow(m_window.get()))
+    , m_dataReceiver(new DataReceiver(m_state, *m_window, *m_link, *m_prompter, *m_progress, this))
 {
     MainWindow &window = *m_window;
     connect(&window, &MainWindow::closing, this, &Application::shutdown);

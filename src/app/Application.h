@@ -9,10 +9,12 @@
 #include <memory>
 
 class ConnectionManager;
+class DataReceiver;
 class FileTypeIcons;
 class MainWindow;
 class PcPane;
 class PhoneLink;
+class ProgressWindow;
 class Prompter;
 
 // Owns the state record and every subsystem, wires them to the window, and runs the
@@ -34,6 +36,8 @@ public:
     MainWindow &window() { return *m_window; }
     PhoneLink &link() { return *m_link; }
     ConnectionManager &connection() { return *m_connection; }
+    ProgressWindow &progressWindow() { return *m_progress; }
+    DataReceiver &dataReceiver() { return *m_dataReceiver; }
 
 private:
     void showAbout();
@@ -47,5 +51,7 @@ private:
     PhoneLink *m_link;
     ConnectionManager *m_connection;
     PcPane *m_pcPane;
+    ProgressWindow *m_progress; // owned by the main window
+    DataReceiver *m_dataReceiver;
     bool m_shutDown = false;
 };
