@@ -12,7 +12,6 @@
 #include "ui/WidgetPrompter.h"
 
 #include <QAction>
-#include <QListWidget>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
@@ -52,7 +51,6 @@ void Application::start()
     window.pasteAction->setEnabled(false);
     m_pcPane->listCurrentFolder();
     window.registerBalloonTips();
-    window.favouritesList->setGridSize(QSize(window.favouritesList->width() - 4, 0));
     window.show();
 }
 

@@ -1,6 +1,8 @@
 #include "Application.h"
 #include "CommandLine.h"
 #include "platform/SingleInstance.h"
+#include "platform/TerminationSignals.h"
+#include "ui/MainWindow.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -20,6 +22,9 @@ int main(int argc, char *argv[])
         return 0;
 
     Application application(options.network, Settings::defaultFilePath());
+    TerminationSignals termination;
+    QObject::connect(&termination, &TerminationSignals::terminationRequested, &application.window(),
+                     &QWidget::close);
     application.start();
     return QApplication::exec();
 }

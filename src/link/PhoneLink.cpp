@@ -116,8 +116,12 @@ bool PhoneLink::sendCommand(QStringView text)
         qCWarning(lcLink) << "not sent, no GBK form:" << text;
         return false;
     }
-    if (QTcpSocket *socket = m_commandClients.value(m_state.phoneAddress))
+    if (QTcpSocket *socket = m_commandClients.value(m_state.phoneAddress)) {
         socket->write(frame::build(*payload));
+        // Hand the bytes to the system now: a goodbye must not wait for the event loop
+        // that is about to end.
+        socket->flush();
+    }
     return true;
 }
 

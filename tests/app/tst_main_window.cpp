@@ -38,6 +38,7 @@ private Q_SLOTS:
     void disconnectOnlyOnYes();
     void guardOffersToReconnect();
     void secondCopyOfTheSameExecutableEndsAtOnce();
+    void terminatedProgramSaysGoodbye();
 
 private:
     static QLabel *statusLabel(TestApp &t) { return t.app->window().statusLabel; }
@@ -296,6 +297,33 @@ void TestMainWindow::secondCopyOfTheSameExecutableEndsAtOnce()
         process->terminate();
         QVERIFY(process->waitForFinished(5000));
     }
+}
+
+// A stopped program (Ctrl+C, a service stop) closes its window the ordinary way: the
+// goodbye reaches the phone before the process ends.
+void TestMainWindow::terminatedProgramSaysGoodbye()
+{
+    const quint16 base = testing::freePortBase();
+    QTemporaryDir folder;
+    const QString executable = folder.filePath(u"dozozadur"_s);
+    QVERIFY(QFile::copy(QStringLiteral(DOZOZADUR_EXECUTABLE), executable));
+    RawPeer peer(base);
+    QVERIFY(peer.listenForAnnouncements());
+    QProcess program;
+    program.start(executable, {u"--listen"_s, u"127.0.0.1"_s, u"--announce"_s, u"127.0.0.1"_s, u"--port-base"_s,
+                               QString::number(base)});
+    QVERIFY(program.waitForStarted());
+    QTRY_COMPARE_WITH_TIMEOUT(peer.announcements.size(), 1, 10000);
+
+    QVERIFY(peer.connectCommand());
+    QVERIFY(peer.connectData());
+    QTest::qWait(300);
+    program.terminate();
+    QVERIFY(program.waitForFinished(10000));
+    QCOMPARE(program.exitCode(), 0);
+    QTRY_COMPARE(peer.commandTexts(), QStringList{u"|断开连接|"_s});
+    QTRY_COMPARE(peer.command->state(), QAbstractSocket::UnconnectedState);
+    QTRY_COMPARE(peer.data->state(), QAbstractSocket::UnconnectedState);
 }
 
 QTEST_MAIN(TestMainWindow)

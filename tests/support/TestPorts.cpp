@@ -10,8 +10,10 @@
 namespace testing {
 
 namespace {
+// Below the system's ephemeral range (32768 and up on Linux), so a client socket's own
+// port never lands on a test port and a connection attempt never meets itself.
 constexpr quint16 lowestBase = 20000;
-constexpr quint16 highestBase = 60000;
+constexpr quint16 highestBase = 32000;
 constexpr int portsPerBase = 5;
 constexpr int attempts = 200;
 
