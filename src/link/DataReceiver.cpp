@@ -191,6 +191,10 @@ void DataReceiver::downloadFrame(Incoming &frame)
         m_failures.append(frame.target + u" ("_s + frame.failure + u')');
 
     if (!m_state.phoneCutList.isEmpty()) {
+        if (!frame.failure.isEmpty()) {
+            stopCut(received);
+            return;
+        }
         if (received >= m_state.phoneCutList.size()) {
             m_link.sendCommand(msg::cutDoneMessage());
             if (m_progress.isVisible())
@@ -221,6 +225,22 @@ void DataReceiver::downloadFrame(Incoming &frame)
     m_state.localTargetSizes.clear();
     m_state.receivedCount = 0;
     m_state.phoneClipText.clear();
+    reportFailures();
+}
+
+void DataReceiver::stopCut(int failed)
+{
+    // Asking for the next file, or saying the cut is done, tells the phone that this one
+    // arrived and may go from there. It stays on the phone instead, and so do the files
+    // after it; only those already moved leave the pending list.
+    m_state.phoneCutList.remove(0, std::min<qsizetype>(failed - 1, m_state.phoneCutList.size()));
+    m_state.phoneClipText = m_state.phoneCutList.join(u"\r\n"_s);
+    m_state.receivedCount = 0;
+    m_state.localTargets.clear();
+    m_state.localTargetSizes.clear();
+    if (m_progress.isVisible())
+        m_progress.close();
+    m_failures.append(u"剪切已停止,这些文件和其后的文件仍在手机上。"_s);
     reportFailures();
 }
 

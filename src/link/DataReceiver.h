@@ -54,6 +54,7 @@ private:
     void finish();
     void thumbnailFrame(QByteArray picture);
     void downloadFrame(Incoming &frame);
+    void stopCut(int failed);
     void continueCopy(int received);
     void reportFailures();
     QString progressText(int received, const QString &path) const;

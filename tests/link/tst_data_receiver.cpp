@@ -157,7 +157,8 @@ private Q_SLOTS:
     void closingTheWindowStopsACopy_data();
     void closingTheWindowStopsACopy();
     void hostileNamesAreNotWritten();
-    void unwritableFileIsReportedAndTheRunGoesOn();
+    void unwritableFileIsReported_data();
+    void unwritableFileIsReported();
     void thumbnailRun();
     void oversizedPictureDropsTheConnection();
     void framesWithoutASlotAreDiscarded();
@@ -504,18 +505,43 @@ void TestDataReceiver::hostileNamesAreNotWritten()
     QVERIFY(!notice.contains(u"first.txt"_s));
 }
 
-void TestDataReceiver::unwritableFileIsReportedAndTheRunGoesOn()
+// Each row: copy or cut of three files whose second cannot be written (its folder is
+// missing), the commands the phone receives, and the files left pending on the phone.
+void TestDataReceiver::unwritableFileIsReported_data()
 {
+    QTest::addColumn<bool>("cut");
+    QTest::addColumn<QStringList>("commands");
+    QTest::addColumn<QStringList>("pending");
+
+    // A copy goes on: the phone keeps its files anyway.
+    QTest::newRow("copy") << false << QStringList{u"|请继续发送|"_s, u"|请继续发送|"_s} << QStringList{};
+    // A cut stops: going on would tell the phone the file arrived, and it would delete it.
+    QTest::newRow("cut") << true << QStringList{u"|剪切到电脑|/sdcard/missing/b.txt"_s}
+                         << QStringList{u"/sdcard/missing/b.txt"_s, u"/sdcard/c.txt"_s};
+}
+
+void TestDataReceiver::unwritableFileIsReported()
+{
+    QFETCH(bool, cut);
+    QFETCH(QStringList, commands);
+    QFETCH(QStringList, pending);
+
     Fixture f;
     QVERIFY(f.connect());
-    f.startDownload({u"missing/a.txt"_s, u"b.txt"_s}, {}, true);
-    QVERIFY(f.serve({"a", "b"}));
+    f.startDownload({u"a.txt"_s, u"missing/b.txt"_s, u"c.txt"_s}, {}, cut);
+    QVERIFY(f.serve(QList<QByteArray>{"a", "b", "c"}.first(commands.size() + 1)));
     QTRY_VERIFY(!f.progress().isVisible());
+    QTest::qWait(2 * DataReceiver::continueDelayMs);
 
-    QTRY_COMPARE(f.phone.commandTexts(), (QStringList{u"|剪切到电脑|/sdcard/b.txt"_s, u"|剪切完毕|"_s}));
-    QCOMPARE(fileTree(f.pc.path()), (FileTree{{u"b.txt"_s, "b"}}));
+    QCOMPARE(f.phone.commandTexts(), commands);
+    FileTree expected{{u"a.txt"_s, "a"}};
+    if (!cut)
+        expected.insert(u"c.txt"_s, "c");
+    QCOMPARE(fileTree(f.pc.path()), expected);
+    QCOMPARE(f.state().phoneCutList, pending);
+    QCOMPARE(f.state().phoneClipText, pending.join(u"\r\n"_s));
     QCOMPARE(f.t.prompter.shown.size(), 1);
-    QVERIFY(f.t.prompter.shown.first().contains(f.path(u"missing/a.txt"_s) + u" (无法写入"_s));
+    QVERIFY(f.t.prompter.shown.first().contains(f.path(u"missing/b.txt"_s) + u" (无法写入"_s));
 }
 
 // A run over four file rows below a folder row: the first three pictures are answered,
