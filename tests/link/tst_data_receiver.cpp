@@ -146,8 +146,6 @@ private Q_SLOTS:
     void readFrame();
     void refusal_data();
     void refusal();
-    void targetRefusal_data();
-    void targetRefusal();
 
     void downloadSequences_data();
     void downloadSequences();
@@ -244,9 +242,12 @@ void TestDataReceiver::readFrame()
     QCOMPARE(sawMismatch, mismatch);
 }
 
+// Each row: a name from the phone, or a target path built from one, and whether the
+// POSIX and the Windows rules let it be written.
 void TestDataReceiver::refusal_data()
 {
-    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("isPath");
     QTest::addColumn<bool>("onPosix");
     QTest::addColumn<bool>("onWindows");
 
@@ -255,7 +256,7 @@ void TestDataReceiver::refusal_data()
         const char16_t *name;
         bool posix;
         bool windows;
-    } rows[] = {
+    } names[] = {
             {u"", false, false},          {u".", false, false},          {u"..", false, false},
             {u"a/b", false, false},       {u"a\\b", false, false},       {u"..\\evil", false, false},
             {u"x\ty", false, false},      {u"x\u007fy", false, false},   {u"\u0085", false, false},
@@ -270,44 +271,30 @@ void TestDataReceiver::refusal_data()
             {u"COM10", true, true},       {u"CONSOLE", true, true},      {u"LPT", true, true},
             {u"a..b", true, true},
     };
-    for (const auto &row : rows) {
+    for (const auto &row : names) {
         const QString name = QString::fromUtf16(row.name);
-        QTest::newRow(qPrintable(u'"' + name + u'"')) << name << row.posix << row.windows;
+        QTest::newRow(qPrintable(u"name \""_s + name + u'"')) << name << false << row.posix << row.windows;
     }
+
+    QTest::newRow("path: plain child") << u"/home/u/pc/a.txt"_s << true << true << true;
+    QTest::newRow("path: plain child on a drive") << u"C:\\Users\\u\\a.txt"_s << true << false << true;
+    QTest::newRow("path: name climbing up") << u"/home/u/pc/../a.txt"_s << true << false << false;
+    QTest::newRow("path: name climbing up with backslashes") << u"C:\\pc\\..\\a.txt"_s << true << false << false;
+    QTest::newRow("path: name is ..") << u"/home/u/pc/.."_s << true << false << false;
+    QTest::newRow("path: empty name") << u"/home/u/pc/"_s << true << false << false;
+    QTest::newRow("path: device name") << u"C:\\pc\\nul.txt"_s << true << false << false;
+    QTest::newRow("path: root folder") << u"//a.txt"_s << true << true << true;
 }
 
 void TestDataReceiver::refusal()
 {
-    QFETCH(QString, name);
+    QFETCH(QString, text);
+    QFETCH(bool, isPath);
     QFETCH(bool, onPosix);
     QFETCH(bool, onWindows);
-    QCOMPARE(!safeFileName::refusal(name, safeFileName::Rules::posix).has_value(), onPosix);
-    QCOMPARE(!safeFileName::refusal(name, safeFileName::Rules::windows).has_value(), onWindows);
-}
-
-void TestDataReceiver::targetRefusal_data()
-{
-    QTest::addColumn<QString>("path");
-    QTest::addColumn<bool>("onPosix");
-    QTest::addColumn<bool>("onWindows");
-
-    QTest::newRow("plain child") << u"/home/u/pc/a.txt"_s << true << true;
-    QTest::newRow("plain child on a drive") << u"C:\\Users\\u\\a.txt"_s << false << true;
-    QTest::newRow("name climbing up") << u"/home/u/pc/../a.txt"_s << false << false;
-    QTest::newRow("name climbing up with backslashes") << u"C:\\pc\\..\\a.txt"_s << false << false;
-    QTest::newRow("name is ..") << u"/home/u/pc/.."_s << false << false;
-    QTest::newRow("empty name") << u"/home/u/pc/"_s << false << false;
-    QTest::newRow("device name") << u"C:\\pc\\nul.txt"_s << false << false;
-    QTest::newRow("root folder") << u"//a.txt"_s << true << true;
-}
-
-void TestDataReceiver::targetRefusal()
-{
-    QFETCH(QString, path);
-    QFETCH(bool, onPosix);
-    QFETCH(bool, onWindows);
-    QCOMPARE(!safeFileName::targetRefusal(path, safeFileName::Rules::posix).has_value(), onPosix);
-    QCOMPARE(!safeFileName::targetRefusal(path, safeFileName::Rules::windows).has_value(), onWindows);
+    const auto check = isPath ? &safeFileName::targetRefusal : &safeFileName::refusal;
+    QCOMPARE(!check(text, safeFileName::Rules::posix).has_value(), onPosix);
+    QCOMPARE(!check(text, safeFileName::Rules::windows).has_value(), onWindows);
 }
 
 // Each row: copy or cut, the files, and the commands the phone must receive, in order.
