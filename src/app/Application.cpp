@@ -1,6 +1,7 @@
 #include "Application.h"
 
 #include "browse/PcPane.h"
+#include "download/DownloadWindow.h"
 #include "link/ConnectionManager.h"
 #include "link/DataReceiver.h"
 #include "link/Frame.h"
@@ -32,6 +33,9 @@ Application::Application(const NetworkConfig &network, const QString &settingsFi
     connect(&window, &MainWindow::closing, this, &Application::shutdown);
     connect(window.infoButton, &QToolButton::clicked, this, &Application::showAbout);
     connect(window.connectButton, &QToolButton::clicked, m_connection, &ConnectionManager::connectButtonClicked);
+    connect(window.downloadButton, &QToolButton::clicked, this, [this] {
+        DownloadWindow::openFor(m_window.get(), m_settings, *m_prompter, m_connection->connected());
+    });
 }
 
 Application::~Application()
@@ -60,6 +64,8 @@ void Application::shutdown()
         return;
     m_shutDown = true;
     m_link->sendCommand(msg::disconnectMessage(m_state.phoneClipText));
+    // The phone is leaving with us: no announcement should invite it back.
+    m_link->disconnect(m_connection);
     m_link->dropDataClient(m_state.phoneDataAddress);
     m_link->dropCommandClient(m_state.phoneAddress);
     m_link->closePhoneConnection();

@@ -3,6 +3,7 @@
 #include "RawPeer.h"
 #include "TestApp.h"
 #include "TestPorts.h"
+#include "download/DownloadWindow.h"
 #include "link/ConnectionManager.h"
 #include "link/Frame.h"
 #include "link/GbkCodec.h"
@@ -37,6 +38,7 @@ private Q_SLOTS:
     void searchIsAnsweredAndFloodsCollapse();
     void disconnectOnlyOnYes();
     void guardOffersToReconnect();
+    void downloadButtonAsksOnlyWhileConnected();
     void secondCopyOfTheSameExecutableEndsAtOnce();
     void terminatedProgramSaysGoodbye();
 
@@ -261,6 +263,27 @@ void TestMainWindow::guardOffersToReconnect()
     t.prompter.queueYesNo(true);
     QVERIFY(!t.app->connection().guard());
     QTRY_COMPARE(peer.announcements.size(), 2);
+}
+
+void TestMainWindow::downloadButtonAsksOnlyWhileConnected()
+{
+    TestApp t;
+    t.start();
+    MainWindow &window = t.app->window();
+    window.downloadButton->click();
+    QVERIFY(t.prompter.shown.isEmpty());
+    QTRY_VERIFY(window.findChild<DownloadWindow *>());
+    window.findChild<DownloadWindow *>()->close();
+    QTRY_VERIFY(!window.findChild<DownloadWindow *>());
+
+    RawPeer peer(t.portBase);
+    QVERIFY(peer.connectCommand());
+    QTRY_COMPARE(statusLabel(t)->text(), u"已连接"_s);
+    t.prompter.queueYesNo(false);
+    window.downloadButton->click();
+    QCOMPARE(t.prompter.shown, QStringList{u"您已经安装手机端,还要下载吗?"_s});
+    QTest::qWait(50);
+    QVERIFY(!window.findChild<DownloadWindow *>());
 }
 
 void TestMainWindow::secondCopyOfTheSameExecutableEndsAtOnce()

@@ -1,0 +1,3 @@
+#include "PeerLog.h"
+
+Q_LOGGING_CATEGORY(lcPhonePeer, "dozozadur.phone", QtInfoMsg)

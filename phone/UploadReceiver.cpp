@@ -1,0 +1,164 @@
+#include "UploadReceiver.h"
+
+#include "link/Frame.h"
+
+#include <QTcpSocket>
+
+using namespace Qt::StringLiterals;
+
+UploadReceiver::UploadReceiver(QObject *parent)
+    : QObject(parent)
+{
+    m_idleTimer.setSingleShot(true);
+    m_idleTimer.setInterval(shortFrameGraceMs);
+    connect(&m_idleTimer, &QTimer::timeout, this, &UploadReceiver::onIdle);
+}
+
+UploadReceiver::~UploadReceiver() = default;
+
+void UploadReceiver::setSocket(QTcpSocket *socket)
+{
+    if (m_socket)
+        disconnect(m_socket, nullptr, this, nullptr);
+    abandon();
+    m_frames.clear();
+    m_next = 0;
+    m_socket = socket;
+    if (!m_socket)
+        return;
+    m_socket->setReadBufferSize(socketReadBuffer);
+    connect(m_socket, &QTcpSocket::readyRead, this, &UploadReceiver::readAvailable);
+}
+
+void UploadReceiver::expect(const QList<Expected> &frames)
+{
+    if (m_inFrame) {
+        // The frame in transit keeps the length it was announced with.
+        const Expected current = m_frames[m_next];
+        m_frames = frames;
+        if (m_frames.size() <= m_next)
+            m_frames.resize(m_next + 1);
+        m_frames[m_next] = current;
+    } else {
+        const bool continues = m_next > 0 && m_next < m_frames.size() && m_next < frames.size();
+        m_frames = frames;
+        if (!continues)
+            m_next = 0;
+    }
+    m_reportedWaiting = false;
+    // Data may have come in ahead of its announcement; it waited in the socket.
+    readAvailable();
+}
+
+void UploadReceiver::readAvailable()
+{
+    if (!m_socket)
+        return;
+    while (m_socket && m_socket->bytesAvailable() > 0) {
+        if (!m_inFrame && m_next >= m_frames.size()) {
+            // Not ours to take yet: left in the socket, which holds the PC back.
+            if (!m_reportedWaiting)
+                m_idleTimer.start();
+            return;
+        }
+        if (!m_inFrame) {
+            m_inFrame = true;
+            m_received = 0;
+            m_head.clear();
+            m_tail.clear();
+            m_writeFailed = false;
+            const Expected &frame = m_frames[m_next];
+            if (!frame.localPath.isEmpty()) {
+                m_file = std::make_unique<QSaveFile>(frame.localPath);
+                if (!m_file->open(QIODevice::WriteOnly)) {
+                    Q_EMIT problem(u"%1 cannot be written (%2); its data is dropped"_s.arg(
+                        frame.phonePath, m_file->errorString()));
+                    m_file.reset();
+                }
+            }
+        }
+        const qint64 wanted = std::min(m_frames[m_next].frameLength - m_received, chunkSize);
+        consume(m_socket->read(wanted));
+        if (m_received == m_frames[m_next].frameLength)
+            finishFrame(false);
+    }
+    if (m_inFrame)
+        m_idleTimer.start();
+}
+
+void UploadReceiver::consume(QByteArrayView bytes)
+{
+    m_received += bytes.size();
+    const qsizetype headPart = std::min(frame::startMarker.size() - m_head.size(), bytes.size());
+    m_head.append(bytes.first(headPart));
+    // Everything but the last eight bytes seen is content for sure; those eight are the
+    // end marker if the frame stops there.
+    QByteArray pending = m_tail + bytes.sliced(headPart);
+    const qsizetype sure = pending.size() - frame::endMarker.size();
+    if (sure > 0) {
+        if (m_file && !m_writeFailed && m_file->write(pending.constData(), sure) != sure)
+            m_writeFailed = true;
+        pending.remove(0, sure);
+    }
+    m_tail = pending;
+}
+
+void UploadReceiver::finishFrame(bool shortFrame)
+{
+    m_idleTimer.stop();
+    const Expected frame = m_frames[m_next];
+    QString fault;
+    if (m_head != frame::startMarker)
+        fault = u"did not begin with the start marker"_s;
+    else if (m_tail != frame::endMarker)
+        fault = u"did not end with the end marker after the announced %1 bytes"_s.arg(frame.frameLength);
+    else if (m_writeFailed)
+        fault = u"could not be written (%1)"_s.arg(m_file ? m_file->errorString() : QString());
+
+    if (shortFrame && fault.isEmpty())
+        Q_EMIT problem(u"the frame for %1 ended after %2 of the announced %3 bytes; the short content is kept"_s
+                           .arg(frame.phonePath)
+                           .arg(m_received)
+                           .arg(frame.frameLength));
+    if (!fault.isEmpty()) {
+        Q_EMIT problem(u"the frame for %1 %2; the file is not stored"_s.arg(frame.phonePath, fault));
+    } else if (m_file) {
+        if (m_file->commit())
+            Q_EMIT stored(frame.phonePath);
+        else
+            Q_EMIT problem(u"%1 could not be stored (%2)"_s.arg(frame.phonePath, m_file->errorString()));
+    }
+    m_file.reset();
+    m_inFrame = false;
+    ++m_next;
+    Q_EMIT frameTaken(m_next >= m_frames.size());
+}
+
+void UploadReceiver::onIdle()
+{
+    if (m_inFrame) {
+        if (m_received >= frame::overhead && m_tail == frame::endMarker) {
+            finishFrame(true);
+            readAvailable();
+            return;
+        }
+        Q_EMIT problem(u"the frame for %1 stopped after %2 of the announced %3 bytes"_s.arg(m_frames[m_next].phonePath)
+                           .arg(m_received)
+                           .arg(m_frames[m_next].frameLength));
+        return;
+    }
+    if (m_socket && m_socket->bytesAvailable() > 0 && !m_reportedWaiting) {
+        m_reportedWaiting = true;
+        Q_EMIT problem(u"%1 bytes arrived on the data channel without an upload announcement; they wait"_s.arg(
+            m_socket->bytesAvailable()));
+    }
+}
+
+void UploadReceiver::abandon()
+{
+    m_idleTimer.stop();
+    // The temporary file goes with the QSaveFile; the target is never touched.
+    m_file.reset();
+    m_inFrame = false;
+    m_reportedWaiting = false;
+}

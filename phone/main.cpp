@@ -1,0 +1,137 @@
+// dozozadur-phone: lets this machine act as the phone, serving one folder as its storage.
+#include "PhonePeer.h"
+
+#include "link/NetworkConfig.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QSocketNotifier>
+#include <QTextStream>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Lines typed on standard input go to the PC as texts.
+class StdinTexts final : public QObject
+{
+public:
+    explicit StdinTexts(PhonePeer &peer)
+        : m_peer(peer)
+        , m_notifier(STDIN_FILENO, QSocketNotifier::Read)
+    {
+        // Run as a background job, a read from the terminal would stop the whole peer;
+        // ignored, the read fails instead and only typed texts are off.
+        std::signal(SIGTTIN, SIG_IGN);
+        connect(&m_notifier, &QSocketNotifier::activated, this, &StdinTexts::read);
+    }
+
+private:
+    static constexpr qsizetype maxLine = 64 << 10;
+
+    void read()
+    {
+        char chunk[4096];
+        const ssize_t count = ::read(STDIN_FILENO, chunk, sizeof chunk);
+        if (count < 0 && (errno == EINTR || errno == EAGAIN))
+            return;
+        if (count < 0)
+            std::fprintf(stderr, "dozozadur-phone: standard input cannot be read; typed texts are off\n");
+        if (count <= 0) {
+            m_notifier.setEnabled(false); // end of input: nothing more to send
+            return;
+        }
+        m_pending.append(chunk, count);
+        qsizetype end;
+        while ((end = m_pending.indexOf('\n')) >= 0) {
+            const QString line = QString::fromLocal8Bit(m_pending.first(end)).remove(u'\r');
+            m_pending.remove(0, end + 1);
+            if (!line.isEmpty())
+                m_peer.sendText(line);
+        }
+        if (m_pending.size() > maxLine)
+            m_pending.clear();
+    }
+
+    PhonePeer &m_peer;
+    QSocketNotifier m_notifier;
+    QByteArray m_pending;
+};
+
+[[noreturn]] void failWith(const QString &message)
+{
+    std::fprintf(stderr, "dozozadur-phone: %s\n", qPrintable(message));
+    std::exit(2);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(u"dozozadur-phone"_s);
+    QCoreApplication::setApplicationVersion(QStringLiteral(DOZOZADUR_VERSION));
+    qSetMessagePattern(u"dozozadur-phone: %{if-warning}refused: %{endif}%{message}"_s);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        u"Acts as the phone for the dozozadur PC program: serves DIR as the phone's storage, "
+        "finds the PC on the local network and answers its requests.\n\n"
+        "Ports, from the base N: the search datagram goes to UDP N+0, the PC's announcement is "
+        "awaited on UDP N+3, the command and data channels connect to TCP N+1 and N+2 of the "
+        "announced address, and the PC's own connection is accepted on TCP N+4.\n\n"
+        "Phone paths: DIR is the phone folder /sdcard, so /sdcard/DCIM/a.jpg is DIR/DCIM/a.jpg. "
+        "Paths outside /sdcard, paths with \"..\" and links that lead out of DIR are refused; "
+        "so are names holding \"|\", \"*\" or control characters, which the protocol cannot carry.\n\n"
+        "Texts from the PC are printed on standard output; each line typed on standard input is "
+        "sent to the PC as a text. Refused requests are reported on standard error.\n\n"
+        "With DOZOZADUR_LOOPBACK=1 in the environment everything stays on 127.0.0.1."_s);
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption rootOption(u"root"_s, u"The folder served as /sdcard (required)."_s, u"DIR"_s);
+    const QCommandLineOption idOption(u"id"_s,
+        u"The phone identifier sent with every listing (default: the host name)."_s, u"ID"_s,
+        PhonePeer::defaultIdentifier());
+    const QCommandLineOption searchOption(
+        u"search"_s, u"Where the search datagram goes (default: broadcast 255.255.255.255)."_s, u"ADDRESS"_s);
+    const QCommandLineOption portOption(u"port-base"_s, u"The first of the five ports N..N+4 (default 6200)."_s, u"N"_s,
+        QString::number(port::defaultBase));
+    const QCommandLineOption sayOption(u"say"_s, u"A text to send once connected."_s, u"TEXT"_s);
+    parser.addOptions({ rootOption, idOption, searchOption, portOption, sayOption });
+    parser.process(app);
+
+    if (!parser.isSet(rootOption))
+        failWith(u"--root DIR is required (see --help)"_s);
+    NetworkConfig network;
+    bool ok = false;
+    const uint base = parser.value(portOption).toUInt(&ok);
+    if (!ok || base == 0 || base > 65535 - port::phoneOffset)
+        failWith(u"--port-base must be a number from 1 to %1"_s.arg(65535 - port::phoneOffset));
+    network.portBase = quint16(base);
+    if (parser.isSet(searchOption)) {
+        const QHostAddress search(parser.value(searchOption));
+        if (search.protocol() != QAbstractSocket::IPv4Protocol)
+            failWith(u"--search needs an IPv4 address"_s);
+        network.targetAddress = search;
+    }
+    network.applyEnvironment();
+
+    PhonePeer peer(parser.value(rootOption), parser.value(idOption), network);
+    QObject::connect(
+        &peer, &PhonePeer::textReceived, &app, [](const QString &text) { QTextStream(stdout) << text << Qt::endl; });
+    if (parser.isSet(sayOption)) {
+        const QString say = parser.value(sayOption);
+        QObject::connect(
+            &peer, &PhonePeer::connected, &app, [&peer, say] { peer.sendText(say); }, Qt::SingleShotConnection);
+    }
+    QString error;
+    if (!peer.start(&error))
+        failWith(error);
+    StdinTexts texts(peer);
+    return app.exec();
+}

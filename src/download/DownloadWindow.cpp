@@ -1,0 +1,144 @@
+#include "DownloadWindow.h"
+
+#include "DownloadLink.h"
+#include "QrPicture.h"
+#include "ui/Prompter.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString installedQuestion = u"您已经安装手机端,还要下载吗?"_s;
+const QString fetchedNotice = u"现在已经获取最新版下载二维码，请用手机扫描二维码下载！"_s;
+const QString instructions = u"\r\n下载说明:\r\n"
+                             u"    如果您没有安装Pemblo手机端，请用手机扫描左侧二维码下载手机端。\r\n"
+                             u"    下载完毕后，点击安装下载的文件，运行手机端后点击“连接”。"_s;
+
+// The code's own settings: version 1 at least, error correction M, a small quiet zone
+// (which is cut off anyway).
+const qr::PictureSettings codeSettings { 1, 1, 0.15 };
+
+// A picture box that fills itself with its picture pixel for pixel: smoothing would blur
+// the modules of a large code into grey.
+class PictureBox final : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        const QPixmap picture = pixmap();
+        if (picture.isNull()) {
+            QLabel::paintEvent(event);
+            return;
+        }
+        QPainter painter(this);
+        painter.drawPixmap(rect(), picture);
+    }
+};
+
+} // namespace
+
+void DownloadWindow::openFor(QWidget *parent, Settings &settings, Prompter &prompter, bool phoneConnected)
+{
+    const QPointer<QWidget> guard(parent);
+    const auto open = [guard, parent, &settings, &prompter] {
+        if (parent && !guard)
+            return;
+        auto *window = new DownloadWindow(settings, prompter, parent);
+        window->open();
+        window->showQrCode();
+    };
+    if (!phoneConnected) {
+        open();
+        return;
+    }
+    prompter.askYesNo(installedQuestion, [open](bool yes) {
+        if (yes)
+            open();
+    });
+}
+
+DownloadWindow::DownloadWindow(Settings &settings, Prompter &prompter, QWidget *parent)
+    : QDialog(parent)
+    , m_settings(settings)
+    , m_prompter(prompter)
+{
+    setObjectName(u"手机端下载"_s);
+    setWindowTitle(u"手机端下载"_s);
+    setFixedSize(416, 296);
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    m_picture = new PictureBox(this);
+    m_picture->setObjectName(u"图片框1"_s);
+    m_picture->setGeometry(1, 8, 256, 256);
+    m_picture->setAlignment(Qt::AlignCenter);
+    m_picture->setWordWrap(true);
+
+    auto *label = new QLabel(instructions, this);
+    label->setObjectName(u"标签1"_s);
+    label->setGeometry(274, -6, 127, 263);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    m_fetchButton = new QPushButton(u"下载最新版"_s, this);
+    m_fetchButton->setObjectName(u"按钮1"_s);
+    m_fetchButton->setGeometry(272, 236, 128, 32);
+    m_fetchButton->setAutoDefault(false);
+    connect(m_fetchButton, &QPushButton::clicked, this, &DownloadWindow::fetchLatest);
+}
+
+QString DownloadWindow::noAddressText()
+{
+    return u"没有设置手机端下载地址。\r\n请在 set.ini 的 [%1] 一节写入 %2=主机名或地址[:端口]。"_s.arg(
+        downloadLink::section, downloadLink::hostKey);
+}
+
+bool DownloadWindow::showQrCode()
+{
+    QString link = downloadLink::cached(m_settings);
+    if (link.isEmpty()) {
+        const QString url = downloadLink::serviceUrl(m_settings);
+        if (url.isEmpty()) {
+            // Nobody named a service: ask no one.
+            m_code = QImage();
+            m_picture->setPixmap(QPixmap());
+            m_picture->setText(noAddressText());
+            return true;
+        }
+        // Asking keeps events running: the window may be closed and deleted meanwhile, so
+        // nothing of it is touched until it is known to be there.
+        const QPointer<DownloadWindow> alive(this);
+        Settings &settings = m_settings;
+        m_fetching = true;
+        m_fetchButton->setEnabled(false);
+        setCursor(Qt::BusyCursor);
+        link = downloadLink::fetch(url);
+        downloadLink::setCached(settings, link); // even when empty: the next opening asks again
+        if (!alive)
+            return false;
+        unsetCursor();
+        m_fetchButton->setEnabled(true);
+        m_fetching = false;
+    }
+    m_code = qr::picture(link, codeSettings);
+    m_picture->setText(QString());
+    m_picture->setPixmap(QPixmap::fromImage(m_code));
+    return true;
+}
+
+void DownloadWindow::fetchLatest()
+{
+    if (m_fetching)
+        return;
+    downloadLink::setCached(m_settings, QString());
+    Prompter &prompter = m_prompter;
+    if (showQrCode())
+        prompter.inform(fetchedNotice);
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QDialog>
+#include <QImage>
+
+class Prompter;
+class QLabel;
+class QPushButton;
+class Settings;
+
+// "手机端下载": the phone program's download link as a QR code to scan, and a button
+// that asks the web service for the link anew. Opened window-modal with open(); it
+// deletes itself when closed.
+class DownloadWindow final : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // The download button: while a phone is connected, asks first whether to go on;
+    // then opens the window, which shows the code at once.
+    static void openFor(QWidget *parent, Settings &settings, Prompter &prompter, bool phoneConnected);
+
+    DownloadWindow(Settings &settings, Prompter &prompter, QWidget *parent = nullptr);
+
+    // The cached link's code, asking the service first when nothing is cached. False
+    // when the window was closed (and is gone) while the service was being asked.
+    bool showQrCode();
+    // "下载最新版": forget the cached link, ask anew, and say so.
+    void fetchLatest();
+
+    // The picture the code is drawn from (the symbol alone, scaled to the box on screen).
+    QImage codePicture() const { return m_code; }
+
+    static QString noAddressText();
+
+private:
+    Settings &m_settings;
+    Prompter &m_prompter;
+    QLabel *m_picture; // 图片框1
+    QPushButton *m_fetchButton; // 按钮1
+    QImage m_code;
+    bool m_fetching = false;
+};

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <atomic>
+#include <optional>
+
+// One HTTP or HTTPS exchange: what the caller asks for and, after the call, what came
+// back. An output the response does not set keeps the value the caller left in it.
+struct HttpExchange
+{
+    // Request methods; any other number also means GET.
+    static constexpr int get = 0;
+    static constexpr int post = 1;
+    static constexpr int head = 2;
+    static constexpr int put = 3;
+
+    // In.
+    QString url; // scheme (http or https), host, optional port, path and query
+    int method = get;
+    QByteArray body; // sent as it is; empty sends no body
+    QString extraHeaders; // "Name: value" lines joined by CR LF, no final line break
+    bool noRedirect = false;
+    QString user; // Basic credentials for the server, used when both are set
+    QString password;
+    QString proxy; // "host:port"; empty: direct
+    QString proxyUser; // Basic credentials for the proxy, used when both are set
+    QString proxyPassword;
+    int timeoutSeconds = 0; // per phase; 0 or less means 30
+
+    // In and out: when given, sent as the Cookie line and replaced by the merged cookies
+    // after the response. Not given: cookies are neither sent nor kept, not even across
+    // redirects.
+    std::optional<QString> cookies;
+
+    // Out.
+    QString newCookies; // the cookies this response set, joined by "; "
+    QString responseHeaders; // raw lines of the final response, "Set-Cookie" spelled so
+    QString location; // the response's "Location: " value, when it has one
+    QString status; // "200 OK", or one of the numbered error texts
+    QByteArray bodyBytes;
+};
+
+// The numbered failure texts the exchange writes into `status`.
+namespace httpError {
+inline constexpr QStringView unsupported = u"700 当前系统不支持WinHttp服务!";
+inline constexpr QStringView badUrl = u"701 解析URL地址失败!";
+inline constexpr QStringView session = u"702 创建WinHttp会话失败!";
+inline constexpr QStringView connection = u"703 创建WinHttp连接失败!";
+inline constexpr QStringView request = u"704 创建WinHttp请求失败!";
+inline constexpr QStringView timeouts = u"705 设置超时时间失败!";
+inline constexpr QStringView credentials = u"707 设置代理凭证失败!";
+inline constexpr QStringView cookieOption = u"708 禁止自动设置Cookies失败!";
+inline constexpr QStringView redirectOption = u"709 重定向设置失败!";
+inline constexpr QStringView headers = u"710 设置协议头失败!";
+inline constexpr QStringView send = u"711 发送请求失败!";
+inline constexpr QStringView noResponse = u"712 服务器未响应!";
+inline constexpr QStringView read = u"713 读取数据失败!";
+} // namespace httpError
+
+class HttpClient final
+{
+public:
+    // Bounds on what a response may make us hold.
+    static constexpr qsizetype maxHeaderBytes = 1024 * 1024;
+    static constexpr qsizetype maxBodyBytes = 64 * 1024 * 1024;
+    static constexpr int defaultTimeoutSeconds = 30;
+    static constexpr int maxRedirects = 10;
+
+    // Performs the exchange and returns the body as text; empty on failure, with the
+    // reason in `status`. The caller is blocked until the exchange is over, but its
+    // thread's events keep running meanwhile (the transfer runs on a thread of its own),
+    // so a window stays painted. If the event loop is told to quit while waiting, the
+    // transfer is abandoned and the call returns at once with what it has.
+    static QString request(HttpExchange &exchange);
+
+    // The same on the calling thread, without running events; `cancel` set from another
+    // thread ends the transfer within about a second.
+    static QString requestHere(HttpExchange &exchange, const std::atomic<bool> &cancel);
+};
