@@ -39,6 +39,9 @@ struct AppState
     QStringList phoneCutList;
     QString clipSourceTag;
     QStringList localTargets;
+    // The listed size of each localTargets entry, -1 when unknown: a file of known size is
+    // taken by its length, so its bytes cannot end it early.
+    QList<qint64> localTargetSizes;
     QStringList pasteEntries;
     int receivedCount = 0;
     int thumbnailsPending = 0;

@@ -6,6 +6,7 @@
 #include "fileops/Transfers.h"
 #include "link/CommandReceiver.h"
 #include "link/ConnectionManager.h"
+#include "link/DataReceiver.h"
 #include "link/Frame.h"
 #include "link/Messages.h"
 #include "link/PhoneLink.h"
@@ -34,6 +35,7 @@ Application::Application(const NetworkConfig &network, const QString &settingsFi
     , m_transfers(new Transfers(m_state, *m_window, *m_link, *m_phonePane, *m_progress, *m_prompter, this))
     , m_textExchange(new TextExchange(m_state, *m_window, *m_link, *m_prompter, this))
     , m_commandReceiver(new CommandReceiver(m_state, *m_link, this))
+    , m_dataReceiver(new DataReceiver(m_state, *m_window, *m_link, *m_prompter, *m_progress, this))
 {
     MainWindow &window = *m_window;
     connect(m_commandReceiver, &CommandReceiver::uploadFinished, m_transfers, &Transfers::finishUpload);

@@ -10,6 +10,7 @@
 
 class CommandReceiver;
 class ConnectionManager;
+class DataReceiver;
 class FileTypeIcons;
 class MainWindow;
 class PcPane;
@@ -43,6 +44,7 @@ public:
     PhonePane &phonePane() { return *m_phonePane; }
     Transfers &transfers() { return *m_transfers; }
     TextExchange &textExchange() { return *m_textExchange; }
+    DataReceiver &dataReceiver() { return *m_dataReceiver; }
 
 private:
     void showAbout();
@@ -61,5 +63,6 @@ private:
     Transfers *m_transfers;
     TextExchange *m_textExchange;
     CommandReceiver *m_commandReceiver;
+    DataReceiver *m_dataReceiver;
     bool m_shutDown = false;
 };

@@ -86,6 +86,7 @@ void PhoneLink::acceptClients(QTcpServer *server, Clients &clients, bool command
         }
         const QString address = addressText(*socket);
         clients.insert(address, socket);
+        socket->setReadBufferSize(maxReadChunk);
         connect(socket, &QTcpSocket::readyRead, this, [this, socket, address, commandChannel] {
             const QByteArray bytes = socket->readAll();
             if (commandChannel)

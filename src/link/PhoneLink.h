@@ -30,6 +30,9 @@ public:
     static constexpr int maxClientsPerChannel = 8;
     // Largest datagram read; a search datagram is a few bytes.
     static constexpr qint64 maxDatagramSize = 1024;
+    // Bytes a client socket buffers before the kernel holds the rest back: each read
+    // hands on at most this much, whatever the phone sends.
+    static constexpr qint64 maxReadChunk = 1024 * 1024;
 
     PhoneLink(AppState &state, const NetworkConfig &config, QObject *parent = nullptr);
     ~PhoneLink() override;

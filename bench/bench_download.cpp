@@ -1,0 +1,114 @@
+// Downloads one large file through the real data receiver on loopback and prints the
+// time taken and the peak memory of the process. The phone's side streams the frame
+// from a generated pattern in small paced writes, so nearly all memory is the
+// receiver's. Usage: bench_download [MiB] [folder]; the file is deleted afterwards.
+#include "RawPeer.h"
+#include "TestApp.h"
+#include "app/AppState.h"
+#include "link/Frame.h"
+#include "ui/ProgressWindow.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr qint64 chunkSize = 64 * 1024;
+constexpr qint64 maxQueued = 1024 * 1024;
+
+// Peak resident set size of this process in KiB, from /proc; -1 where there is none.
+qint64 peakResidentKib()
+{
+    QFile status(u"/proc/self/status"_s);
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    }
+    return -1;
+}
+
+// The file's bytes: a counter pattern with the end marker placed at the end of every
+// chunk, where a delivery is most likely to end.
+QByteArray patternChunk(qint64 offset, qint64 size)
+{
+    QByteArray chunk(size, Qt::Uninitialized);
+    for (qint64 i = 0; i < size; ++i)
+        chunk[i] = char((offset + i) * 31 >> 3);
+    if (size >= frame::endMarker.size())
+        chunk.replace(size - frame::endMarker.size(), frame::endMarker.size(), frame::endMarker.toByteArray());
+    return chunk;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("DOZOZADUR_LOOPBACK", "1");
+    QApplication application(argc, argv);
+    const QStringList arguments = application.arguments();
+    const qint64 mib = arguments.size() > 1 ? arguments.at(1).toLongLong() : 1024;
+    const qint64 size = mib * 1024 * 1024;
+    QTemporaryDir folder(arguments.size() > 2 ? arguments.at(2) + u"/bench-XXXXXX"_s : QString());
+    const QString target = folder.filePath(u"large.bin"_s);
+
+    TestApp pc;
+    pc.start();
+    RawPeer phone(pc.portBase);
+    if (!phone.connectCommand() || !phone.connectData()) {
+        std::fprintf(stderr, "could not connect on loopback\n");
+        return 1;
+    }
+    AppState &state = pc.app->state();
+    while (state.phoneDataAddress.isEmpty())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    state.localTargets = {target};
+    state.localTargetSizes = {size};
+    ProgressWindow &progress = pc.app->progressWindow();
+    progress.open();
+
+    // Paced by what the socket has taken, so the phone's side never queues the file.
+    QTcpSocket &data = *phone.data;
+    qint64 sent = 0;
+    bool endSent = false;
+    auto feed = [&] {
+        while (!endSent && data.bytesToWrite() < maxQueued) {
+            if (sent == 0)
+                data.write(frame::startMarker.toByteArray());
+            if (sent == size) {
+                data.write(frame::endMarker.toByteArray());
+                endSent = true;
+                break;
+            }
+            const QByteArray chunk = patternChunk(sent, std::min(chunkSize, size - sent));
+            data.write(chunk);
+            sent += chunk.size();
+        }
+    };
+    QObject::connect(&data, &QTcpSocket::bytesWritten, &data, feed);
+    QObject::connect(&progress, &QDialog::finished, &application, &QCoreApplication::quit);
+
+    QElapsedTimer clock;
+    clock.start();
+    feed();
+    application.exec();
+    const double seconds = clock.elapsed() / 1000.0;
+
+    const qint64 written = QFileInfo(target).size();
+    QTextStream out(stdout);
+    out << "file: " << written << " of " << size << " bytes" << (written == size ? "" : " (INCOMPLETE)") << '\n'
+        << "time: " << seconds << " s, " << (mib / seconds) << " MiB/s\n"
+        << "peak resident memory: " << peakResidentKib() / 1024.0 << " MiB\n";
+    QFile::remove(target);
+    return written == size ? 0 : 1;
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+
+// Reads one data-channel frame (start marker, file bytes, end marker) as its deliveries
+// arrive, releasing the file bytes as soon as they are known to be file bytes, so a file
+// of any size passes through a few bytes of state.
+//
+// With the file's size known the frame is taken by its length: bytes equal to the end
+// marker inside the file cannot end it early. Without it the protocol's own rule holds:
+// the frame ends where a delivery ends with the end marker. When the bytes after the
+// known length are not the end marker the size was wrong (the file changed since it was
+// listed) and the marker rule takes over from there.
+namespace dataFrame {
+
+struct Cursor
+{
+    qint64 seen = 0;         // bytes of this frame taken so far, markers included
+    qint64 contentSize = -1; // the file's size when known; -1: the end marker decides
+    QByteArray held;         // the last bytes taken that may still be the end marker (at most 8)
+};
+
+enum class Status { incomplete, complete };
+
+struct Step
+{
+    Status status = Status::incomplete;
+    QByteArray content;     // file bytes released by this delivery, in order
+    qsizetype consumed = 0; // bytes of the delivery that belong to this frame
+    Cursor next;            // the cursor for the rest; a fresh one once the frame is complete
+    bool sizeMismatch = false;
+};
+
+Step read(const Cursor &cursor, QByteArrayView delivery);
+
+} // namespace dataFrame

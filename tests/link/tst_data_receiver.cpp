@@ -1,0 +1,622 @@
+// The data channel: how file frames are read, which names may be written, and the
+// download and thumbnail runs against a raw phone on loopback.
+#include "RawPeer.h"
+#include "TestApp.h"
+#include "app/AppState.h"
+#include "link/DataFrame.h"
+#include "link/DataReceiver.h"
+#include "link/Frame.h"
+#include "link/GbkCodec.h"
+#include "link/Messages.h"
+#include "link/PhoneLink.h"
+#include "platform/SafeFileName.h"
+#include "ui/MainWindow.h"
+#include "ui/ProgressWindow.h"
+
+#include <QDirIterator>
+#include <QMap>
+#include <QStandardItemModel>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QByteArray startMarker = frame::startMarker.toByteArray();
+const QByteArray endMarker = frame::endMarker.toByteArray();
+
+using FileTree = QMap<QString, QByteArray>;
+
+// Every file under root, hidden ones and leftovers included, with its content.
+FileTree fileTree(const QString &root)
+{
+    FileTree tree;
+    const QDir dir(root);
+    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            tree.insert(dir.relativeFilePath(path), file.readAll());
+    }
+    return tree;
+}
+
+// Files this process holds open in dir, seen through /proc: a download in progress writes
+// into one there, which may have no name (an anonymous temporary file).
+QStringList filesOpenIn(const QString &dir)
+{
+    QStringList open;
+    const QDir fds(u"/proc/self/fd"_s);
+    for (const QString &fd : fds.entryList(QDir::Files | QDir::System)) {
+        const QString target = QFile::symLinkTarget(fds.filePath(fd));
+        if (target.startsWith(dir + u'/'))
+            open.append(target);
+    }
+    return open;
+}
+
+const bool canSeeOpenFiles = QFileInfo::exists(u"/proc/self/fd"_s);
+
+bool writeFile(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
+QByteArray commandBytes(const QStringList &texts)
+{
+    QByteArray bytes;
+    for (const QString &text : texts)
+        bytes += frame::build(gbk::encodeLossy(text));
+    return bytes;
+}
+
+// The application with a raw phone on both channels and an empty PC folder to download into.
+struct Fixture
+{
+    TestApp t;
+    RawPeer phone{t.portBase};
+    QTemporaryDir pc;
+    qint64 taken = 0; // bytes the program has read on the data channel
+
+    bool connect()
+    {
+        t.start();
+        QObject::connect(&t.app->link(), &PhoneLink::dataBytesReceived, &t.app->link(),
+                         [this](const QByteArray &bytes) { taken += bytes.size(); });
+        return phone.connectCommand() && phone.connectData() && QTest::qWaitFor([this] {
+                   return !state().phoneAddress.isEmpty() && !state().phoneDataAddress.isEmpty();
+               });
+    }
+
+    // Sends bytes as one delivery and waits until the program has read them.
+    bool deliver(const QByteArray &bytes)
+    {
+        const qint64 expected = taken + bytes.size();
+        phone.sendDataBytes(bytes);
+        return QTest::qWaitFor([&] { return taken == expected; });
+    }
+
+    AppState &state() { return t.app->state(); }
+    ProgressWindow &progress() { return t.app->progressWindow(); }
+    QString path(const QString &name) const { return pc.path() + u'/' + name; }
+
+    // What the paste on the PC page leaves behind before it opens the window: the targets
+    // of the named phone files (sizes as listed, -1 unknown) and, for a cut, the cut list.
+    void startDownload(const QStringList &names, const QList<qint64> &sizes, bool cut)
+    {
+        QStringList phonePaths;
+        for (const QString &name : names) {
+            state().localTargets.append(path(name));
+            phonePaths.append(u"/sdcard/"_s + name);
+        }
+        state().localTargetSizes = sizes;
+        state().receivedCount = 0;
+        state().phoneClipText = phonePaths.join(u"\r\n"_s);
+        if (cut) {
+            state().phoneCutList = phonePaths;
+            state().clipSourceTag = u"手机"_s;
+        }
+        progress().open();
+    }
+
+    // The phone's side of a run: the first frame at once, each further one when asked.
+    bool serve(const QList<QByteArray> &contents, qsizetype from = 0)
+    {
+        for (qsizetype i = from; i < contents.size(); ++i) {
+            phone.sendDataBytes(frame::build(contents.at(i)));
+            if (i + 1 < contents.size()
+                && !QTest::qWaitFor([&] { return phone.commandTexts().size() == i + 1; }))
+                return false;
+        }
+        return true;
+    }
+
+};
+
+} // namespace
+
+class TestDataReceiver final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void readFrame_data();
+    void readFrame();
+    void refusal_data();
+    void refusal();
+
+    void downloadSequences_data();
+    void downloadSequences();
+    void frameStreamsBesideItsTarget_data();
+    void frameStreamsBesideItsTarget();
+    void droppedConnectionKeepsTheOldFile();
+    void closingTheWindowStopsACopy_data();
+    void closingTheWindowStopsACopy();
+    void hostileNamesAreNotWritten();
+    void unwritableFileIsReported_data();
+    void unwritableFileIsReported();
+    void thumbnailRun();
+    void oversizedPictureDropsTheConnection();
+    void framesWithoutASlotAreDiscarded();
+    void onlyThePhonesDataClientIsHeard();
+};
+
+// Each row: the deliveries, the file's size (-1 unknown), the file bytes, the delivery
+// that completes the frame (-1 none), the bytes of that delivery left over for the next
+// frame, and whether the known size proved wrong.
+void TestDataReceiver::readFrame_data()
+{
+    QTest::addColumn<QList<QByteArray>>("deliveries");
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("completeAt");
+    QTest::addColumn<QByteArray>("leftOver");
+    QTest::addColumn<bool>("mismatch");
+
+    const QByteArray &s = startMarker;
+    const QByteArray &e = endMarker;
+    QTest::newRow("unknown, one piece") << QList<QByteArray>{s + "hello" + e} << qint64(-1) << QByteArray("hello")
+                                        << 0 << QByteArray() << false;
+    QTest::newRow("unknown, three pieces") << QList<QByteArray>{s, "hel", "lo" + e} << qint64(-1)
+                                           << QByteArray("hello") << 2 << QByteArray() << false;
+    QTest::newRow("unknown, marker split") << QList<QByteArray>{s + "ab" + e.left(5), e.mid(5)} << qint64(-1)
+                                           << QByteArray("ab") << 1 << QByteArray() << false;
+    QTest::newRow("unknown, empty file") << QList<QByteArray>{s + e} << qint64(-1) << QByteArray() << 0
+                                         << QByteArray() << false;
+    QTest::newRow("unknown, marker alone") << QList<QByteArray>{e} << qint64(-1) << QByteArray() << 0 << QByteArray()
+                                           << false;
+    QTest::newRow("unknown, marker inside at a boundary")
+            << QList<QByteArray>{s + "ab" + e, "cd" + e} << qint64(-1) << QByteArray("ab") << 0 << QByteArray()
+            << false;
+    QTest::newRow("unknown, marker inside mid-delivery")
+            << QList<QByteArray>{s + "ab" + e + "cd", "ef" + e} << qint64(-1) << QByteArray("ab" + e + "cdef") << 1
+            << QByteArray() << false;
+    QTest::newRow("known, marker inside at a boundary")
+            << QList<QByteArray>{s + "ab" + e, "cd" + e} << qint64(12) << QByteArray("ab" + e + "cd") << 1
+            << QByteArray() << false;
+    QTest::newRow("known, byte by byte") << QList<QByteArray>{s.left(1), s.mid(1) + "x", e.left(1), e.mid(1)}
+                                         << qint64(1) << QByteArray("x") << 3 << QByteArray() << false;
+    QTest::newRow("known, empty file") << QList<QByteArray>{s + e} << qint64(0) << QByteArray() << 0 << QByteArray()
+                                       << false;
+    QTest::newRow("known, bytes after the frame")
+            << QList<QByteArray>{s + "abc" + e + s + "n"} << qint64(3) << QByteArray("abc") << 0 << QByteArray(s + "n")
+            << false;
+    QTest::newRow("known size too small") << QList<QByteArray>{s + "abcdefgh", "ijklmnop" + e} << qint64(2)
+                                          << QByteArray("abcdefghijklmnop") << 1 << QByteArray() << true;
+    QTest::newRow("known size too large") << QList<QByteArray>{s + "abc" + e} << qint64(20) << QByteArray("abc" + e)
+                                          << -1 << QByteArray() << false;
+}
+
+void TestDataReceiver::readFrame()
+{
+    QFETCH(QList<QByteArray>, deliveries);
+    QFETCH(qint64, size);
+    QFETCH(QByteArray, content);
+    QFETCH(int, completeAt);
+    QFETCH(QByteArray, leftOver);
+    QFETCH(bool, mismatch);
+
+    dataFrame::Cursor cursor;
+    cursor.contentSize = size;
+    QByteArray taken;
+    bool sawMismatch = false;
+    int completedAt = -1;
+    for (int i = 0; i < deliveries.size() && completedAt < 0; ++i) {
+        const dataFrame::Step step = dataFrame::read(cursor, deliveries.at(i));
+        taken += step.content;
+        sawMismatch = sawMismatch || step.sizeMismatch;
+        cursor = step.next;
+        if (step.status == dataFrame::Status::complete) {
+            completedAt = i;
+            QCOMPARE(deliveries.at(i).sliced(step.consumed), leftOver);
+            QCOMPARE(step.next.seen, qint64(0));
+        } else {
+            QCOMPARE(step.consumed, deliveries.at(i).size());
+        }
+    }
+    QCOMPARE(completedAt, completeAt);
+    // An incomplete frame has released all but the bytes that may still be its end marker.
+    QCOMPARE(taken, completeAt < 0 ? content.first(taken.size()) : content);
+    QCOMPARE(sawMismatch, mismatch);
+}
+
+// Each row: a name from the phone, or a target path built from one, and whether the
+// POSIX and the Windows rules let it be written.
+void TestDataReceiver::refusal_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("isPath");
+    QTest::addColumn<bool>("onPosix");
+    QTest::addColumn<bool>("onWindows");
+
+    const struct
+    {
+        const char16_t *name;
+        bool posix;
+        bool windows;
+    } names[] = {
+            {u"", false, false},          {u".", false, false},          {u"..", false, false},
+            {u"a/b", false, false},       {u"a\\b", false, false},       {u"..\\evil", false, false},
+            {u"x\ty", false, false},      {u"x\u007fy", false, false},   {u"\u0085", false, false},
+            {u"C:", true, false},         {u"c:evil", true, false},      {u"a<b", true, false},
+            {u"a>b", true, false},        {u"a:b", true, false},         {u"a\"b", true, false},
+            {u"a|b", true, false},        {u"a?b", true, false},         {u"a*b", true, false},
+            {u"name.", true, false},      {u"name ", true, false},       {u"CON", true, false},
+            {u"con.txt", true, false},    {u"Nul", true, false},         {u"PRN.tar.gz", true, false},
+            {u"aux", true, false},        {u"COM1", true, false},        {u"lpt9.log", true, false},
+            {u"CON .txt", true, false},   {u"a.txt", true, true},        {u"..a", true, true},
+            {u".hidden", true, true},     {u"照片 1.jpg", true, true},   {u"COM0", true, true},
+            {u"COM10", true, true},       {u"CONSOLE", true, true},      {u"LPT", true, true},
+            {u"a..b", true, true},
+    };
+    for (const auto &row : names) {
+        const QString name = QString::fromUtf16(row.name);
+        QTest::newRow(qPrintable(u"name \""_s + name + u'"')) << name << false << row.posix << row.windows;
+    }
+
+    QTest::newRow("path: plain child") << u"/home/u/pc/a.txt"_s << true << true << true;
+    QTest::newRow("path: plain child on a drive") << u"C:\\Users\\u\\a.txt"_s << true << false << true;
+    QTest::newRow("path: name climbing up") << u"/home/u/pc/../a.txt"_s << true << false << false;
+    QTest::newRow("path: name climbing up with backslashes") << u"C:\\pc\\..\\a.txt"_s << true << false << false;
+    QTest::newRow("path: name is ..") << u"/home/u/pc/.."_s << true << false << false;
+    QTest::newRow("path: empty name") << u"/home/u/pc/"_s << true << false << false;
+    QTest::newRow("path: device name") << u"C:\\pc\\nul.txt"_s << true << false << false;
+    QTest::newRow("path: root folder") << u"//a.txt"_s << true << true << true;
+}
+
+void TestDataReceiver::refusal()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, isPath);
+    QFETCH(bool, onPosix);
+    QFETCH(bool, onWindows);
+    const auto check = isPath ? &safeFileName::targetRefusal : &safeFileName::refusal;
+    QCOMPARE(!check(text, safeFileName::Rules::posix).has_value(), onPosix);
+    QCOMPARE(!check(text, safeFileName::Rules::windows).has_value(), onWindows);
+}
+
+// Each row: copy or cut, the files, and the commands the phone must receive, in order.
+void TestDataReceiver::downloadSequences_data()
+{
+    QTest::addColumn<bool>("cut");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QStringList>("commands");
+    QTest::addColumn<QString>("firstProgress");
+
+    QTest::newRow("copy one") << false << QStringList{u"a.txt"_s} << QStringList{} << QString();
+    QTest::newRow("copy three") << false << QStringList{u"a.txt"_s, u"照片.jpg"_s, u"c.bin"_s}
+                                << QStringList{u"|请继续发送|"_s, u"|请继续发送|"_s}
+                                << u"共3个文件,已接收:1/3\r\n\r\n<pc>/a.txt"_s;
+    QTest::newRow("cut one") << true << QStringList{u"a.txt"_s} << QStringList{u"|剪切完毕|"_s} << QString();
+    QTest::newRow("cut two") << true << QStringList{u"a.txt"_s, u"照片.jpg"_s}
+                             << QStringList{u"|剪切到电脑|/sdcard/照片.jpg"_s, u"|剪切完毕|"_s}
+                             << u"共2个文件,已接收:1/2\r\n\r\n/sdcard/a.txt"_s;
+}
+
+void TestDataReceiver::downloadSequences()
+{
+    QFETCH(bool, cut);
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, commands);
+    QFETCH(QString, firstProgress);
+
+    Fixture f;
+    QVERIFY(f.connect());
+    QList<QByteArray> contents;
+    QList<qint64> sizes;
+    for (const QString &name : names) {
+        contents.append(gbk::encodeLossy(name).repeated(1000) + endMarker + "tail");
+        sizes.append(contents.last().size());
+    }
+    QVERIFY(writeFile(f.path(names.first()), "old"));
+    f.startDownload(names, sizes, cut);
+
+    f.phone.sendDataBytes(frame::build(contents.first()));
+    if (names.size() > 1) {
+        QTRY_COMPARE(f.phone.commandTexts().size(), 1);
+        QCOMPARE(f.progress().progressText(), firstProgress.replace(u"<pc>"_s, f.pc.path()));
+    }
+    QVERIFY(f.serve(contents, 1));
+    QTRY_COMPARE(f.phone.commandReceived, commandBytes(commands));
+    QTRY_VERIFY(!f.progress().isVisible());
+
+    FileTree expected;
+    for (qsizetype i = 0; i < names.size(); ++i)
+        expected.insert(names.at(i), contents.at(i));
+    QCOMPARE(fileTree(f.pc.path()), expected);
+    const AppState &state = f.state();
+    QVERIFY(state.localTargets.isEmpty());
+    QCOMPARE(state.receivedCount, 0);
+    QVERIFY(state.phoneClipText.isEmpty());
+    QVERIFY(state.phoneCutList.isEmpty());
+    QVERIFY(state.clipSourceTag.isEmpty());
+    QVERIFY(f.t.prompter.shown.isEmpty());
+    // Nothing further is asked for once the run is over.
+    QTest::qWait(2 * DataReceiver::continueDelayMs);
+    QCOMPARE(f.phone.commandReceived, commandBytes(commands));
+}
+
+// Each row: the deliveries of a one-file copy, the listed size, and the file written.
+void TestDataReceiver::frameStreamsBesideItsTarget_data()
+{
+    QTest::addColumn<QList<QByteArray>>("pieces");
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<QByteArray>("content");
+
+    const QByteArray &s = startMarker;
+    const QByteArray &e = endMarker;
+    QTest::newRow("three pieces") << QList<QByteArray>{s, "hel", "lo" + e} << qint64(-1) << QByteArray("hello");
+    QTest::newRow("three pieces, size known") << QList<QByteArray>{s, "hel", "lo" + e} << qint64(5)
+                                              << QByteArray("hello");
+    QTest::newRow("empty file") << QList<QByteArray>{s, e} << qint64(0) << QByteArray();
+    QTest::newRow("end marker at a boundary, size known")
+            << QList<QByteArray>{s + "ab" + e, "cd" + e} << qint64(12) << QByteArray("ab" + e + "cd");
+}
+
+void TestDataReceiver::frameStreamsBesideItsTarget()
+{
+    QFETCH(QList<QByteArray>, pieces);
+    QFETCH(qint64, size);
+    QFETCH(QByteArray, content);
+
+    Fixture f;
+    QVERIFY(f.connect());
+    QVERIFY(writeFile(f.path(u"a.txt"_s), "old"));
+    f.startDownload({u"a.txt"_s}, {size}, false);
+
+    // Until its frame is complete the file grows beside the target, which keeps its bytes.
+    for (const QByteArray &piece : pieces.first(pieces.size() - 1)) {
+        QVERIFY(f.deliver(piece));
+        QCOMPARE(fileTree(f.pc.path()).value(u"a.txt"_s), QByteArray("old"));
+        if (canSeeOpenFiles)
+            QCOMPARE(filesOpenIn(f.pc.path()).size(), 1);
+    }
+    QVERIFY(f.deliver(pieces.last()));
+    QVERIFY(filesOpenIn(f.pc.path()).isEmpty());
+    QTRY_VERIFY(!f.progress().isVisible());
+    QCOMPARE(fileTree(f.pc.path()), (FileTree{{u"a.txt"_s, content}}));
+    QVERIFY(f.phone.commandReceived.isEmpty());
+}
+
+void TestDataReceiver::droppedConnectionKeepsTheOldFile()
+{
+    Fixture f;
+    QVERIFY(f.connect());
+    QVERIFY(writeFile(f.path(u"a.txt"_s), "old"));
+    f.startDownload({u"a.txt"_s, u"b.txt"_s}, {1000, 10}, false);
+
+    QVERIFY(f.deliver(startMarker + QByteArray(500, 'x')));
+    if (canSeeOpenFiles)
+        QCOMPARE(filesOpenIn(f.pc.path()).size(), 1);
+    f.phone.data->disconnectFromHost();
+    QTRY_VERIFY(filesOpenIn(f.pc.path()).isEmpty());
+    QTRY_COMPARE(fileTree(f.pc.path()), (FileTree{{u"a.txt"_s, "old"}}));
+    QVERIFY(f.phone.commandReceived.isEmpty());
+}
+
+// Each row: whether the window closes while the second of three files is arriving or
+// during the pause after the first.
+void TestDataReceiver::closingTheWindowStopsACopy_data()
+{
+    QTest::addColumn<bool>("midFrame");
+    QTest::newRow("while a file arrives") << true;
+    QTest::newRow("during the pause") << false;
+}
+
+void TestDataReceiver::closingTheWindowStopsACopy()
+{
+    QFETCH(bool, midFrame);
+
+    Fixture f;
+    QVERIFY(f.connect());
+    QVERIFY(writeFile(f.path(u"b.txt"_s), "old b"));
+    f.startDownload({u"a.txt"_s, u"b.txt"_s, u"c.txt"_s}, {1, 1000, 1}, false);
+
+    if (midFrame) {
+        QVERIFY(f.deliver(frame::build("a")));
+        QTRY_COMPARE(f.phone.commandTexts(), QStringList{u"|请继续发送|"_s});
+        QVERIFY(f.deliver(startMarker + QByteArray(500, 'b')));
+        if (canSeeOpenFiles)
+            QCOMPARE(filesOpenIn(f.pc.path()).size(), 1);
+        f.progress().close();
+        QVERIFY(filesOpenIn(f.pc.path()).isEmpty());
+        QVERIFY(f.deliver(QByteArray(500, 'b') + endMarker));
+    } else {
+        // Right after the first file is taken, while the pause runs.
+        connect(&f.t.app->link(), &PhoneLink::dataBytesReceived, &f.progress(), [&f] { f.progress().close(); });
+        QVERIFY(f.deliver(frame::build("a")));
+    }
+    QTest::qWait(2 * DataReceiver::continueDelayMs);
+
+    QCOMPARE(fileTree(f.pc.path()), (FileTree{{u"a.txt"_s, "a"}, {u"b.txt"_s, "old b"}}));
+    QCOMPARE(f.phone.commandTexts().size(), midFrame ? 1 : 0);
+    // The copy can be pasted again: its lists are kept.
+    QCOMPARE(f.state().localTargets.size(), 3);
+    QVERIFY(!f.state().phoneClipText.isEmpty());
+}
+
+// Targets made from hostile phone names must not write anything anywhere, while the
+// plain names around them are written and the run goes on to its end.
+void TestDataReceiver::hostileNamesAreNotWritten()
+{
+    Fixture f;
+    QVERIFY(f.connect());
+    QVERIFY(QDir(f.pc.path()).mkdir(u"pc"_s));
+    QVERIFY(writeFile(f.path(u"victim.txt"_s), "old"));
+    const QStringList names = {u"first.txt"_s, u".."_s, u"../victim.txt"_s, u""_s, u"a\\b"_s, u"x\u0001y"_s,
+                               u"."_s, u"last.txt"_s};
+    const FileTree before = fileTree(f.pc.path());
+    QStringList pcNames;
+    for (const QString &name : names)
+        pcNames.append(u"pc/"_s + name);
+    f.startDownload(pcNames, {}, false);
+
+    QList<QByteArray> contents;
+    for (const QString &name : names)
+        contents.append("evil " + gbk::encodeLossy(name));
+    QVERIFY(f.serve(contents));
+    QTRY_VERIFY(!f.progress().isVisible());
+
+    FileTree expected = before;
+    expected.insert(u"pc/first.txt"_s, contents.first());
+    expected.insert(u"pc/last.txt"_s, contents.last());
+    QCOMPARE(fileTree(f.pc.path()), expected);
+    QCOMPARE(f.phone.commandTexts().size(), names.size() - 1);
+    QCOMPARE(f.t.prompter.shown.size(), 1);
+    const QString notice = f.t.prompter.shown.first();
+    QVERIFY(notice.startsWith(u"以下文件没有保存到电脑:"_s));
+    for (qsizetype i = 1; i + 1 < names.size(); ++i)
+        QVERIFY2(notice.contains(f.path(pcNames.at(i)) + u" (文件名"_s), qPrintable(notice));
+    QVERIFY(!notice.contains(u"first.txt"_s));
+}
+
+// Each row: copy or cut of three files whose second cannot be written (its folder is
+// missing), the commands the phone receives, and the files left pending on the phone.
+void TestDataReceiver::unwritableFileIsReported_data()
+{
+    QTest::addColumn<bool>("cut");
+    QTest::addColumn<QStringList>("commands");
+    QTest::addColumn<QStringList>("pending");
+
+    // A copy goes on: the phone keeps its files anyway.
+    QTest::newRow("copy") << false << QStringList{u"|请继续发送|"_s, u"|请继续发送|"_s} << QStringList{};
+    // A cut stops: going on would tell the phone the file arrived, and it would delete it.
+    QTest::newRow("cut") << true << QStringList{u"|剪切到电脑|/sdcard/missing/b.txt"_s}
+                         << QStringList{u"/sdcard/missing/b.txt"_s, u"/sdcard/c.txt"_s};
+}
+
+void TestDataReceiver::unwritableFileIsReported()
+{
+    QFETCH(bool, cut);
+    QFETCH(QStringList, commands);
+    QFETCH(QStringList, pending);
+
+    Fixture f;
+    QVERIFY(f.connect());
+    f.startDownload({u"a.txt"_s, u"missing/b.txt"_s, u"c.txt"_s}, {}, cut);
+    QVERIFY(f.serve(QList<QByteArray>{"a", "b", "c"}.first(commands.size() + 1)));
+    QTRY_VERIFY(!f.progress().isVisible());
+    QTest::qWait(2 * DataReceiver::continueDelayMs);
+
+    QCOMPARE(f.phone.commandTexts(), commands);
+    FileTree expected{{u"a.txt"_s, "a"}};
+    if (!cut)
+        expected.insert(u"c.txt"_s, "c");
+    QCOMPARE(fileTree(f.pc.path()), expected);
+    QCOMPARE(f.state().phoneCutList, pending);
+    QCOMPARE(f.state().phoneClipText, pending.join(u"\r\n"_s));
+    QCOMPARE(f.t.prompter.shown.size(), 1);
+    QVERIFY(f.t.prompter.shown.first().contains(f.path(u"missing/b.txt"_s) + u" (无法写入"_s));
+}
+
+// A run over four file rows below a folder row: the first three pictures are answered,
+// the fourth ends the run.
+void TestDataReceiver::thumbnailRun()
+{
+    Fixture f;
+    QVERIFY(f.connect());
+    QStandardItemModel &rows = *f.t.app->window().phoneModel;
+    for (const QString &caption : {u"DCIM"_s, u"a.jpg"_s, u"b.txt"_s, u"c.png"_s, u"d.bmp"_s})
+        rows.appendRow(new QStandardItem(caption));
+    AppState &state = f.state();
+    state.phoneDirCount = 1;
+    state.thumbnails = QList<QByteArray>(4);
+    state.thumbnailsPending = 1;
+    // A download's targets must not catch pictures.
+    state.localTargets = {f.path(u"x"_s)};
+
+    const QList<QByteArray> pictures = {"picture a", msg::noThumbnail.toByteArray(), "picture c",
+                                        QByteArray()};
+    QVERIFY(f.serve(pictures));
+    QTRY_COMPARE(state.thumbnailsPending, 0);
+    QCOMPARE(state.thumbnails, pictures);
+    QCOMPARE(state.receivedCount, 0);
+    QTest::qWait(50);
+    QCOMPARE(f.phone.commandReceived, commandBytes({u"|请继续发送|"_s, u"|请继续发送|"_s, u"|请继续发送|"_s}));
+    QVERIFY(fileTree(f.pc.path()).isEmpty());
+}
+
+void TestDataReceiver::oversizedPictureDropsTheConnection()
+{
+    Fixture f;
+    QVERIFY(f.connect());
+    f.state().thumbnails = QList<QByteArray>(1);
+    f.state().thumbnailsPending = 1;
+    f.phone.sendDataBytes(frame::build(QByteArray(DataReceiver::maxThumbnailSize + 1, 'p')));
+    QTRY_COMPARE(f.phone.data->state(), QAbstractSocket::UnconnectedState);
+    QVERIFY(f.state().dataBuffer.isEmpty());
+    QCOMPARE(f.state().thumbnails, QList<QByteArray>(1));
+}
+
+void TestDataReceiver::framesWithoutASlotAreDiscarded()
+{
+    Fixture f;
+    QVERIFY(f.connect());
+    AppState &state = f.state();
+    for (const QString &caption : {u"a.jpg"_s, u"b.jpg"_s})
+        f.t.app->window().phoneModel->appendRow(new QStandardItem(caption));
+    state.thumbnails = QList<QByteArray>(2);
+    state.thumbnailsPending = 1;
+
+    // Navigation empties the slots in the middle of a run: the run ends unanswered.
+    f.phone.sendDataBytes(frame::build("picture a"));
+    QTRY_COMPARE(f.phone.commandTexts().size(), 1);
+    state.thumbnails.clear();
+    QVERIFY(f.deliver(frame::build("picture b")));
+    QCOMPARE(state.thumbnailsPending, 0);
+    QCOMPARE(state.receivedCount, 0);
+    QVERIFY(state.thumbnails.isEmpty());
+
+    // No download is running: a file frame has no target.
+    QVERIFY(f.deliver(frame::build("stray")));
+    QCOMPARE(state.receivedCount, 0);
+    QCOMPARE(f.phone.commandTexts().size(), 1);
+
+    // The channel still works afterwards.
+    f.startDownload({u"a.txt"_s}, {}, false);
+    QVERIFY(f.deliver(frame::build("a")));
+    QCOMPARE(fileTree(f.pc.path()), (FileTree{{u"a.txt"_s, "a"}}));
+    QVERIFY(f.t.prompter.shown.isEmpty());
+}
+
+void TestDataReceiver::onlyThePhonesDataClientIsHeard()
+{
+    Fixture f;
+    QVERIFY(f.connect());
+    RawPeer newer(f.t.portBase);
+    QVERIFY(newer.connectData());
+    const QString older = f.state().phoneDataAddress;
+    QTRY_VERIFY(f.state().phoneDataAddress != older);
+    f.startDownload({u"a.txt"_s}, {}, false);
+
+    f.phone.sendDataBytes(frame::build("from the superseded client"));
+    QTest::qWait(100);
+    QVERIFY(fileTree(f.pc.path()).isEmpty());
+    newer.sendDataBytes(frame::build("from the phone"));
+    QTRY_COMPARE(fileTree(f.pc.path()), (FileTree{{u"a.txt"_s, "from the phone"}}));
+}
+
+QTEST_MAIN(TestDataReceiver)
+#include "tst_data_receiver.moc"

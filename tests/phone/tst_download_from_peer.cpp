@@ -1,0 +1,124 @@
+// Downloads end to end: the application against the phone peer on loopback, a copy and
+// a cut of files whose bytes hold the end marker, written through the real receiver.
+#include "PhonePeer.h"
+#include "TestApp.h"
+#include "app/AppState.h"
+#include "link/Frame.h"
+#include "link/Messages.h"
+#include "link/PhoneLink.h"
+#include "ui/ProgressWindow.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int waitMs = 20000;
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
+// Bytes that hold the end marker at many places, among them the ends of 64 KiB blocks,
+// where deliveries tend to end.
+QByteArray markedContent(qsizetype size, char seed)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (qsizetype i = 0; i < size; ++i)
+        bytes[i] = char(i * 7 + seed);
+    const QByteArray marker = frame::endMarker.toByteArray();
+    for (qsizetype end = 64 * 1024; end <= size; end += 64 * 1024)
+        bytes.replace(end - marker.size(), marker.size(), marker);
+    return bytes.append(marker);
+}
+
+} // namespace
+
+class TestDownloadFromPeer final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void download_data();
+    void download();
+};
+
+void TestDownloadFromPeer::download_data()
+{
+    QTest::addColumn<bool>("cut");
+    QTest::newRow("copy") << false;
+    QTest::newRow("cut") << true;
+}
+
+void TestDownloadFromPeer::download()
+{
+    QFETCH(bool, cut);
+
+    QTemporaryDir phoneFolder;
+    QTemporaryDir pcFolder;
+    const QStringList names = {u"a.txt"_s, u"照片.jpg"_s, u"c.bin"_s};
+    const QList<QByteArray> contents = {"head" + frame::endMarker.toByteArray() + "tail",
+                                        markedContent(3 * 64 * 1024, 'p'), QByteArray()};
+    for (qsizetype i = 0; i < names.size(); ++i)
+        QVERIFY(writeFile(phoneFolder.filePath(names.at(i)), contents.at(i)));
+    QVERIFY(writeFile(pcFolder.filePath(names.first()), "old"));
+
+    TestApp pc;
+    pc.start();
+    NetworkConfig network;
+    network.listenAddress = QHostAddress(QHostAddress::LocalHost);
+    network.targetAddress = QHostAddress(QHostAddress::LocalHost);
+    network.portBase = pc.portBase;
+    PhonePeer phone(phoneFolder.path(), u"peer"_s, network);
+    QSignalSpy connected(&phone, &PhonePeer::connected);
+    QString error;
+    QVERIFY2(phone.start(&error), qPrintable(error));
+    QTRY_COMPARE_WITH_TIMEOUT(connected.size(), 1, waitMs);
+    AppState &state = pc.app->state();
+    QTRY_VERIFY(!state.phoneAddress.isEmpty() && !state.phoneDataAddress.isEmpty());
+
+    // What the paste on the PC page sets up before it sends its request.
+    QStringList phonePaths;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        phonePaths.append(u"/sdcard/"_s + names.at(i));
+        state.localTargets.append(pcFolder.filePath(names.at(i)));
+        state.localTargetSizes.append(contents.at(i).size());
+    }
+    state.receivedCount = 0;
+    state.phoneClipText = phonePaths.join(u"\r\n"_s);
+    if (cut) {
+        state.phoneCutList = phonePaths;
+        state.clipSourceTag = u"手机"_s;
+    }
+    ProgressWindow &progress = pc.app->progressWindow();
+    progress.open();
+    pc.app->link().sendCommand(cut ? msg::cutToPcRequest(phonePaths.first()) : msg::copyToPcRequest(phonePaths));
+
+    QTRY_VERIFY_WITH_TIMEOUT(!progress.isVisible(), waitMs);
+    for (qsizetype i = 0; i < names.size(); ++i)
+        QCOMPARE(readFile(pcFolder.filePath(names.at(i))), contents.at(i));
+    QCOMPARE(QDir(pcFolder.path()).entryList(QDir::Files | QDir::Hidden).size(), names.size());
+    QVERIFY(state.localTargets.isEmpty());
+    QVERIFY(state.phoneClipText.isEmpty());
+    QVERIFY(pc.prompter.shown.isEmpty());
+    // A cut leaves the phone without the files; a copy leaves them there.
+    for (const QString &name : names)
+        QTRY_COMPARE(QFileInfo::exists(phoneFolder.filePath(name)), !cut);
+}
+
+QTEST_MAIN(TestDownloadFromPeer)
+#include "tst_download_from_peer.moc"
