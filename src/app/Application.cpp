@@ -56,6 +56,8 @@ Application::Application(const NetworkConfig &network, const QString &settingsFi
 Application::~Application()
 {
     shutdown();
+    // The subsystems hold references to the window's controls: they go before it does.
+    qDeleteAll(children());
 }
 
 void Application::start()
