@@ -288,9 +288,12 @@ void TestMainWindow::downloadButtonAsksOnlyWhileConnected()
 
 void TestMainWindow::secondCopyOfTheSameExecutableEndsAtOnce()
 {
+    // Names of their own, so a copy of the program running elsewhere on this machine
+    // cannot hold the instance these copies compete for.
     QTemporaryDir folder;
-    const QString first = folder.filePath(u"dozozadur"_s);
-    const QString renamed = folder.filePath(u"dozozadur-copy"_s);
+    const QString unique = QString::number(QCoreApplication::applicationPid());
+    const QString first = folder.filePath(u"dozozadur-test-"_s + unique);
+    const QString renamed = folder.filePath(u"dozozadur-copy-"_s + unique);
     QVERIFY(QFile::copy(QStringLiteral(DOZOZADUR_EXECUTABLE), first));
     QVERIFY(QFile::copy(QStringLiteral(DOZOZADUR_EXECUTABLE), renamed));
 
@@ -328,7 +331,7 @@ void TestMainWindow::terminatedProgramSaysGoodbye()
 {
     const quint16 base = testing::freePortBase();
     QTemporaryDir folder;
-    const QString executable = folder.filePath(u"dozozadur"_s);
+    const QString executable = folder.filePath(u"dozozadur-goodbye-"_s + QString::number(QCoreApplication::applicationPid()));
     QVERIFY(QFile::copy(QStringLiteral(DOZOZADUR_EXECUTABLE), executable));
     RawPeer peer(base);
     QVERIFY(peer.listenForAnnouncements());
