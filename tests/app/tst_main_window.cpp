@@ -35,6 +35,7 @@ private Q_SLOTS:
     void reconnectAsksForTheShownFolder();
     void newestCommandClientWins();
     void dataClientFromAForeignHostIsDropped();
+    void clientsBeyondTheLimitAreRefused();
     void searchIsAnsweredAndFloodsCollapse();
     void disconnectOnlyOnYes();
     void guardOffersToReconnect();
@@ -204,6 +205,25 @@ void TestMainWindow::dataClientFromAForeignHostIsDropped()
     QVERIFY(stranger.connectData());
     QTRY_COMPARE(stranger.data->state(), QAbstractSocket::UnconnectedState);
     QCOMPARE(t.app->state().phoneDataAddress, phoneData);
+}
+
+void TestMainWindow::clientsBeyondTheLimitAreRefused()
+{
+    TestApp t;
+    t.start();
+    std::vector<std::unique_ptr<RawPeer>> crowd;
+    for (int i = 0; i < PhoneLink::maxClientsPerChannel + 12; ++i) {
+        crowd.push_back(std::make_unique<RawPeer>(t.portBase));
+        QVERIFY(crowd.back()->connectCommand());
+    }
+    auto stillConnected = [&crowd] {
+        return std::count_if(crowd.begin(), crowd.end(), [](const auto &peer) {
+            return peer->command->state() == QAbstractSocket::ConnectedState;
+        });
+    };
+    QTRY_COMPARE(stillConnected(), qsizetype(PhoneLink::maxClientsPerChannel));
+    // The ones that were let in are the first ones; the program keeps answering them.
+    QVERIFY(crowd.front()->command->state() == QAbstractSocket::ConnectedState);
 }
 
 void TestMainWindow::searchIsAnsweredAndFloodsCollapse()
