@@ -15,9 +15,9 @@ class ChangeFolderDialog final : public QDialog
 public:
     explicit ChangeFolderDialog(const QString &phoneFolder, QWidget *parent = nullptr);
 
-    QLabel *promptLabel;       // 标签1
-    QLineEdit *pathBox;        // 编辑框1
-    QPushButton *okButton;     // 按钮2
+    QLabel *promptLabel; // 标签1
+    QLineEdit *pathBox; // 编辑框1
+    QPushButton *okButton; // 按钮2
     QPushButton *cancelButton; // 按钮1
 
 Q_SIGNALS:

@@ -40,7 +40,7 @@ struct Nav final : AppWithPeer
             ok = connect();
         window().tabBar->setCurrentIndex(MainWindow::phonePage);
         pane().showListing(u"/sdcard/DCIM|/sdcard/Music"_s + sep + u"/sdcard/a.txt|文件|/sdcard/b.jpg"_s);
-        state().thumbnails = {"picture"};
+        state().thumbnails = { "picture" };
     }
 
     ~Nav()
@@ -53,7 +53,7 @@ struct Nav final : AppWithPeer
     QListView *list() { return window().phoneList; }
     QWidget *viewport() { return list()->viewport(); }
     QPoint rowCentre(int row) { return list()->visualRect(window().phoneModel->index(row, 0)).center(); }
-    QPoint blank() { return {300, viewport()->height() - 10}; }
+    QPoint blank() { return { 300, viewport()->height() - 10 }; }
 
     // Everything the phone was sent since the last call: a marker sent last shows that
     // whatever came before it has arrived.
@@ -61,7 +61,7 @@ struct Nav final : AppWithPeer
     {
         t.app->link().sendCommand(marker);
         if (!QTest::qWaitFor([this] { return peer.commandTexts().endsWith(marker); }))
-            return {u"(marker missing)"_s};
+            return { u"(marker missing)"_s };
         QStringList texts = peer.commandTexts().mid(m_seen);
         m_seen += int(texts.size());
         texts.removeLast();
@@ -118,7 +118,7 @@ void TestPhoneNavigation::openFolderRow()
     Nav n;
     QVERIFY(n.ok);
     doubleClick(n.list(), n.rowCentre(0));
-    QCOMPARE(n.requests(), QStringList{u"|展开目录|/sdcard/DCIM"_s});
+    QCOMPARE(n.requests(), QStringList { u"|展开目录|/sdcard/DCIM"_s });
     QCOMPARE(n.window().phonePathBox->text(), u"/sdcard/DCIM/"_s);
     QCOMPARE(n.state().lastRequestedPhonePath, u"/sdcard/DCIM/"_s);
     QVERIFY(n.state().thumbnails.isEmpty());
@@ -133,7 +133,7 @@ void TestPhoneNavigation::openRowWithoutFolder_data()
     QTest::addColumn<QString>("lastRequested");
 
     QTest::newRow("no current row lists the folder again")
-        << -1 << QStringList{u"|展开目录|/sdcard/"_s} << 0 << u"/sdcard/"_s;
+        << -1 << QStringList { u"|展开目录|/sdcard/"_s } << 0 << u"/sdcard/"_s;
     QTest::newRow("first file row renames") << 2 << QStringList() << 1 << QString();
     QTest::newRow("last file row renames") << 3 << QStringList() << 1 << QString();
 }
@@ -181,7 +181,7 @@ void TestPhoneNavigation::goUp()
     n.state().lastRequestedPhonePath = u"/stale/"_s;
     n.window().favouritesList->show();
     n.window().upButton->click();
-    QCOMPARE(n.requests(), QStringList{u"|展开目录|"_s + parent});
+    QCOMPARE(n.requests(), QStringList { u"|展开目录|"_s + parent });
     QCOMPARE(n.window().phonePathBox->text(), box);
     QCOMPARE(n.state().lastRequestedPhonePath, parent);
     QVERIFY(n.state().thumbnails.isEmpty());
@@ -198,7 +198,7 @@ void TestPhoneNavigation::refreshFromEitherPage()
     n.window().tabBar->setCurrentIndex(MainWindow::pcPage);
     n.state().lastRequestedPhonePath = u"/kept/"_s;
     n.window().refreshAction->trigger();
-    QCOMPARE(n.requests(), QStringList{u"|展开目录|/sdcard/Music/"_s});
+    QCOMPARE(n.requests(), QStringList { u"|展开目录|/sdcard/Music/"_s });
     QCOMPARE(n.state().lastRequestedPhonePath, u"/kept/"_s);
     QCOMPARE(n.state().thumbnails.size(), 1);
 }
@@ -222,7 +222,7 @@ void TestPhoneNavigation::guardWhileDisconnected()
         n.window().upButton->click();
     else
         doubleClick(n.list(), n.rowCentre(0));
-    QCOMPARE(n.t.prompter.shown, QStringList{u"已经断开,是否重新连接?"_s});
+    QCOMPARE(n.t.prompter.shown, QStringList { u"已经断开,是否重新连接?"_s });
     QCOMPARE(n.window().phonePathBox->text(), u"/sdcard/"_s);
     QVERIFY(n.state().lastRequestedPhonePath.isEmpty());
     QCOMPARE(n.state().thumbnails.size(), 1);
@@ -244,10 +244,8 @@ void TestPhoneNavigation::changeFolder_data()
 
     QTest::newRow("file path") << u"/sdcard/DCIM/Camera/a.jpg"_s << false << u"/sdcard/DCIM/Camera/a.jpg/"_s
                                << u"|展开目录|/sdcard/DCIM/Camera/"_s;
-    QTest::newRow("folder without slash") << u"/sdcard/DCIM"_s << true << u"/sdcard/DCIM/"_s
-                                          << u"|展开目录|/sdcard/"_s;
-    QTest::newRow("folder with slash") << u"/sdcard/DCIM/"_s << false << u"/sdcard/DCIM/"_s
-                                       << u"|展开目录|/sdcard/"_s;
+    QTest::newRow("folder without slash") << u"/sdcard/DCIM"_s << true << u"/sdcard/DCIM/"_s << u"|展开目录|/sdcard/"_s;
+    QTest::newRow("folder with slash") << u"/sdcard/DCIM/"_s << false << u"/sdcard/DCIM/"_s << u"|展开目录|/sdcard/"_s;
 }
 
 // Fault: the dialog not offering the box's folder, Enter confirming twice or not at
@@ -269,7 +267,7 @@ void TestPhoneNavigation::changeFolder()
         QTest::keyClick(dialog->pathBox, Qt::Key_Return);
     else
         dialog->okButton->click();
-    QCOMPARE(n.requests(), QStringList{request});
+    QCOMPARE(n.requests(), QStringList { request });
     QCOMPARE(n.window().phonePathBox->text(), box);
     QTRY_VERIFY(!dialog);
 }
@@ -299,7 +297,7 @@ void TestPhoneNavigation::changeFolderWhileDisconnected()
     QPointer<ChangeFolderDialog> dialog = openDialog(n);
     dialog->pathBox->setText(u"/sdcard/DCIM"_s);
     dialog->okButton->click();
-    QCOMPARE(n.t.prompter.shown, QStringList{u"已经断开,是否重新连接?"_s});
+    QCOMPARE(n.t.prompter.shown, QStringList { u"已经断开,是否重新连接?"_s });
     QTRY_VERIFY(!dialog);
     QCOMPARE(n.window().phonePathBox->text(), u"/sdcard/DCIM/"_s);
     QVERIFY(n.state().lastRequestedPhonePath.isEmpty());
@@ -330,8 +328,8 @@ void TestPhoneNavigation::editStatesFollowSelection()
 {
     Nav n;
     MainWindow &w = n.window();
-    const QList<QWidget *> buttons{w.copyButton, w.cutButton, w.deleteButton};
-    const QList<QAction *> actions{w.copyAction, w.cutAction, w.deleteAction};
+    const QList<QWidget *> buttons { w.copyButton, w.cutButton, w.deleteButton };
+    const QList<QAction *> actions { w.copyAction, w.cutAction, w.deleteAction };
     w.favouritesList->show();
 
     QTest::mouseClick(n.viewport(), Qt::LeftButton, {}, n.blank());
@@ -352,7 +350,7 @@ void TestPhoneNavigation::editStatesFollowSelection()
     for (const QModelIndex &index : n.list()->selectionModel()->selectedRows())
         selected.append(index.row());
     std::sort(selected.begin(), selected.end());
-    QCOMPARE(selected, (QList<int>{2, 3}));
+    QCOMPARE(selected, (QList<int> { 2, 3 }));
 }
 
 // Fault: paste offered with both clipboards empty (or withheld with one filled),
@@ -371,11 +369,11 @@ void TestPhoneNavigation::contextMenuStates()
     QVERIFY(w.renameAction->isVisible());
     QVERIFY(w.thumbnailAction->isVisible());
     QVERIFY(!w.copyAction->isEnabled());
-    for (QAction *always : {w.selectAllAction, w.newFolderAction, w.refreshAction, w.locateAction})
+    for (QAction *always : { w.selectAllAction, w.newFolderAction, w.refreshAction, w.locateAction })
         QVERIFY2(always->isEnabled() && always->isVisible(), qPrintable(always->text()));
     w.editMenu->hide();
 
-    for (const bool pcSide : {true, false}) {
+    for (const bool pcSide : { true, false }) {
         n.state().pcHeaderList = pcSide ? u"header"_s : QString();
         n.state().phoneClipText = pcSide ? QString() : u"/sdcard/a.txt"_s;
         QTest::mousePress(n.viewport(), Qt::RightButton, {}, n.blank());
@@ -411,7 +409,7 @@ void TestPhoneNavigation::browseThePhonePeer()
         // Marked only now: the row just opened is told apart from files by this count.
         state.phoneDirCount = -1;
         if (!QTest::qWaitFor([&] { return state.phoneDirCount != -1; }, 10000))
-            return QStringList{u"(no listing)"_s};
+            return QStringList { u"(no listing)"_s };
         QStringList rows;
         for (int row = 0; row < window.phoneModel->rowCount(); ++row)
             rows.append(window.phoneModel->item(row)->text());
@@ -419,16 +417,16 @@ void TestPhoneNavigation::browseThePhonePeer()
     };
 
     window.phonePathBox->setText(u"/sdcard/"_s);
-    QCOMPARE(listed([&] { window.refreshAction->trigger(); }), (QStringList{u"DCIM"_s, u"a.txt"_s}));
+    QCOMPARE(listed([&] { window.refreshAction->trigger(); }), (QStringList { u"DCIM"_s, u"a.txt"_s }));
     QCOMPARE(listed([&] {
         const QRect row = window.phoneList->visualRect(window.phoneModel->index(0, 0));
         doubleClick(window.phoneList, row.center());
     }),
-        (QStringList{u"Camera"_s, u"p.jpg"_s}));
+        (QStringList { u"Camera"_s, u"p.jpg"_s }));
     QCOMPARE(window.phonePathBox->text(), u"/sdcard/DCIM/"_s);
     QVERIFY(!QGuiApplication::overrideCursor());
 
-    QCOMPARE(listed([&] { window.upButton->click(); }), (QStringList{u"DCIM"_s, u"a.txt"_s}));
+    QCOMPARE(listed([&] { window.upButton->click(); }), (QStringList { u"DCIM"_s, u"a.txt"_s }));
     QCOMPARE(window.phonePathBox->text(), u"/sdcard/"_s);
 }
 
