@@ -31,7 +31,7 @@ Application::Application(const NetworkConfig &network, const QString &settingsFi
     , m_connection(new ConnectionManager(m_state, *m_window, *m_link, *m_prompter, this))
     , m_pcPane(new PcPane(*m_window, *m_icons, this))
     , m_progress(new ProgressWindow(m_window.get()))
-    , m_phonePane(new PhonePane(m_state, *m_window, *m_link, m_settings, *m_icons, this))
+    , m_phonePane(new PhonePane(m_state, *m_window, *m_link, *m_connection, m_settings, *m_icons, this))
     , m_transfers(new Transfers(m_state, *m_window, *m_link, *m_phonePane, *m_progress, *m_prompter, this))
     , m_textExchange(new TextExchange(m_state, *m_window, *m_link, *m_prompter, this))
     , m_commandReceiver(new CommandReceiver(m_state, *m_link, this))

@@ -152,13 +152,15 @@ void ConnectionManager::dataClientEntered(const QString &address)
     m_state.phoneDataAddress = address;
 }
 
-bool ConnectionManager::guard()
+bool ConnectionManager::guard(std::function<void()> answered)
 {
     if (connected())
         return true;
-    m_prompter.askYesNo(u"已经断开,是否重新连接?"_s, [this](bool yes) {
+    m_prompter.askYesNo(u"已经断开,是否重新连接?"_s, [this, answered = std::move(answered)](bool yes) {
         if (yes)
             sendAnnounce();
+        if (answered)
+            answered();
     });
     return false;
 }

@@ -6,6 +6,8 @@
 #include <QHostAddress>
 #include <QObject>
 
+#include <functional>
+
 class MainWindow;
 class PhoneLink;
 class Prompter;
@@ -35,8 +37,8 @@ public:
     void sendAnnounce();
 
     // Run before a request to the phone: false when disconnected, after offering to
-    // announce again.
-    bool guard();
+    // announce again; answered runs once the offer has been answered.
+    bool guard(std::function<void()> answered = {});
 
     void connectButtonClicked();
 

@@ -196,6 +196,9 @@ void MainWindow::buildMenus()
     newFolderAction = add(editMenu, u"新建文件夹"_s);
     refreshAction = add(editMenu, u"刷新显示"_s, QKeySequence::Refresh);
     locateAction = add(editMenu, u"定位目录"_s);
+    // Shown once a right click in the phone list offers them.
+    thumbnailAction->setVisible(false);
+    renameAction->setVisible(false);
 
     favouritesMenu = new QMenu(u"收藏菜单"_s, this);
     favouritesMenu->setObjectName(u"收藏菜单"_s);

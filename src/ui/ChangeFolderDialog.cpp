@@ -1,0 +1,40 @@
+#include "ChangeFolderDialog.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace Qt::StringLiterals;
+
+ChangeFolderDialog::ChangeFolderDialog(const QString &phoneFolder, QWidget *parent)
+    : QDialog(parent)
+    , promptLabel(new QLabel(u"请输入目录"_s, this))
+    , pathBox(new QLineEdit(phoneFolder, this))
+    , okButton(new QPushButton(u"确定"_s, this))
+    , cancelButton(new QPushButton(u"取消"_s, this))
+{
+    setObjectName(u"更改目录"_s);
+    setWindowTitle(u"更改目录"_s);
+    setFixedSize(441, 182);
+    promptLabel->setObjectName(u"标签1"_s);
+    promptLabel->move(17, 8);
+    pathBox->setObjectName(u"编辑框1"_s);
+    pathBox->setGeometry(16, 56, 400, 32);
+    okButton->setObjectName(u"按钮2"_s);
+    okButton->setGeometry(72, 104, 88, 32);
+    cancelButton->setObjectName(u"按钮1"_s);
+    cancelButton->setGeometry(264, 104, 88, 32);
+    // Enter confirms through the edit box alone; a default button would confirm twice.
+    okButton->setAutoDefault(false);
+    cancelButton->setAutoDefault(false);
+
+    connect(okButton, &QPushButton::clicked, this, &ChangeFolderDialog::confirm);
+    connect(pathBox, &QLineEdit::returnPressed, this, &ChangeFolderDialog::confirm);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void ChangeFolderDialog::confirm()
+{
+    if (!pathBox->text().isEmpty())
+        Q_EMIT confirmed(pathBox->text());
+}

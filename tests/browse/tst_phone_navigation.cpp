@@ -1,0 +1,434 @@
+// Moving through the phone's folders from the phone page: opening a row, going up,
+// refreshing, the change-folder dialog, the path box, and the edit states of the
+// phone list and its context menu.
+#include "AppWithPeer.h"
+#include "PhonePeer.h"
+#include "TestPorts.h"
+#include "app/AppState.h"
+#include "browse/PhonePane.h"
+#include "link/PhoneLink.h"
+#include "ui/ChangeFolderDialog.h"
+#include "ui/MainWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QListView>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+const QString sep = u"*目录与文件*"_s;
+const QString marker = u"|marker|"_s;
+
+// The phone page showing /sdcard/ with two folders and two files, a raw peer as the phone.
+struct Nav final : AppWithPeer
+{
+    explicit Nav(bool connected = true)
+    {
+        if (connected)
+            ok = connect();
+        window().tabBar->setCurrentIndex(MainWindow::phonePage);
+        pane().showListing(u"/sdcard/DCIM|/sdcard/Music"_s + sep + u"/sdcard/a.txt|文件|/sdcard/b.jpg"_s);
+        state().thumbnails = { "picture" };
+    }
+
+    ~Nav()
+    {
+        while (QGuiApplication::overrideCursor())
+            QGuiApplication::restoreOverrideCursor();
+    }
+
+    PhonePane &pane() { return t.app->phonePane(); }
+    QListView *list() { return window().phoneList; }
+    QWidget *viewport() { return list()->viewport(); }
+    QPoint rowCentre(int row) { return list()->visualRect(window().phoneModel->index(row, 0)).center(); }
+    QPoint blank() { return { 300, viewport()->height() - 10 }; }
+
+    // Everything the phone was sent since the last call: a marker sent last shows that
+    // whatever came before it has arrived.
+    QStringList requests()
+    {
+        t.app->link().sendCommand(marker);
+        if (!QTest::qWaitFor([this] { return peer.commandTexts().endsWith(marker); }))
+            return { u"(marker missing)"_s };
+        QStringList texts = peer.commandTexts().mid(m_seen);
+        m_seen += int(texts.size());
+        texts.removeLast();
+        return texts;
+    }
+
+    bool ok = true;
+
+private:
+    int m_seen = 0;
+};
+
+// A real double click: the first click makes the row current, then the double click.
+void doubleClick(QListView *list, QPoint point)
+{
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, point);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, point);
+}
+
+ChangeFolderDialog *openDialog(Nav &n)
+{
+    n.window().locateAction->trigger();
+    return n.window().findChild<ChangeFolderDialog *>();
+}
+} // namespace
+
+class TestPhoneNavigation final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void openFolderRow();
+    void openRowWithoutFolder_data();
+    void openRowWithoutFolder();
+    void goUp_data();
+    void goUp();
+    void refreshFromEitherPage();
+    void guardWhileDisconnected_data();
+    void guardWhileDisconnected();
+    void changeFolder_data();
+    void changeFolder();
+    void changeFolderEmptyAndCancel();
+    void changeFolderWhileDisconnected();
+    void pathBoxNormalised();
+    void editStatesFollowSelection();
+    void contextMenuStates();
+    void browseThePhonePeer();
+};
+
+// Fault: the request carrying a trailing "/" or the wrong row, the box or the requested
+// path not following, old thumbnails kept, no busy pointer.
+void TestPhoneNavigation::openFolderRow()
+{
+    Nav n;
+    QVERIFY(n.ok);
+    doubleClick(n.list(), n.rowCentre(0));
+    QCOMPARE(n.requests(), QStringList { u"|展开目录|/sdcard/DCIM"_s });
+    QCOMPARE(n.window().phonePathBox->text(), u"/sdcard/DCIM/"_s);
+    QCOMPARE(n.state().lastRequestedPhonePath, u"/sdcard/DCIM/"_s);
+    QVERIFY(n.state().thumbnails.isEmpty());
+    QVERIFY(QGuiApplication::overrideCursor());
+}
+
+void TestPhoneNavigation::openRowWithoutFolder_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QStringList>("requests");
+    QTest::addColumn<int>("renames");
+    QTest::addColumn<QString>("lastRequested");
+
+    QTest::newRow("no current row lists the folder again")
+        << -1 << QStringList { u"|展开目录|/sdcard/"_s } << 0 << u"/sdcard/"_s;
+    QTest::newRow("first file row renames") << 2 << QStringList() << 1 << QString();
+    QTest::newRow("last file row renames") << 3 << QStringList() << 1 << QString();
+}
+
+// Fault: a file row opened as a folder (or a folder row renamed at the boundary
+// phoneDirCount), a click on blank space ignored, the box changed when it needs not.
+void TestPhoneNavigation::openRowWithoutFolder()
+{
+    QFETCH(int, row);
+    QFETCH(QStringList, requests);
+    QFETCH(int, renames);
+    QFETCH(QString, lastRequested);
+    Nav n;
+    QVERIFY(n.ok);
+    QSignalSpy rename(n.window().renameAction, &QAction::triggered);
+    n.list()->setCurrentIndex(n.window().phoneModel->index(row, 0));
+    doubleClick(n.list(), row < 0 ? n.blank() : n.rowCentre(row));
+    QCOMPARE(n.requests(), requests);
+    QCOMPARE(rename.size(), renames);
+    QCOMPARE(n.window().phonePathBox->text(), u"/sdcard/"_s);
+    QCOMPARE(n.state().lastRequestedPhonePath, lastRequested);
+    QCOMPARE(n.state().thumbnails.isEmpty(), !renames);
+}
+
+void TestPhoneNavigation::goUp_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("parent");
+
+    QTest::newRow("folder") << u"/sdcard/DCIM/"_s << u"/sdcard/"_s;
+    QTest::newRow("top folder") << u"/sdcard/"_s << u"/"_s;
+    QTest::newRow("root") << u"/"_s << QString();
+    QTest::newRow("empty") << QString() << QString();
+}
+
+// Fault: the parent cut at the wrong "/", the box changed before the answer, the
+// requested path or the favourites list left as they were.
+void TestPhoneNavigation::goUp()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, parent);
+    Nav n;
+    QVERIFY(n.ok);
+    n.window().phonePathBox->setText(box);
+    n.state().lastRequestedPhonePath = u"/stale/"_s;
+    n.window().favouritesList->show();
+    n.window().upButton->click();
+    QCOMPARE(n.requests(), QStringList { u"|展开目录|"_s + parent });
+    QCOMPARE(n.window().phonePathBox->text(), box);
+    QCOMPARE(n.state().lastRequestedPhonePath, parent);
+    QVERIFY(n.state().thumbnails.isEmpty());
+    QVERIFY(n.window().favouritesList->isHidden());
+    QVERIFY(!QGuiApplication::overrideCursor());
+}
+
+// Fault: refresh tied to the phone page, or touching the requested path.
+void TestPhoneNavigation::refreshFromEitherPage()
+{
+    Nav n;
+    QVERIFY(n.ok);
+    n.window().phonePathBox->setText(u"/sdcard/Music/"_s);
+    n.window().tabBar->setCurrentIndex(MainWindow::pcPage);
+    n.state().lastRequestedPhonePath = u"/kept/"_s;
+    n.window().refreshAction->trigger();
+    QCOMPARE(n.requests(), QStringList { u"|展开目录|/sdcard/Music/"_s });
+    QCOMPARE(n.state().lastRequestedPhonePath, u"/kept/"_s);
+    QCOMPARE(n.state().thumbnails.size(), 1);
+}
+
+void TestPhoneNavigation::guardWhileDisconnected_data()
+{
+    QTest::addColumn<bool>("up");
+    QTest::newRow("open row") << false;
+    QTest::newRow("go up") << true;
+}
+
+// Fault: navigating without a phone changing the pane, or Yes not announcing again.
+void TestPhoneNavigation::guardWhileDisconnected()
+{
+    QFETCH(bool, up);
+    Nav n(false);
+    QVERIFY(n.peer.listenForAnnouncements());
+    n.t.prompter.queueYesNo(true);
+    n.list()->setCurrentIndex(n.window().phoneModel->index(0, 0));
+    if (up)
+        n.window().upButton->click();
+    else
+        doubleClick(n.list(), n.rowCentre(0));
+    QCOMPARE(n.t.prompter.shown, QStringList { u"已经断开,是否重新连接?"_s });
+    QCOMPARE(n.window().phonePathBox->text(), u"/sdcard/"_s);
+    QVERIFY(n.state().lastRequestedPhonePath.isEmpty());
+    QCOMPARE(n.state().thumbnails.size(), 1);
+    QVERIFY(!QGuiApplication::overrideCursor());
+    QTRY_VERIFY(!n.peer.announcements.isEmpty());
+
+    // Nothing was kept back for later either: the first request after connecting is
+    // the marker.
+    QVERIFY(n.connect());
+    QCOMPARE(n.requests(), QStringList());
+}
+
+void TestPhoneNavigation::changeFolder_data()
+{
+    QTest::addColumn<QString>("entered");
+    QTest::addColumn<bool>("byEnter");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("request");
+
+    QTest::newRow("file path") << u"/sdcard/DCIM/Camera/a.jpg"_s << false << u"/sdcard/DCIM/Camera/a.jpg/"_s
+                               << u"|展开目录|/sdcard/DCIM/Camera/"_s;
+    QTest::newRow("folder without slash") << u"/sdcard/DCIM"_s << true << u"/sdcard/DCIM/"_s << u"|展开目录|/sdcard/"_s;
+    QTest::newRow("folder with slash") << u"/sdcard/DCIM/"_s << false << u"/sdcard/DCIM/"_s << u"|展开目录|/sdcard/"_s;
+}
+
+// Fault: the dialog not offering the box's folder, Enter confirming twice or not at
+// all, the entered path requested itself instead of its parent, the dialog left open.
+void TestPhoneNavigation::changeFolder()
+{
+    QFETCH(QString, entered);
+    QFETCH(bool, byEnter);
+    QFETCH(QString, box);
+    QFETCH(QString, request);
+    Nav n;
+    QVERIFY(n.ok);
+    QPointer<ChangeFolderDialog> dialog = openDialog(n);
+    QVERIFY(dialog);
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(dialog->pathBox->text(), u"/sdcard/"_s);
+    dialog->pathBox->setText(entered);
+    if (byEnter)
+        QTest::keyClick(dialog->pathBox, Qt::Key_Return);
+    else
+        dialog->okButton->click();
+    QCOMPARE(n.requests(), QStringList { request });
+    QCOMPARE(n.window().phonePathBox->text(), box);
+    QTRY_VERIFY(!dialog);
+}
+
+// Fault: an empty entry requesting "" or closing the dialog; cancel sending anything.
+void TestPhoneNavigation::changeFolderEmptyAndCancel()
+{
+    Nav n;
+    QVERIFY(n.ok);
+    QPointer<ChangeFolderDialog> dialog = openDialog(n);
+    dialog->pathBox->clear();
+    dialog->okButton->click();
+    QTest::keyClick(dialog->pathBox, Qt::Key_Return);
+    QVERIFY(dialog->isVisible());
+    dialog->pathBox->setText(u"/sdcard/DCIM/"_s);
+    dialog->cancelButton->click();
+    QTRY_VERIFY(!dialog);
+    QCOMPARE(n.requests(), QStringList());
+    QCOMPARE(n.window().phonePathBox->text(), u"/sdcard/"_s);
+}
+
+// Fault: the dialog closing before the reconnect question is answered, or the entered
+// path lost.
+void TestPhoneNavigation::changeFolderWhileDisconnected()
+{
+    Nav n(false);
+    QPointer<ChangeFolderDialog> dialog = openDialog(n);
+    dialog->pathBox->setText(u"/sdcard/DCIM"_s);
+    dialog->okButton->click();
+    QCOMPARE(n.t.prompter.shown, QStringList { u"已经断开,是否重新连接?"_s });
+    QTRY_VERIFY(!dialog);
+    QCOMPARE(n.window().phonePathBox->text(), u"/sdcard/DCIM/"_s);
+    QVERIFY(n.state().lastRequestedPhonePath.isEmpty());
+}
+
+// Fault: a folder without its final "/" (so the next request names the wrong path), an
+// empty box turned into "/", or the "/" jumping in while the user types.
+void TestPhoneNavigation::pathBoxNormalised()
+{
+    Nav n;
+    QLineEdit *box = n.window().phonePathBox;
+    box->setText(u"/sdcard"_s);
+    QCOMPARE(box->text(), u"/sdcard/"_s);
+    box->setText(QString());
+    QCOMPARE(box->text(), QString());
+
+    QTest::keyClicks(box, u"/sd"_s);
+    QCOMPARE(box->text(), u"/sd"_s);
+    QTest::keyClick(box, Qt::Key_Return);
+    QCOMPARE(box->text(), u"/sd/"_s);
+    // Typing alone requests nothing.
+    QCOMPARE(n.requests(), QStringList());
+}
+
+// Fault: copy, cut and delete (and their toolbar buttons) enabled with nothing to act
+// on, or not coming back with a selection; select all taking folder rows.
+void TestPhoneNavigation::editStatesFollowSelection()
+{
+    Nav n;
+    MainWindow &w = n.window();
+    const QList<QWidget *> buttons { w.copyButton, w.cutButton, w.deleteButton };
+    const QList<QAction *> actions { w.copyAction, w.cutAction, w.deleteAction };
+    w.favouritesList->show();
+
+    QTest::mouseClick(n.viewport(), Qt::LeftButton, {}, n.blank());
+    QVERIFY(w.favouritesList->isHidden());
+    for (QAction *action : actions)
+        QVERIFY2(!action->isEnabled(), qPrintable(action->text()));
+    for (QWidget *button : buttons)
+        QVERIFY2(!button->isEnabled(), qPrintable(button->objectName()));
+
+    QTest::mouseClick(n.viewport(), Qt::LeftButton, {}, n.rowCentre(1));
+    for (QAction *action : actions)
+        QVERIFY2(action->isEnabled(), qPrintable(action->text()));
+    for (QWidget *button : buttons)
+        QVERIFY2(button->isEnabled(), qPrintable(button->objectName()));
+
+    w.selectAllAction->trigger();
+    QList<int> selected;
+    for (const QModelIndex &index : n.list()->selectionModel()->selectedRows())
+        selected.append(index.row());
+    std::sort(selected.begin(), selected.end());
+    QCOMPARE(selected, (QList<int> { 2, 3 }));
+}
+
+// Fault: paste offered with both clipboards empty (or withheld with one filled),
+// rename and thumbnails hidden from the phone list's menu.
+void TestPhoneNavigation::contextMenuStates()
+{
+    Nav n;
+    MainWindow &w = n.window();
+    QVERIFY(!w.renameAction->isVisible());
+    QVERIFY(!w.thumbnailAction->isVisible());
+    w.pasteAction->setEnabled(true);
+
+    QTest::mousePress(n.viewport(), Qt::RightButton, {}, n.blank());
+    QVERIFY(!w.pasteAction->isEnabled());
+    QVERIFY(!w.pasteButton->isEnabled());
+    QVERIFY(w.renameAction->isVisible());
+    QVERIFY(w.thumbnailAction->isVisible());
+    QVERIFY(!w.copyAction->isEnabled());
+    for (QAction *always : { w.selectAllAction, w.newFolderAction, w.refreshAction, w.locateAction })
+        QVERIFY2(always->isEnabled() && always->isVisible(), qPrintable(always->text()));
+    w.editMenu->hide();
+
+    for (const bool pcSide : { true, false }) {
+        n.state().pcHeaderList = pcSide ? u"header"_s : QString();
+        n.state().phoneClipText = pcSide ? QString() : u"/sdcard/a.txt"_s;
+        QTest::mousePress(n.viewport(), Qt::RightButton, {}, n.blank());
+        QVERIFY(w.pasteAction->isEnabled());
+        QVERIFY(w.pasteButton->isEnabled());
+        w.editMenu->hide();
+    }
+}
+
+// Fault: the program and the phone peer disagreeing on the paths of a browse, so the
+// list shows another folder than the box names.
+void TestPhoneNavigation::browseThePhonePeer()
+{
+    TestApp t;
+    t.start();
+    QTemporaryDir root;
+    QVERIFY(QDir(root.path()).mkpath(u"DCIM/Camera"_s));
+    QFile picture(root.filePath(u"DCIM/p.jpg"_s));
+    QVERIFY(picture.open(QIODevice::WriteOnly));
+    picture.close();
+    QFile text(root.filePath(u"a.txt"_s));
+    QVERIFY(text.open(QIODevice::WriteOnly));
+    text.close();
+    PhonePeer phone(root.path(), u"NAV1"_s, testing::loopbackNetwork(t.portBase));
+    AppState &state = t.app->state();
+    MainWindow &window = t.app->window();
+    QVERIFY(phone.start());
+    QVERIFY(QTest::qWaitFor([&] { return !state.phoneAddress.isEmpty(); }, 10000));
+    window.tabBar->setCurrentIndex(MainWindow::phonePage);
+
+    auto listed = [&](const std::function<void()> &navigate) {
+        navigate();
+        // Marked only now: the row just opened is told apart from files by this count.
+        state.phoneDirCount = -1;
+        if (!QTest::qWaitFor([&] { return state.phoneDirCount != -1; }, 10000))
+            return QStringList { u"(no listing)"_s };
+        QStringList rows;
+        for (int row = 0; row < window.phoneModel->rowCount(); ++row)
+            rows.append(window.phoneModel->item(row)->text());
+        return rows;
+    };
+
+    window.phonePathBox->setText(u"/sdcard/"_s);
+    QCOMPARE(listed([&] { window.refreshAction->trigger(); }), (QStringList { u"DCIM"_s, u"a.txt"_s }));
+    QCOMPARE(listed([&] {
+        const QRect row = window.phoneList->visualRect(window.phoneModel->index(0, 0));
+        doubleClick(window.phoneList, row.center());
+    }),
+        (QStringList { u"Camera"_s, u"p.jpg"_s }));
+    QCOMPARE(window.phonePathBox->text(), u"/sdcard/DCIM/"_s);
+    QVERIFY(!QGuiApplication::overrideCursor());
+
+    QCOMPARE(listed([&] { window.upButton->click(); }), (QStringList { u"DCIM"_s, u"a.txt"_s }));
+    QCOMPARE(window.phonePathBox->text(), u"/sdcard/"_s);
+}
+
+QTEST_MAIN(TestPhoneNavigation)
+#include "tst_phone_navigation.moc"
