@@ -207,10 +207,11 @@ void MainWindow::buildMenus()
     // A toolbar button and its menu item are the same action: they can never disagree.
     const std::pair<QToolButton *, QAction *> shared[] = {
         {cutButton, cutAction}, {copyButton, copyAction}, {pasteButton, pasteAction}, {deleteButton, deleteAction}};
+    // The picture belongs to the action: a button takes its icon from its action again
+    // whenever the action changes, so a picture set on the button alone would be lost.
     for (const auto &[button, action] : shared) {
-        const QIcon picture = button->icon();
+        action->setIcon(button->icon());
         button->setDefaultAction(action);
-        button->setIcon(picture);
     }
 }
 

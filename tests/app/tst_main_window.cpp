@@ -59,6 +59,7 @@ void TestMainWindow::startUpState()
     QCOMPARE(window.size(), QSize(810, 559));
     QVERIFY(!window.pasteAction->isEnabled());
     QVERIFY(!window.pasteButton->isEnabled()); // the button is the action
+    QVERIFY(!window.pasteButton->icon().isNull()); // and keeps its picture when the action changes
     QCOMPARE(window.statusLabel->text(), u"已断开"_s);
     QCOMPARE(window.statusLabel->palette().color(QPalette::WindowText), QColor(0, 0, 255));
     QCOMPARE(window.connectButton->toolTip(), u"连接手机"_s);
