@@ -6,6 +6,9 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 using namespace Qt::StringLiterals;
 
@@ -15,6 +18,11 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(u"dozozadur"_s);
     QApplication::setApplicationVersion(QStringLiteral(DOZOZADUR_VERSION));
     const ProgramOptions options = parseProgramOptions(QApplication::arguments());
+
+    // Qt's own texts (Yes/No on message boxes) in the user's language.
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(), u"qtbase"_s, u"_"_s, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTexts);
 
     // A second copy under the same file name ends at once, silently.
     SingleInstance instance(QFileInfo(QApplication::applicationFilePath()).fileName());

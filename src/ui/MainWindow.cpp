@@ -70,6 +70,23 @@ QListView *reportList(QWidget *parent, const QString &designName, QRect geometry
     return list;
 }
 
+// Tabs of one fixed width: the phone picture of the top bar sits at a fixed place in
+// the second tab's leading blanks, whatever font the desktop uses.
+class FixedTabBar final : public QTabBar
+{
+public:
+    using QTabBar::QTabBar;
+
+protected:
+    QSize tabSizeHint(int index) const override
+    {
+        return {tabWidth, QTabBar::tabSizeHint(index).height()};
+    }
+
+private:
+    static constexpr int tabWidth = 90;
+};
+
 // A page covers the whole tab control; its mask is the area of its controls (hidden
 // ones included, since they may show later) so the tab strip stays clickable.
 void maskPage(QWidget *page)
@@ -123,7 +140,7 @@ void MainWindow::buildTopBar()
 void MainWindow::buildTabControl()
 {
     tabControl = place(new QWidget(this), u"选择夹1"_s, {-2, 0, 802, 536});
-    tabBar = new QTabBar(tabControl);
+    tabBar = new FixedTabBar(tabControl);
     tabBar->setObjectName(u"选择夹1标签"_s);
     tabBar->addTab(u"   电脑文件"_s);
     tabBar->addTab(u"   手机文件"_s);
