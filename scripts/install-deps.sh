@@ -7,7 +7,7 @@ packages=(
   build-essential cmake pkg-config clang
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
   libcurl4-openssl-dev libqrencode-dev
-  zbar-tools xvfb x11-apps imagemagick fonts-wqy-microhei
+  zbar-tools xvfb xdotool imagemagick fonts-wqy-microhei
   python3 tinyproxy
 )
 

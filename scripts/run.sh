@@ -11,8 +11,10 @@ cmake --build "$build" -j"$(nproc)" --target dozozadur dozozadur-phone
 
 base=${PORT_BASE:-6200}
 root=${PHONE_ROOT:-}
+sample=""
 if [ -z "$root" ]; then
   root=$(mktemp -d)
+  sample=$root
   mkdir -p "$root/DCIM/Camera" "$root/Music" "$root/Download"
   printf 'Hello from the phone.\r\n' > "$root/Download/readme.txt"
   printf 'la la la' > "$root/Music/song.mp3"
@@ -20,7 +22,11 @@ if [ -z "$root" ]; then
 fi
 
 peer_pid=""
-cleanup() { [ -n "$peer_pid" ] && kill "$peer_pid" 2>/dev/null || true; }
+cleanup() {
+  [ -n "$peer_pid" ] && kill "$peer_pid" 2>/dev/null
+  [ -n "$sample" ] && rm -rf "$sample"
+  return 0
+}
 trap cleanup EXIT
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
@@ -28,6 +34,7 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   exit 1
 fi
 
-"$build/phone/dozozadur-phone" --root "$root" --search 127.0.0.1 --port-base "$base" &
+# Explicit stdin: a background job would otherwise read from /dev/null.
+"$build/phone/dozozadur-phone" --root "$root" --search 127.0.0.1 --port-base "$base" <&0 &
 peer_pid=$!
 "$build/src/dozozadur" --listen 127.0.0.1 --announce 127.0.0.1 --port-base "$base" "$@"
