@@ -1,7 +1,7 @@
 // Streams one large file through the upload sender to a loopback reader and prints
 // the rate and the process's peak memory. Usage: bench_upload [MiB] (default 1024).
 #include "app/AppState.h"
-#include "link/FileFrameSender.h"
+#include "link/DataFrameSender.h"
 #include "link/Frame.h"
 #include "link/NetworkConfig.h"
 #include "link/PhoneLink.h"
@@ -44,11 +44,11 @@ int main(int argc, char *argv[])
     QObject::connect(&reader, &QTcpSocket::readyRead, &reader, [&] { received += reader.readAll().size(); });
     reader.connectToHost(QHostAddress::LocalHost, network.dataPort());
 
-    FileFrameSender sender(link);
+    DataFrameSender sender([&link] { return link.dataClient(); });
     QElapsedTimer timer;
     QObject::connect(&link, &PhoneLink::dataClientEntered, &sender, [&] {
         timer.start();
-        sender.send(file.fileName());
+        sender.sendFile(file.fileName());
     });
     const qint64 expected = mebibytes * 1024 * 1024 + frame::overhead;
     QObject::connect(&reader, &QTcpSocket::readyRead, &app, [&] {

@@ -28,6 +28,7 @@ PhonePeer::PhonePeer(const QString &rootDir, const QString &identifier, const Ne
     , m_identifier(identifier)
     , m_network(network)
     , m_finder(network)
+    , m_sender([this] { return m_state == State::Connected ? m_data.data() : nullptr; })
 {
     m_connectTimer.setSingleShot(true);
     m_connectTimer.setInterval(connectTimeoutMs);
@@ -129,7 +130,6 @@ void PhonePeer::onSocketConnected()
         return;
     m_connectTimer.stop();
     m_state = State::Connected;
-    m_sender.setSocket(m_data);
     m_receiver.setSocket(m_data);
     qCInfo(lcPhonePeer).noquote() << u"connected to the PC at %1"_s.arg(m_command->peerAddress().toString());
     Q_EMIT connected();
@@ -153,7 +153,7 @@ void PhonePeer::onConnectionLost(const QString &reason)
 void PhonePeer::dropLink()
 {
     m_connectTimer.stop();
-    m_sender.setSocket(nullptr);
+    m_sender.clear();
     m_receiver.setSocket(nullptr);
     for (QTcpSocket *socket : { m_command.data(), m_data.data() }) {
         if (!socket)

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "DataFrameSender.h"
 #include "PcFinder.h"
 #include "PhoneStorage.h"
 #include "UploadReceiver.h"
 
+#include "link/DataFrameSender.h"
 #include "link/NetworkConfig.h"
 
 #include <QByteArray>

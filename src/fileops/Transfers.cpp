@@ -2,7 +2,7 @@
 
 #include "app/AppState.h"
 #include "browse/PhonePane.h"
-#include "link/FileFrameSender.h"
+#include "link/DataFrameSender.h"
 #include "link/Messages.h"
 #include "link/PhoneLink.h"
 #include "ui/MainWindow.h"
@@ -23,9 +23,10 @@ Transfers::Transfers(AppState &state, MainWindow &window, PhoneLink &link, Phone
     , m_phonePane(phonePane)
     , m_progress(progress)
     , m_prompter(prompter)
-    , m_sender(new FileFrameSender(link, this))
+    , m_sender(new DataFrameSender([&link] { return link.dataClient(); }, this))
 {
-    connect(m_sender, &FileFrameSender::fileSent, this, [this](const QString &path, bool complete) {
+    connect(m_sender, &DataFrameSender::problem, this, [](const QString &reason) { qCDebug(lcLink) << reason; });
+    connect(m_sender, &DataFrameSender::fileSent, this, [this](const QString &path, bool complete) {
         if (!complete)
             m_failedFiles.append(path);
     });
@@ -35,7 +36,7 @@ void Transfers::sendUploadFile(int number)
 {
     if (number == 1)
         m_failedFiles.clear();
-    m_sender->send(m_state.pcSourcePaths.at(oneBased(number)));
+    m_sender->sendFile(m_state.pcSourcePaths.at(oneBased(number)));
 }
 
 void Transfers::continueUpload()

@@ -3,7 +3,7 @@
 #include <QObject>
 #include <QStringList>
 
-class FileFrameSender;
+class DataFrameSender;
 class MainWindow;
 class PhoneLink;
 class PhonePane;
@@ -41,6 +41,6 @@ private:
     PhonePane &m_phonePane;
     ProgressWindow &m_progress;
     Prompter &m_prompter;
-    FileFrameSender *m_sender;
+    DataFrameSender *m_sender;
     QStringList m_failedFiles;
 };

@@ -1,7 +1,7 @@
-// Files streamed to the phone's data client as frames: exact bytes, pacing, unreadable
-// files and a client that leaves half-way.
+// Frames streamed to the data client: exact bytes, pacing, unreadable files and a client
+// that leaves half-way.
 #include "LinkWithPeer.h"
-#include "link/FileFrameSender.h"
+#include "link/DataFrameSender.h"
 #include "link/Frame.h"
 
 #include <QRandomGenerator>
@@ -15,8 +15,8 @@ namespace {
 struct Sender final : LinkWithPeer
 {
     Sender()
-        : sender(link)
-        , sent(&sender, &FileFrameSender::fileSent)
+        : sender([this] { return link.dataClient(); })
+        , sent(&sender, &DataFrameSender::fileSent)
     {
         QObject::connect(&link, &PhoneLink::dataClientEntered, &link,
             [this](const QString &address) { state.phoneDataAddress = address; });
@@ -37,7 +37,7 @@ struct Sender final : LinkWithPeer
         return file.fileName();
     }
 
-    FileFrameSender sender;
+    DataFrameSender sender;
     QSignalSpy sent;
     QTemporaryDir folder;
 };
@@ -50,7 +50,7 @@ QByteArray randomBytes(qsizetype size)
 }
 } // namespace
 
-class TestFileFrameSender final : public QObject
+class TestDataFrameSender final : public QObject
 {
     Q_OBJECT
 
@@ -59,16 +59,16 @@ private Q_SLOTS:
     void clientLeavingHalfWayEndsTheFile();
 };
 
-// Fault: frames of queued files interleaved or reordered, a missing file sending
+// Fault: queued frames interleaved or reordered, a missing file sending
 // nothing (the phone would take the next file for it), the whole file loaded into the
 // socket at once.
-void TestFileFrameSender::filesGoOutAsExactFramesInOrder()
+void TestDataFrameSender::filesGoOutAsExactFramesInOrder()
 {
     Sender s;
     QVERIFY(s.connect());
     // Large enough for many chunks; its content holds the end marker as well.
     const QByteArray big
-        = randomBytes(5 * FileFrameSender::maxPendingBytes + 12) + frame::endMarker.toByteArray() + randomBytes(4000);
+        = randomBytes(5 * DataFrameSender::maxPendingBytes + 12) + frame::endMarker.toByteArray() + randomBytes(4000);
     const QString bigPath = s.writeFile(u"big.bin"_s, big);
     const QString emptyPath = s.writeFile(u"empty.txt"_s, {});
     const QString missingPath = s.folder.filePath(u"missing.txt"_s);
@@ -79,12 +79,15 @@ void TestFileFrameSender::filesGoOutAsExactFramesInOrder()
     QTcpSocket *client = s.link.dataClient();
     QObject::connect(client, &QTcpSocket::bytesWritten, client,
         [&] { mostPending = std::max(mostPending, client->bytesToWrite()); });
-    for (const QString &path : { bigPath, missingPath, emptyPath, smallPath })
-        s.sender.send(path);
+    s.sender.sendFile(bigPath);
+    s.sender.sendPayload("picture"); // must wait for the file's end marker
+    for (const QString &path : { missingPath, emptyPath, smallPath })
+        s.sender.sendFile(path);
     mostPending = std::max(mostPending, client->bytesToWrite());
     QVERIFY(s.sender.busy());
 
-    const QByteArray expected = frame::build(big) + frame::build({}) + frame::build({}) + frame::build("hello");
+    const QByteArray expected = frame::build(big) + frame::build("picture") + frame::build({}) + frame::build({})
+        + frame::build("hello");
     QTRY_COMPARE(s.peer.dataReceived.size(), expected.size());
     QVERIFY(s.peer.dataReceived == expected);
     QCOMPARE(s.sent.size(), 4);
@@ -95,27 +98,27 @@ void TestFileFrameSender::filesGoOutAsExactFramesInOrder()
         QCOMPARE(s.sent[i][1].toBool(), complete[i]);
     }
     QVERIFY(!s.sender.busy());
-    QVERIFY2(mostPending <= FileFrameSender::maxPendingBytes + FileFrameSender::chunkSize,
+    QVERIFY2(mostPending <= DataFrameSender::maxPendingBytes + DataFrameSender::chunkSize,
         QByteArray::number(mostPending).constData());
 
     // No data client: nothing can go out, and the file is reported as not sent.
     s.state.phoneDataAddress.clear();
-    s.sender.send(smallPath);
+    s.sender.sendFile(smallPath);
     QCOMPARE(s.sent.size(), 5);
     QCOMPARE(s.sent.last()[1].toBool(), false);
 }
 
 // Fault: a sender that waits forever for a client that is gone, or keeps the next file
 // from going out.
-void TestFileFrameSender::clientLeavingHalfWayEndsTheFile()
+void TestDataFrameSender::clientLeavingHalfWayEndsTheFile()
 {
     Sender s;
     QVERIFY(s.connect());
-    const QString bigPath = s.writeFile(u"big.bin"_s, randomBytes(16 * FileFrameSender::maxPendingBytes));
+    const QString bigPath = s.writeFile(u"big.bin"_s, randomBytes(16 * DataFrameSender::maxPendingBytes));
     const QString smallPath = s.writeFile(u"small.txt"_s, "small");
     QObject::connect(s.peer.data.get(), &QTcpSocket::readyRead, s.peer.data.get(), [&s] { s.peer.data->abort(); });
-    s.sender.send(bigPath);
-    s.sender.send(smallPath);
+    s.sender.sendFile(bigPath);
+    s.sender.sendFile(smallPath);
     QTRY_COMPARE(s.sent.size(), 2);
     QCOMPARE(s.sent[0][0].toString(), bigPath);
     QCOMPARE(s.sent[0][1].toBool(), false);
@@ -126,9 +129,9 @@ void TestFileFrameSender::clientLeavingHalfWayEndsTheFile()
     RawPeer again(s.portBase);
     QVERIFY(again.connectData());
     QTRY_VERIFY(s.link.dataClient());
-    s.sender.send(smallPath);
+    s.sender.sendFile(smallPath);
     QTRY_COMPARE(again.dataReceived, frame::build("small"));
 }
 
-QTEST_GUILESS_MAIN(TestFileFrameSender)
-#include "tst_file_frame_sender.moc"
+QTEST_GUILESS_MAIN(TestDataFrameSender)
+#include "tst_data_frame_sender.moc"
