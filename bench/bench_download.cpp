@@ -72,8 +72,8 @@ int main(int argc, char **argv)
     AppState &state = pc.app->state();
     while (state.phoneDataAddress.isEmpty())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    state.localTargets = {target};
-    state.localTargetSizes = {size};
+    state.localTargets = { target };
+    state.localTargetSizes = { size };
     ProgressWindow &progress = pc.app->progressWindow();
     progress.open();
 

@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QByteArray buffer;
     // The first byte chooses where the input is cut into two deliveries.
     const qsizetype cut = size ? qsizetype(data[0]) % qsizetype(size) : 0;
-    for (QByteArrayView piece : {input.first(cut), input.sliced(cut)}) {
+    for (QByteArrayView piece : { input.first(cut), input.sliced(cut) }) {
         if (const auto payload = frame::takeFrame(buffer, piece)) {
             for (const QByteArray &message : frame::splitMessages(*payload)) {
                 if (const auto text = gbk::decode(message))

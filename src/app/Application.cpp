@@ -48,9 +48,8 @@ Application::Application(const NetworkConfig &network, const QString &settingsFi
     connect(&window, &MainWindow::closing, this, &Application::shutdown);
     connect(window.infoButton, &QToolButton::clicked, this, &Application::showAbout);
     connect(window.connectButton, &QToolButton::clicked, m_connection, &ConnectionManager::connectButtonClicked);
-    connect(window.downloadButton, &QToolButton::clicked, this, [this] {
-        DownloadWindow::openFor(m_window.get(), m_settings, *m_prompter, m_connection->connected());
-    });
+    connect(window.downloadButton, &QToolButton::clicked, this,
+        [this] { DownloadWindow::openFor(m_window.get(), m_settings, *m_prompter, m_connection->connected()); });
 }
 
 Application::~Application()

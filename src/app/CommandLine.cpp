@@ -19,19 +19,17 @@ namespace {
 ProgramOptions parseProgramOptions(const QStringList &arguments)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-            u"Moves and manages files between this PC and a phone on the local network.\n"
-            "Environment: DOZOZADUR_LOOPBACK=1 binds and announces on 127.0.0.1 only."_s);
+    parser.setApplicationDescription(u"Moves and manages files between this PC and a phone on the local network.\n"
+                                     "Environment: DOZOZADUR_LOOPBACK=1 binds and announces on 127.0.0.1 only."_s);
     parser.addHelpOption();
     parser.addVersionOption();
     const QCommandLineOption listen(u"listen"_s, u"IPv4 address to listen on (default: all)."_s, u"address"_s);
     const QCommandLineOption announce(u"announce"_s,
-                                      u"Send announcements to this address only (default: broadcast on every "
-                                      "IPv4 network)."_s,
-                                      u"address"_s);
-    const QCommandLineOption portBase(u"port-base"_s,
-                                      u"First of the five protocol ports (default: 6200)."_s, u"N"_s);
-    parser.addOptions({listen, announce, portBase});
+        u"Send announcements to this address only (default: broadcast on every "
+        "IPv4 network)."_s,
+        u"address"_s);
+    const QCommandLineOption portBase(u"port-base"_s, u"First of the five protocol ports (default: 6200)."_s, u"N"_s);
+    parser.addOptions({ listen, announce, portBase });
     parser.process(arguments);
 
     ProgramOptions options;

@@ -6,7 +6,7 @@ namespace ini {
 
 namespace {
 
-constexpr QByteArrayView lineEnd{"\r\n", 2};
+constexpr QByteArrayView lineEnd { "\r\n", 2 };
 
 // The C locale's white space, which is what the profile functions trim. None of these
 // bytes can be part of a two-byte GBK character, so trimming bytes is safe too.
@@ -76,17 +76,16 @@ Entry classify(QByteArrayView content)
     const QString decoded = gbk::decodeLossy(content);
     const QStringView text = trimmed(decoded);
     if (text.isEmpty())
-        return {Entry::Kind::Blank, {}, {}};
+        return { Entry::Kind::Blank, {}, {} };
     if (text.front() == u'[') {
         const qsizetype close = text.indexOf(u']');
         if (close > 0)
-            return {Entry::Kind::Section, trimmed(text.sliced(1, close - 1)).toString(), {}};
+            return { Entry::Kind::Section, trimmed(text.sliced(1, close - 1)).toString(), {} };
     }
     const qsizetype equals = text.indexOf(u'=');
     if (equals < 0)
-        return {Entry::Kind::Other, {}, {}};
-    return {Entry::Kind::Key, trimmed(text.first(equals)).toString(),
-            trimmed(text.sliced(equals + 1)).toString()};
+        return { Entry::Kind::Other, {}, {} };
+    return { Entry::Kind::Key, trimmed(text.first(equals)).toString(), trimmed(text.sliced(equals + 1)).toString() };
 }
 
 struct Location
@@ -153,8 +152,7 @@ std::optional<QString> findValue(QByteArrayView text, QStringView section, QStri
     return value;
 }
 
-std::optional<QByteArray> setValue(QByteArrayView text, QStringView section, QStringView key,
-                                   QStringView value)
+std::optional<QByteArray> setValue(QByteArrayView text, QStringView section, QStringView key, QStringView value)
 {
     section = trimmed(section);
     key = trimmed(key);

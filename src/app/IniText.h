@@ -27,7 +27,6 @@ std::optional<QString> findValue(QByteArrayView text, QStringView section, QStri
 // of the text. Every other line keeps its bytes; lines written here end in CR LF.
 // nullopt when a name or the value has no GBK form, would not read back as the same line
 // (line breaks, "=" in a key, "]" in a section name, an empty name), or is too long.
-std::optional<QByteArray> setValue(QByteArrayView text, QStringView section, QStringView key,
-                                   QStringView value);
+std::optional<QByteArray> setValue(QByteArrayView text, QStringView section, QStringView key, QStringView value);
 
 } // namespace ini

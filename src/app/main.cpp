@@ -31,8 +31,7 @@ int main(int argc, char *argv[])
 
     Application application(options.network, Settings::defaultFilePath());
     TerminationSignals termination;
-    QObject::connect(&termination, &TerminationSignals::terminationRequested, &application.window(),
-                     &QWidget::close);
+    QObject::connect(&termination, &TerminationSignals::terminationRequested, &application.window(), &QWidget::close);
     application.start();
     return QApplication::exec();
 }

@@ -3,8 +3,8 @@
 #include "platform/FileTypeIcons.h"
 #include "ui/MainWindow.h"
 
-#include <QComboBox>
 #include <QAbstractFileIconProvider>
+#include <QComboBox>
 #include <QDir>
 #include <QFileSystemModel>
 #include <QLineEdit>
@@ -32,9 +32,8 @@ PcPane::PcPane(MainWindow &window, FileTypeIcons &icons, QObject *parent)
     tree->setCurrentIndex(m_folders->index(home));
     tree->scrollTo(tree->currentIndex());
     connect(tree->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { listCurrentFolder(); });
-    connect(m_window.driveBox, &QComboBox::currentTextChanged, this, [this](const QString &drive) {
-        m_window.folderTree->setCurrentIndex(m_folders->index(drive));
-    });
+    connect(m_window.driveBox, &QComboBox::currentTextChanged, this,
+        [this](const QString &drive) { m_window.folderTree->setCurrentIndex(m_folders->index(drive)); });
 }
 
 QString PcPane::currentFolder() const

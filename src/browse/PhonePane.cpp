@@ -147,7 +147,7 @@ void PhonePane::normalisePathBox()
 void PhonePane::updateEditStates()
 {
     const bool selected = m_window.phoneList->selectionModel()->hasSelection();
-    for (QAction *action : {m_window.copyAction, m_window.cutAction, m_window.deleteAction})
+    for (QAction *action : { m_window.copyAction, m_window.cutAction, m_window.deleteAction })
         action->setEnabled(selected);
 }
 

@@ -19,8 +19,8 @@ namespace {
 const QString noNetworkAddress = u"127.0.0.1"_s;
 } // namespace
 
-ConnectionManager::ConnectionManager(AppState &state, MainWindow &window, PhoneLink &link, Prompter &prompter,
-                                     QObject *parent)
+ConnectionManager::ConnectionManager(
+    AppState &state, MainWindow &window, PhoneLink &link, Prompter &prompter, QObject *parent)
     : QObject(parent)
     , m_state(state)
     , m_window(window)
@@ -57,8 +57,8 @@ void ConnectionManager::choosePcAddress()
 
 void ConnectionManager::announceFrom(const QHostAddress &address, const QHostAddress &to)
 {
-    m_link.sendDatagram(gbk::encodeLossy(msg::announceDatagram(address.toString())), to,
-                        m_link.config().announcePort());
+    m_link.sendDatagram(
+        gbk::encodeLossy(msg::announceDatagram(address.toString())), to, m_link.config().announcePort());
 }
 
 void ConnectionManager::sendAnnounce()

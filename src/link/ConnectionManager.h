@@ -25,8 +25,8 @@ public:
     // so a flood of search datagrams cannot make us flood the network.
     static constexpr int searchAnswerIntervalMs = 300;
 
-    ConnectionManager(AppState &state, MainWindow &window, PhoneLink &link, Prompter &prompter,
-                      QObject *parent = nullptr);
+    ConnectionManager(
+        AppState &state, MainWindow &window, PhoneLink &link, Prompter &prompter, QObject *parent = nullptr);
 
     bool connected() const;
 

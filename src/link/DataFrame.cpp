@@ -34,7 +34,7 @@ Step readByMarker(const Cursor &cursor, QByteArrayView delivery)
         step.status = Status::complete;
         return step;
     }
-    step.next = Cursor{after, -1, tail.right(keep)};
+    step.next = Cursor { after, -1, tail.right(keep) };
     return step;
 }
 
@@ -58,7 +58,7 @@ Step read(const Cursor &cursor, QByteArrayView delivery)
     if (contentTo > contentFrom)
         step.content = delivery.sliced(contentFrom - before, contentTo - contentFrom).toByteArray();
     // Marker bytes: the part inside [contentEnd, frameEnd), held until all 8 are in.
-    Cursor next{after, cursor.contentSize, cursor.held};
+    Cursor next { after, cursor.contentSize, cursor.held };
     const qint64 markerFrom = std::max(before, contentEnd);
     if (after > markerFrom)
         next.held.append(delivery.sliced(markerFrom - before, after - markerFrom));

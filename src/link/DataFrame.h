@@ -16,9 +16,9 @@ namespace dataFrame {
 
 struct Cursor
 {
-    qint64 seen = 0;         // bytes of this frame taken so far, markers included
+    qint64 seen = 0; // bytes of this frame taken so far, markers included
     qint64 contentSize = -1; // the file's size when known; -1: the end marker decides
-    QByteArray held;         // the last bytes taken that may still be the end marker (at most 8)
+    QByteArray held; // the last bytes taken that may still be the end marker (at most 8)
 };
 
 enum class Status { incomplete, complete };
@@ -26,9 +26,9 @@ enum class Status { incomplete, complete };
 struct Step
 {
     Status status = Status::incomplete;
-    QByteArray content;     // file bytes released by this delivery, in order
+    QByteArray content; // file bytes released by this delivery, in order
     qsizetype consumed = 0; // bytes of the delivery that belong to this frame
-    Cursor next;            // the cursor for the rest; a fresh one once the frame is complete
+    Cursor next; // the cursor for the rest; a fresh one once the frame is complete
     bool sizeMismatch = false;
 };
 

@@ -14,12 +14,12 @@ DataFrameSender::DataFrameSender(SocketSource currentSocket, QObject *parent)
 
 void DataFrameSender::sendFile(const QString &path)
 {
-    enqueue({{}, path});
+    enqueue({ {}, path });
 }
 
 void DataFrameSender::sendPayload(const QByteArray &payload)
 {
-    enqueue({payload, {}});
+    enqueue({ payload, {} });
 }
 
 void DataFrameSender::clear()
@@ -47,8 +47,7 @@ void DataFrameSender::pump()
     if (m_pumping)
         return;
     m_pumping = true;
-    while (m_file.isOpen() ? writeChunk() : startNext()) {
-    }
+    while (m_file.isOpen() ? writeChunk() : startNext()) { }
     m_pumping = false;
 }
 
@@ -75,7 +74,8 @@ bool DataFrameSender::startNext()
     m_file.setFileName(item.filePath);
     if (!m_file.open(QIODevice::ReadOnly)) {
         // The other side expects a frame for every file it asked for: it gets an empty one.
-        Q_EMIT problem(u"%1 could not be opened (%2); an empty frame is sent"_s.arg(item.filePath, m_file.errorString()));
+        Q_EMIT problem(
+            u"%1 could not be opened (%2); an empty frame is sent"_s.arg(item.filePath, m_file.errorString()));
         socket->write(frame::build({}));
         Q_EMIT fileSent(item.filePath, false);
         return true;

@@ -26,13 +26,13 @@ struct DataReceiver::Incoming
     int number = 0; // the file's entry in localTargets, from 1
     QString target;
     std::unique_ptr<QSaveFile> file; // null when the bytes are not written
-    QString failure;                 // why the file is not written; empty when it is
-    bool watched = false;            // a copy with the progress window open: closing it cancels
+    QString failure; // why the file is not written; empty when it is
+    bool watched = false; // a copy with the progress window open: closing it cancels
     bool cancelled = false;
 };
 
-DataReceiver::DataReceiver(AppState &state, MainWindow &window, PhoneLink &link, Prompter &prompter,
-                           ProgressWindow &progress, QObject *parent)
+DataReceiver::DataReceiver(
+    AppState &state, MainWindow &window, PhoneLink &link, Prompter &prompter, ProgressWindow &progress, QObject *parent)
     : QObject(parent)
     , m_state(state)
     , m_window(window)

@@ -34,8 +34,8 @@ public:
     // The phone may rely on this pause before it is asked for the next file of a copy.
     static constexpr int continueDelayMs = 200;
 
-    DataReceiver(AppState &state, MainWindow &window, PhoneLink &link, Prompter &prompter,
-                 ProgressWindow &progress, QObject *parent = nullptr);
+    DataReceiver(AppState &state, MainWindow &window, PhoneLink &link, Prompter &prompter, ProgressWindow &progress,
+        QObject *parent = nullptr);
     ~DataReceiver() override;
 
     // Forgets the frame under way (its temporary file goes) and the bytes of dataBuffer:

@@ -9,8 +9,8 @@
 // marker at the end of a delivery is what closes a frame.
 namespace frame {
 
-inline constexpr QByteArrayView startMarker{"\x01\x01\x01\x01", 4};
-inline constexpr QByteArrayView endMarker{"\x02\x02\x02\x02\x03\x03\x03\x03", 8};
+inline constexpr QByteArrayView startMarker { "\x01\x01\x01\x01", 4 };
+inline constexpr QByteArrayView endMarker { "\x02\x02\x02\x02\x03\x03\x03\x03", 8 };
 inline constexpr qsizetype overhead = startMarker.size() + endMarker.size();
 
 QByteArray build(QByteArrayView payload);

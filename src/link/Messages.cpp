@@ -114,9 +114,8 @@ DirectoryListing parseListing(QStringView text)
     listing.sectionCount = int(sections.size());
     // An empty section is an empty list, not one empty entry.
     auto items = [&](int index, QStringView separator) {
-        return sections.size() > index && !sections[index].isEmpty()
-                ? splitSection(sections[index], separator)
-                : QStringList();
+        return sections.size() > index && !sections[index].isEmpty() ? splitSection(sections[index], separator)
+                                                                     : QStringList();
     };
     listing.folders = items(0, listingFolderSeparator);
     listing.files = items(1, listingFileSeparator);
@@ -129,7 +128,7 @@ DirectoryListing parseListing(QStringView text)
 
 QString buildListing(const DirectoryListing &listing)
 {
-    const QStringList sections{
+    const QStringList sections {
         listing.folders.join(listingFolderSeparator),
         listing.files.join(listingFileSeparator),
         listing.sizes.join(listingValueSeparator),

@@ -43,7 +43,7 @@ inline constexpr QStringView listingValueSeparator = u";";
 inline constexpr QStringView notPicture = u"非图片";
 
 // The picture of a thumbnail request line that has no picture.
-inline constexpr QByteArrayView noThumbnail{"\x05\x05\x05\x05", 4};
+inline constexpr QByteArrayView noThumbnail { "\x05\x05\x05\x05", 4 };
 
 QString announceDatagram(QStringView pcAddress);
 QString expandDirRequest(QStringView phoneFolder);

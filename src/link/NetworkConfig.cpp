@@ -27,7 +27,7 @@ QList<AnnounceRoute> announceRoutes()
         for (const QNetworkAddressEntry &entry : iface.addressEntries()) {
             if (entry.ip().protocol() != QAbstractSocket::IPv4Protocol || entry.broadcast().isNull())
                 continue;
-            routes.append({entry.ip(), entry.broadcast(), entry.prefixLength()});
+            routes.append({ entry.ip(), entry.broadcast(), entry.prefixLength() });
         }
     }
     return routes;

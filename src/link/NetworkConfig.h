@@ -6,11 +6,11 @@
 // The protocol's five ports, counted from one base so tests can run on their own ports.
 namespace port {
 inline constexpr quint16 defaultBase = 6200;
-inline constexpr quint16 searchOffset = 0;   // UDP, PC listens for the phone's search
-inline constexpr quint16 commandOffset = 1;  // TCP, PC listens: command channel
-inline constexpr quint16 dataOffset = 2;     // TCP, PC listens: data channel
+inline constexpr quint16 searchOffset = 0; // UDP, PC listens for the phone's search
+inline constexpr quint16 commandOffset = 1; // TCP, PC listens: command channel
+inline constexpr quint16 dataOffset = 2; // TCP, PC listens: data channel
 inline constexpr quint16 announceOffset = 3; // UDP, phone listens for the PC's announce
-inline constexpr quint16 phoneOffset = 4;    // TCP, phone listens; PC connects, nothing is exchanged
+inline constexpr quint16 phoneOffset = 4; // TCP, phone listens; PC connects, nothing is exchanged
 } // namespace port
 
 // Environment switch that pins both programs to 127.0.0.1, whatever their options say.
@@ -18,7 +18,7 @@ inline constexpr char loopbackEnvironmentVariable[] = "DOZOZADUR_LOOPBACK";
 
 struct NetworkConfig
 {
-    QHostAddress listenAddress{QHostAddress::AnyIPv4};
+    QHostAddress listenAddress { QHostAddress::AnyIPv4 };
     // Null: announce on every IPv4 interface (subnet-directed broadcast) for the PC,
     // search by broadcast for the phone peer.
     QHostAddress targetAddress;
@@ -38,7 +38,7 @@ struct NetworkConfig
 // One IPv4 interface address that can carry an announcement.
 struct AnnounceRoute
 {
-    QHostAddress address;   // the PC's own address on that network
+    QHostAddress address; // the PC's own address on that network
     QHostAddress broadcast; // where its announce datagram goes
     int prefixLength = 0;
 };

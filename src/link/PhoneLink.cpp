@@ -41,9 +41,9 @@ PhoneLink::PhoneLink(AppState &state, const NetworkConfig &config, QObject *pare
     m_dataServer->setMaxPendingConnections(maxClientsPerChannel);
     connect(m_searchSocket, &QUdpSocket::readyRead, this, &PhoneLink::readDatagrams);
     connect(m_commandServer, &QTcpServer::newConnection, this,
-            [this] { acceptClients(m_commandServer, m_commandClients, true); });
-    connect(m_dataServer, &QTcpServer::newConnection, this,
-            [this] { acceptClients(m_dataServer, m_dataClients, false); });
+        [this] { acceptClients(m_commandServer, m_commandClients, true); });
+    connect(
+        m_dataServer, &QTcpServer::newConnection, this, [this] { acceptClients(m_dataServer, m_dataClients, false); });
 }
 
 PhoneLink::~PhoneLink()
@@ -57,13 +57,11 @@ PhoneLink::~PhoneLink()
 
 bool PhoneLink::start()
 {
-    const bool udp = m_searchSocket->bind(m_config.listenAddress, m_config.searchPort(),
-                                          QUdpSocket::ShareAddress);
+    const bool udp = m_searchSocket->bind(m_config.listenAddress, m_config.searchPort(), QUdpSocket::ShareAddress);
     const bool command = m_commandServer->listen(m_config.listenAddress, m_config.commandPort());
     const bool data = m_dataServer->listen(m_config.listenAddress, m_config.dataPort());
     if (!udp || !command || !data)
-        qCWarning(lcLink) << "could not bind every port at" << m_config.listenAddress
-                          << "base" << m_config.portBase;
+        qCWarning(lcLink) << "could not bind every port at" << m_config.listenAddress << "base" << m_config.portBase;
     return udp && command && data;
 }
 

@@ -31,7 +31,7 @@ QIcon FileTypeIcons::lookUp(const QString &fileName) const
 {
     static const QMimeDatabase database;
     const QMimeType type = database.mimeTypeForFile(fileName, QMimeDatabase::MatchExtension);
-    for (const QString &name : {type.iconName(), type.genericIconName()}) {
+    for (const QString &name : { type.iconName(), type.genericIconName() }) {
         const QIcon icon = QIcon::fromTheme(name);
         if (!icon.isNull())
             return icon;

@@ -10,7 +10,7 @@
 namespace {
 // Written by the signal handler, read on the GUI thread: the only async-signal-safe way
 // to hand over.
-int wakeFds[2] = {-1, -1};
+int wakeFds[2] = { -1, -1 };
 
 void onSignal(int)
 {

@@ -19,7 +19,7 @@ void BalloonTips::bindToControl(QWidget *control, const QString &text)
 void BalloonTips::bindToArea(QWidget *control, const QString &text)
 {
     const QRect area(control->mapTo(m_window, QPoint(0, 0)), control->size());
-    m_areaTips.append({area, text});
+    m_areaTips.append({ area, text });
 }
 
 QString BalloonTips::areaTipAt(QPoint pos) const

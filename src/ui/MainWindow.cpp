@@ -21,15 +21,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr QSize windowSize{810, 559};
-constexpr QPoint windowPosition{50, 50};
-constexpr QSize iconSize{16, 16};
+constexpr QSize windowSize { 810, 559 };
+constexpr QPoint windowPosition { 50, 50 };
+constexpr QSize iconSize { 16, 16 };
 
 const QColor red(255, 0, 0);
 const QColor blue(0, 0, 255);
 
-template<typename Widget>
-Widget *place(Widget *widget, const QString &designName, QRect geometry)
+template<typename Widget> Widget *place(Widget *widget, const QString &designName, QRect geometry)
 {
     widget->setObjectName(designName);
     widget->setGeometry(geometry);
@@ -78,10 +77,7 @@ public:
     using QTabBar::QTabBar;
 
 protected:
-    QSize tabSizeHint(int index) const override
-    {
-        return {tabWidth, QTabBar::tabSizeHint(index).height()};
-    }
+    QSize tabSizeHint(int index) const override { return { tabWidth, QTabBar::tabSizeHint(index).height() }; }
 
 private:
     static constexpr int tabWidth = 90;
@@ -121,25 +117,25 @@ MainWindow::MainWindow(QWidget *parent)
 
 void MainWindow::buildTopBar()
 {
-    phonePicture = pictureBox(this, u"图片框2"_s, {96, 3, 16, 16}, pictures::phone());
-    connectionHint = place(new QLabel(u"请将手机连接WIFI,并打开手机端程序,点击连接"_s, this),
-                           u"连接提示标签"_s, {184, 4, 272, 16});
+    phonePicture = pictureBox(this, u"图片框2"_s, { 96, 3, 16, 16 }, pictures::phone());
+    connectionHint = place(
+        new QLabel(u"请将手机连接WIFI,并打开手机端程序,点击连接"_s, this), u"连接提示标签"_s, { 184, 4, 272, 16 });
     setTextColour(connectionHint, red);
     connectionHint->installEventFilter(this);
-    cutButton = imageButton(this, u"剪切按钮"_s, {526, 3, 16, 16}, pictures::cut());
-    copyButton = imageButton(this, u"复制按钮"_s, {554, 3, 16, 16}, pictures::copy());
-    pasteButton = imageButton(this, u"粘贴按钮"_s, {582, 3, 16, 16}, pictures::paste());
-    deleteButton = imageButton(this, u"删除按钮"_s, {610, 3, 16, 16}, pictures::remove());
-    downloadButton = imageButton(this, u"下载按钮"_s, {666, 3, 16, 16}, pictures::download());
-    infoButton = imageButton(this, u"信息按钮"_s, {698, 3, 16, 16}, pictures::info());
-    connectButton = imageButton(this, u"连接按钮"_s, {732, 3, 16, 16}, pictures::disconnected());
-    statusLabel = place(new QLabel(u"已断开"_s, this), u"标签1"_s, {749, 3, 49, 16});
+    cutButton = imageButton(this, u"剪切按钮"_s, { 526, 3, 16, 16 }, pictures::cut());
+    copyButton = imageButton(this, u"复制按钮"_s, { 554, 3, 16, 16 }, pictures::copy());
+    pasteButton = imageButton(this, u"粘贴按钮"_s, { 582, 3, 16, 16 }, pictures::paste());
+    deleteButton = imageButton(this, u"删除按钮"_s, { 610, 3, 16, 16 }, pictures::remove());
+    downloadButton = imageButton(this, u"下载按钮"_s, { 666, 3, 16, 16 }, pictures::download());
+    infoButton = imageButton(this, u"信息按钮"_s, { 698, 3, 16, 16 }, pictures::info());
+    connectButton = imageButton(this, u"连接按钮"_s, { 732, 3, 16, 16 }, pictures::disconnected());
+    statusLabel = place(new QLabel(u"已断开"_s, this), u"标签1"_s, { 749, 3, 49, 16 });
     setTextColour(statusLabel, blue);
 }
 
 void MainWindow::buildTabControl()
 {
-    tabControl = place(new QWidget(this), u"选择夹1"_s, {-2, 0, 802, 536});
+    tabControl = place(new QWidget(this), u"选择夹1"_s, { -2, 0, 802, 536 });
     tabBar = new FixedTabBar(tabControl);
     tabBar->setObjectName(u"选择夹1标签"_s);
     tabBar->addTab(u"   电脑文件"_s);
@@ -160,32 +156,32 @@ void MainWindow::buildTabControl()
 void MainWindow::buildPcPage()
 {
     QWidget *page = pcPageWidget;
-    driveBox = place(new QComboBox(page), u"驱动器框1"_s, {9, 28, 136, 20});
-    folderTree = place(new QTreeView(page), u"目录框1"_s, {8, 50, 136, 478});
+    driveBox = place(new QComboBox(page), u"驱动器框1"_s, { 9, 28, 136, 20 });
+    folderTree = place(new QTreeView(page), u"目录框1"_s, { 8, 50, 136, 478 });
     folderTree->setHeaderHidden(true);
-    pcPathBox = place(new QLineEdit(page), u"电脑目录"_s, {145, 28, 649, 20});
+    pcPathBox = place(new QLineEdit(page), u"电脑目录"_s, { 145, 28, 649, 20 });
     pcPathBox->setReadOnly(true);
     pcModel = new QStandardItemModel(this);
-    pcModel->setHorizontalHeaderLabels({u"file list"_s});
-    pcList = reportList(page, u"超级列表框1"_s, {145, 50, 649, 478}, pcModel);
-    desktopButton = imageButton(page, u"桌面按钮"_s, {497, 4, 16, 16}, pictures::desktop());
+    pcModel->setHorizontalHeaderLabels({ u"file list"_s });
+    pcList = reportList(page, u"超级列表框1"_s, { 145, 50, 649, 478 }, pcModel);
+    desktopButton = imageButton(page, u"桌面按钮"_s, { 497, 4, 16, 16 }, pictures::desktop());
 }
 
 void MainWindow::buildPhonePage()
 {
     QWidget *page = phonePageWidget;
-    phonePastePicture = pictureBox(page, u"粘贴按钮1"_s, {8, 8, 16, 16}, pictures::paste());
-    phonePathBox = place(new QLineEdit(page), u"手机目录"_s, {11, 29, 655, 24});
-    upButton = imageButton(page, u"按钮1"_s, {672, 28, 64, 24}, pictures::up());
-    addFavouriteButton = imageButton(page, u"添加收藏按钮"_s, {743, 28, 21, 24}, pictures::addFavourite());
-    favouritesButton = imageButton(page, u"收藏夹按钮"_s, {769, 28, 21, 24}, pictures::favourites());
+    phonePastePicture = pictureBox(page, u"粘贴按钮1"_s, { 8, 8, 16, 16 }, pictures::paste());
+    phonePathBox = place(new QLineEdit(page), u"手机目录"_s, { 11, 29, 655, 24 });
+    upButton = imageButton(page, u"按钮1"_s, { 672, 28, 64, 24 }, pictures::up());
+    addFavouriteButton = imageButton(page, u"添加收藏按钮"_s, { 743, 28, 21, 24 }, pictures::addFavourite());
+    favouritesButton = imageButton(page, u"收藏夹按钮"_s, { 769, 28, 21, 24 }, pictures::favourites());
     phoneModel = new QStandardItemModel(this);
-    phoneList = reportList(page, u"超级列表框2"_s, {11, 57, 783, 471}, phoneModel);
+    phoneList = reportList(page, u"超级列表框2"_s, { 11, 57, 783, 471 }, phoneModel);
     phoneList->setEditTriggers(QAbstractItemView::EditKeyPressed);
-    favouritesList = place(new QListWidget(page), u"列表框1"_s, {673, 53, 120, 267});
+    favouritesList = place(new QListWidget(page), u"列表框1"_s, { 673, 53, 120, 267 });
     favouritesList->setContextMenuPolicy(Qt::CustomContextMenu);
     favouritesList->hide();
-    textPicture = pictureBox(page, u"发文字"_s, {499, 3, 16, 16}, pictures::notePad());
+    textPicture = pictureBox(page, u"发文字"_s, { 499, 3, 16, 16 }, pictures::notePad());
     textPicture->installEventFilter(this);
 }
 
@@ -222,8 +218,8 @@ void MainWindow::buildMenus()
     deleteFavouriteAction = add(favouritesMenu, u"删除收藏"_s);
 
     // A toolbar button and its menu item are the same action: they can never disagree.
-    const std::pair<QToolButton *, QAction *> shared[] = {
-        {cutButton, cutAction}, {copyButton, copyAction}, {pasteButton, pasteAction}, {deleteButton, deleteAction}};
+    const std::pair<QToolButton *, QAction *> shared[] = { { cutButton, cutAction }, { copyButton, copyAction },
+        { pasteButton, pasteAction }, { deleteButton, deleteAction } };
     // The picture belongs to the action: a button takes its icon from its action again
     // whenever the action changes, so a picture set on the button alone would be lost.
     for (const auto &[button, action] : shared) {

@@ -34,11 +34,11 @@ public:
     void registerBalloonTips();
 
     // Top bar.
-    QLabel *phonePicture;      // 图片框2
-    QLabel *connectionHint;    // 连接提示标签
-    QToolButton *cutButton;    // 剪切按钮
-    QToolButton *copyButton;   // 复制按钮
-    QToolButton *pasteButton;  // 粘贴按钮
+    QLabel *phonePicture; // 图片框2
+    QLabel *connectionHint; // 连接提示标签
+    QToolButton *cutButton; // 剪切按钮
+    QToolButton *copyButton; // 复制按钮
+    QToolButton *pasteButton; // 粘贴按钮
     QToolButton *deleteButton; // 删除按钮
     QToolButton *downloadButton;
     QToolButton *infoButton;
@@ -52,21 +52,21 @@ public:
     QWidget *phonePageWidget;
 
     // PC page.
-    QComboBox *driveBox;  // 驱动器框1
+    QComboBox *driveBox; // 驱动器框1
     QTreeView *folderTree; // 目录框1
     QLineEdit *pcPathBox; // 电脑目录
-    QListView *pcList;    // 超级列表框1
+    QListView *pcList; // 超级列表框1
     QStandardItemModel *pcModel;
     QToolButton *desktopButton;
 
     // Phone page.
     QLabel *phonePastePicture; // 粘贴按钮1, decoration
-    QLineEdit *phonePathBox;   // 手机目录
-    QToolButton *upButton;     // 按钮1
+    QLineEdit *phonePathBox; // 手机目录
+    QToolButton *upButton; // 按钮1
     QToolButton *addFavouriteButton;
     QToolButton *favouritesButton;
     QListWidget *favouritesList; // 列表框1
-    QListView *phoneList;        // 超级列表框2
+    QListView *phoneList; // 超级列表框2
     QStandardItemModel *phoneModel;
     QLabel *textPicture; // 发文字
 

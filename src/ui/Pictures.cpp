@@ -8,8 +8,7 @@ namespace pictures {
 namespace {
 constexpr int side = 16;
 
-template<typename Draw>
-QPixmap draw(Draw &&paint, QSize size = {side, side})
+template<typename Draw> QPixmap draw(Draw &&paint, QSize size = { side, side })
 {
     QPixmap pixmap(size);
     pixmap.fill(Qt::transparent);
@@ -195,21 +194,21 @@ QPixmap desktop()
 QPixmap up()
 {
     return draw(
-            [](QPainter &p) {
-                p.setPen(Qt::NoPen);
-                p.setBrush(QColor(40, 110, 200));
-                QPainterPath arrow;
-                arrow.moveTo(32, 2);
-                arrow.lineTo(41, 11);
-                arrow.lineTo(35.5, 11);
-                arrow.lineTo(35.5, 20);
-                arrow.lineTo(28.5, 20);
-                arrow.lineTo(28.5, 11);
-                arrow.lineTo(23, 11);
-                arrow.closeSubpath();
-                p.drawPath(arrow);
-            },
-            QSize(64, 22));
+        [](QPainter &p) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(40, 110, 200));
+            QPainterPath arrow;
+            arrow.moveTo(32, 2);
+            arrow.lineTo(41, 11);
+            arrow.lineTo(35.5, 11);
+            arrow.lineTo(35.5, 20);
+            arrow.lineTo(28.5, 20);
+            arrow.lineTo(28.5, 11);
+            arrow.lineTo(23, 11);
+            arrow.closeSubpath();
+            p.drawPath(arrow);
+        },
+        QSize(64, 22));
 }
 
 QPixmap addFavourite()

@@ -21,14 +21,12 @@ void WidgetPrompter::inform(const QString &text, Done done)
 
 void WidgetPrompter::askYesNo(const QString &text, YesNo answer)
 {
-    auto *box = new QMessageBox(QMessageBox::Question, QString(), text,
-                                QMessageBox::Yes | QMessageBox::No, m_parent);
+    auto *box = new QMessageBox(QMessageBox::Question, QString(), text, QMessageBox::Yes | QMessageBox::No, m_parent);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setDefaultButton(QMessageBox::Yes);
     // Only an explicit Yes goes ahead; closing the box counts as No.
-    QObject::connect(box, &QMessageBox::finished, box, [box, answer = std::move(answer)](int) {
-        answer(box->clickedButton() == box->button(QMessageBox::Yes));
-    });
+    QObject::connect(box, &QMessageBox::finished, box,
+        [box, answer = std::move(answer)](int) { answer(box->clickedButton() == box->button(QMessageBox::Yes)); });
     box->open();
 }
 

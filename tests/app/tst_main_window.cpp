@@ -115,8 +115,7 @@ void TestMainWindow::shutdownSaysGoodbyeBeforeDropping()
 
     QTRY_COMPARE(peer.command->state(), QAbstractSocket::UnconnectedState);
     QTRY_COMPARE(peer.data->state(), QAbstractSocket::UnconnectedState);
-    QCOMPARE(peer.commandReceived,
-             frame::build(gbk::encodeLossy(u"|断开连接|/sdcard/a.jpg\r\n/sdcard/b.jpg")));
+    QCOMPARE(peer.commandReceived, frame::build(gbk::encodeLossy(u"|断开连接|/sdcard/a.jpg\r\n/sdcard/b.jpg")));
 }
 
 void TestMainWindow::connectionStateFollowsTheCommandClient()
@@ -127,7 +126,7 @@ void TestMainWindow::connectionStateFollowsTheCommandClient()
     t.start();
     QTRY_COMPARE(peer.announcements.size(), 1);
     t.app->window().phoneModel->appendRow(new QStandardItem(u"DCIM"_s));
-    t.app->state().pcSourcePaths = {u"/tmp/a"_s};
+    t.app->state().pcSourcePaths = { u"/tmp/a"_s };
     t.app->state().uploadIndex = 2;
 
     QVERIFY(peer.connectCommand());
@@ -165,7 +164,7 @@ void TestMainWindow::reconnectAsksForTheShownFolder()
 
     RawPeer second(t.portBase);
     QVERIFY(second.connectCommand());
-    QTRY_COMPARE(second.commandTexts(), QStringList{u"|展开目录|/sdcard/DCIM/"_s});
+    QTRY_COMPARE(second.commandTexts(), QStringList { u"|展开目录|/sdcard/DCIM/"_s });
     QCOMPARE(t.app->state().refreshOnConnect, 0);
 }
 
@@ -183,7 +182,7 @@ void TestMainWindow::newestCommandClientWins()
     QCOMPARE(older.command->state(), QAbstractSocket::ConnectedState); // superseded, not dropped
 
     t.app->link().sendCommand(u"|请继续发送|");
-    QTRY_COMPARE(newer.commandTexts(), QStringList{u"|请继续发送|"_s});
+    QTRY_COMPARE(newer.commandTexts(), QStringList { u"|请继续发送|"_s });
     QVERIFY(older.commandReceived.isEmpty());
 
     // Any command client leaving disconnects, whichever it was.
@@ -218,9 +217,8 @@ void TestMainWindow::clientsBeyondTheLimitAreRefused()
         QVERIFY(crowd.back()->connectCommand());
     }
     auto stillConnected = [&crowd] {
-        return std::count_if(crowd.begin(), crowd.end(), [](const auto &peer) {
-            return peer->command->state() == QAbstractSocket::ConnectedState;
-        });
+        return std::count_if(crowd.begin(), crowd.end(),
+            [](const auto &peer) { return peer->command->state() == QAbstractSocket::ConnectedState; });
     };
     QTRY_COMPARE(stillConnected(), qsizetype(PhoneLink::maxClientsPerChannel));
     // The ones that were let in are the first ones; the program keeps answering them.
@@ -302,7 +300,7 @@ void TestMainWindow::downloadButtonAsksOnlyWhileConnected()
     QTRY_COMPARE(statusLabel(t)->text(), u"已连接"_s);
     t.prompter.queueYesNo(false);
     window.downloadButton->click();
-    QCOMPARE(t.prompter.shown, QStringList{u"您已经安装手机端,还要下载吗?"_s});
+    QCOMPARE(t.prompter.shown, QStringList { u"您已经安装手机端,还要下载吗?"_s });
     QTest::qWait(50);
     QVERIFY(!window.findChild<DownloadWindow *>());
 }
@@ -319,8 +317,8 @@ void TestMainWindow::secondCopyOfTheSameExecutableEndsAtOnce()
     QVERIFY(QFile::copy(QStringLiteral(DOZOZADUR_EXECUTABLE), renamed));
 
     auto arguments = [](quint16 base) {
-        return QStringList{u"--listen"_s, u"127.0.0.1"_s, u"--announce"_s, u"127.0.0.1"_s, u"--port-base"_s,
-                           QString::number(base)};
+        return QStringList { u"--listen"_s, u"127.0.0.1"_s, u"--announce"_s, u"127.0.0.1"_s, u"--port-base"_s,
+            QString::number(base) };
     };
     QProcess running;
     running.start(first, arguments(testing::freePortBase()));
@@ -340,7 +338,7 @@ void TestMainWindow::secondCopyOfTheSameExecutableEndsAtOnce()
     QTest::qWait(500);
     QCOMPARE(beside.state(), QProcess::Running);
 
-    for (QProcess *process : {&running, &beside}) {
+    for (QProcess *process : { &running, &beside }) {
         process->terminate();
         QVERIFY(process->waitForFinished(5000));
     }
@@ -352,13 +350,14 @@ void TestMainWindow::terminatedProgramSaysGoodbye()
 {
     const quint16 base = testing::freePortBase();
     QTemporaryDir folder;
-    const QString executable = folder.filePath(u"dozozadur-goodbye-"_s + QString::number(QCoreApplication::applicationPid()));
+    const QString executable
+        = folder.filePath(u"dozozadur-goodbye-"_s + QString::number(QCoreApplication::applicationPid()));
     QVERIFY(QFile::copy(QStringLiteral(DOZOZADUR_EXECUTABLE), executable));
     RawPeer peer(base);
     QVERIFY(peer.listenForAnnouncements());
     QProcess program;
-    program.start(executable, {u"--listen"_s, u"127.0.0.1"_s, u"--announce"_s, u"127.0.0.1"_s, u"--port-base"_s,
-                               QString::number(base)});
+    program.start(executable,
+        { u"--listen"_s, u"127.0.0.1"_s, u"--announce"_s, u"127.0.0.1"_s, u"--port-base"_s, QString::number(base) });
     QVERIFY(program.waitForStarted());
     QTRY_COMPARE_WITH_TIMEOUT(peer.announcements.size(), 1, 10000);
 
@@ -368,7 +367,7 @@ void TestMainWindow::terminatedProgramSaysGoodbye()
     program.terminate();
     QVERIFY(program.waitForFinished(10000));
     QCOMPARE(program.exitCode(), 0);
-    QTRY_COMPARE(peer.commandTexts(), QStringList{u"|断开连接|"_s});
+    QTRY_COMPARE(peer.commandTexts(), QStringList { u"|断开连接|"_s });
     QTRY_COMPARE(peer.command->state(), QAbstractSocket::UnconnectedState);
     QTRY_COMPARE(peer.data->state(), QAbstractSocket::UnconnectedState);
 }

@@ -90,36 +90,32 @@ void TestSettings::findValue_data()
     QTest::newRow("LF-only lines") << QByteArray("[a]\nx=1\n[s]\nk=v\n") << u"s"_s << u"k"_s << u"v"_s;
     QTest::newRow("no line end at the end") << QByteArray("[s]\r\nk=v") << u"s"_s << u"k"_s << u"v"_s;
     QTest::newRow("letter case of ASCII names")
-            << QByteArray("[Favourites]\r\nPhoneKey=v\r\n") << u"fAVOURITES"_s << u"phonekey"_s << u"v"_s;
-    QTest::newRow("letter case beyond ASCII")
-            << g(u"[ΑΒΓ]\r\nＶ7=v\r\n") << u"αβγ"_s << u"ｖ7"_s << u"v"_s;
-    QTest::newRow("first key wins") << QByteArray("[s]\nK=first\nk=second\n") << u"s"_s << u"k"_s
-                                    << u"first"_s;
-    QTest::newRow("first section wins")
-            << QByteArray("[s]\nk=first\n[S]\nk=second\n") << u"s"_s << u"k"_s << u"first"_s;
+        << QByteArray("[Favourites]\r\nPhoneKey=v\r\n") << u"fAVOURITES"_s << u"phonekey"_s << u"v"_s;
+    QTest::newRow("letter case beyond ASCII") << g(u"[ΑΒΓ]\r\nＶ7=v\r\n") << u"αβγ"_s << u"ｖ7"_s << u"v"_s;
+    QTest::newRow("first key wins") << QByteArray("[s]\nK=first\nk=second\n") << u"s"_s << u"k"_s << u"first"_s;
+    QTest::newRow("first section wins") << QByteArray("[s]\nk=first\n[S]\nk=second\n") << u"s"_s << u"k"_s
+                                        << u"first"_s;
     QTest::newRow("a later section of the same name is not searched")
-            << QByteArray("[s]\nx=1\n[S]\nk=second\n") << u"s"_s << u"k"_s << missing;
+        << QByteArray("[s]\nx=1\n[S]\nk=second\n") << u"s"_s << u"k"_s << missing;
     QTest::newRow("whitespace around names and value")
-            << QByteArray("  [ s ]  \r\n \t k \t= a b \t\r\n") << u"s"_s << u"k"_s << u"a b"_s;
+        << QByteArray("  [ s ]  \r\n \t k \t= a b \t\r\n") << u"s"_s << u"k"_s << u"a b"_s;
     QTest::newRow("empty value is not missing") << QByteArray("[s]\nk=\n") << u"s"_s << u"k"_s << QString();
     QTest::newRow("value holds =") << QByteArray("[s]\nk=a=b\n") << u"s"_s << u"k"_s << u"a=b"_s;
-    QTest::newRow("key of another section")
-            << QByteArray("[a]\nk=1\n[s]\nx=2\n") << u"s"_s << u"k"_s << missing;
+    QTest::newRow("key of another section") << QByteArray("[a]\nk=1\n[s]\nx=2\n") << u"s"_s << u"k"_s << missing;
     QTest::newRow("key before any section") << QByteArray("k=0\n[s]\n") << u"s"_s << u"k"_s << missing;
     QTest::newRow("key is not a prefix") << QByteArray("[s]\nkey=1\n") << u"s"_s << u"k"_s << missing;
     QTest::newRow("missing section") << QByteArray("[a]\nk=1\n") << u"s"_s << u"k"_s << missing;
     QTest::newRow("empty file") << QByteArray() << u"s"_s << u"k"_s << missing;
     QTest::newRow("non-GBK lines do not break the section")
-            << QByteArray("[s]\n\xff\xfe\x81\nk=v\n") << u"s"_s << u"k"_s << u"v"_s;
+        << QByteArray("[s]\n\xff\xfe\x81\nk=v\n") << u"s"_s << u"k"_s << u"v"_s;
     QTest::newRow("a non-GBK section line still ends the section")
-            << QByteArray("[s]\n[\xff]\nk=v\n") << u"s"_s << u"k"_s << missing;
+        << QByteArray("[s]\n[\xff]\nk=v\n") << u"s"_s << u"k"_s << missing;
     QTest::newRow("line without = is no key") << QByteArray("[s]\nk\nk=v\n") << u"s"_s << u"k"_s << u"v"_s;
-    QTest::newRow("[ without ] opens no section")
-            << QByteArray("[s]\n[t\nk=v\n") << u"s"_s << u"k"_s << u"v"_s;
+    QTest::newRow("[ without ] opens no section") << QByteArray("[s]\n[t\nk=v\n") << u"s"_s << u"k"_s << u"v"_s;
     // 癩 is B0 5D in GBK: the bracket byte inside it must not close the section name.
     QTest::newRow("] as a GBK trail byte") << g(u"[癩x]\nk=v\n") << u"癩x"_s << u"k"_s << u"v"_s;
     QTest::newRow("Chinese names and value")
-            << g(u"[手机登记]\r\n手机X1=张三\r\n") << u"手机登记"_s << u"手机X1"_s << u"张三"_s;
+        << g(u"[手机登记]\r\n手机X1=张三\r\n") << u"手机登记"_s << u"手机X1"_s << u"张三"_s;
 }
 
 void TestSettings::findValue()
@@ -153,33 +149,31 @@ void TestSettings::setValue_data()
 
     QTest::newRow("empty text") << QByteArray() << u"s"_s << u"k"_s << u"v"_s << QByteArray("[s]\r\nk=v\r\n");
     QTest::newRow("replaced in place, other lines untouched")
-            << oldFile << u"S"_s << u"K"_s << u"new"_s
-            << QByteArray("; written by hand\r\n[other]\r\nk=keep me\r\n\xff\xfe not gbk \x81\r\n\r\n"
-                          "[s]\nk=new\r\nz=last\n");
+        << oldFile << u"S"_s << u"K"_s << u"new"_s
+        << QByteArray("; written by hand\r\n[other]\r\nk=keep me\r\n\xff\xfe not gbk \x81\r\n\r\n"
+                      "[s]\nk=new\r\nz=last\n");
     QTest::newRow("the file's spelling of the key is kept")
-            << QByteArray("[s]\r\n  PhoneKey = old \r\n") << u"s"_s << u"phonekey"_s << u"new"_s
-            << QByteArray("[s]\r\nPhoneKey=new\r\n");
-    QTest::newRow("only the first of two keys")
-            << QByteArray("[s]\nk=1\nk=2\n[S]\nk=3\n") << u"s"_s << u"k"_s << u"v"_s
-            << QByteArray("[s]\nk=v\r\nk=2\n[S]\nk=3\n");
-    QTest::newRow("new key goes to the first section of the name")
-            << QByteArray("[s]\na=1\n[s]\nk=3\n") << u"s"_s << u"k"_s << u"v"_s
-            << QByteArray("[s]\na=1\nk=v\r\n[s]\nk=3\n");
+        << QByteArray("[s]\r\n  PhoneKey = old \r\n") << u"s"_s << u"phonekey"_s << u"new"_s
+        << QByteArray("[s]\r\nPhoneKey=new\r\n");
+    QTest::newRow("only the first of two keys") << QByteArray("[s]\nk=1\nk=2\n[S]\nk=3\n") << u"s"_s << u"k"_s << u"v"_s
+                                                << QByteArray("[s]\nk=v\r\nk=2\n[S]\nk=3\n");
+    QTest::newRow("new key goes to the first section of the name") << QByteArray(
+        "[s]\na=1\n[s]\nk=3\n") << u"s"_s << u"k"_s << u"v"_s << QByteArray("[s]\na=1\nk=v\r\n[s]\nk=3\n");
     QTest::newRow("new key before the blank lines that end its section")
-            << QByteArray("[s]\r\na=1\r\n\r\n[t]\r\nb=2\r\n") << u"s"_s << u"k"_s << u"v"_s
-            << QByteArray("[s]\r\na=1\r\nk=v\r\n\r\n[t]\r\nb=2\r\n");
-    QTest::newRow("new key in an empty section") << QByteArray("[s]\r\n[t]\r\n") << u"s"_s << u"k"_s << u"v"_s
-                                                 << QByteArray("[s]\r\nk=v\r\n[t]\r\n");
+        << QByteArray("[s]\r\na=1\r\n\r\n[t]\r\nb=2\r\n") << u"s"_s << u"k"_s << u"v"_s
+        << QByteArray("[s]\r\na=1\r\nk=v\r\n\r\n[t]\r\nb=2\r\n");
+    QTest::newRow("new key in an empty section")
+        << QByteArray("[s]\r\n[t]\r\n") << u"s"_s << u"k"_s << u"v"_s << QByteArray("[s]\r\nk=v\r\n[t]\r\n");
     QTest::newRow("new key after a last line without line end")
-            << QByteArray("[s]\r\na=1") << u"s"_s << u"k"_s << u"v"_s << QByteArray("[s]\r\na=1\r\nk=v\r\n");
+        << QByteArray("[s]\r\na=1") << u"s"_s << u"k"_s << u"v"_s << QByteArray("[s]\r\na=1\r\nk=v\r\n");
     QTest::newRow("replaced last line without line end")
-            << QByteArray("[s]\r\nk=1") << u"s"_s << u"k"_s << u"v"_s << QByteArray("[s]\r\nk=v\r\n");
+        << QByteArray("[s]\r\nk=1") << u"s"_s << u"k"_s << u"v"_s << QByteArray("[s]\r\nk=v\r\n");
     QTest::newRow("new section after a last line without line end")
-            << QByteArray("[a]\nx=1") << u"s"_s << u"k"_s << u"v"_s << QByteArray("[a]\nx=1\r\n[s]\r\nk=v\r\n");
+        << QByteArray("[a]\nx=1") << u"s"_s << u"k"_s << u"v"_s << QByteArray("[a]\nx=1\r\n[s]\r\nk=v\r\n");
     QTest::newRow("empty value") << QByteArray("[s]\nk=1\n") << u"s"_s << u"k"_s << QString()
                                  << QByteArray("[s]\nk=\r\n");
     QTest::newRow("names are trimmed as they are on reading")
-            << QByteArray("[s]\nk=1\n") << u" s "_s << u"\tk "_s << u"v"_s << QByteArray("[s]\nk=v\r\n");
+        << QByteArray("[s]\nk=1\n") << u" s "_s << u"\tk "_s << u"v"_s << QByteArray("[s]\nk=v\r\n");
 }
 
 void TestSettings::setValue()
@@ -216,8 +210,7 @@ void TestSettings::setValueRefuses_data()
     QTest::newRow("] in section") << u"s]x"_s << u"k"_s << u"v"_s;
     QTest::newRow("empty key") << u"s"_s << u" "_s << u"v"_s;
     QTest::newRow("empty section") << QString() << u"k"_s << u"v"_s;
-    QTest::newRow("value longer than a read gives back") << u"s"_s << u"k"_s
-                                                         << QString(ini::maxValueLength + 1, u'x');
+    QTest::newRow("value longer than a read gives back") << u"s"_s << u"k"_s << QString(ini::maxValueLength + 1, u'x');
 }
 
 void TestSettings::setValueRefuses()
@@ -264,8 +257,9 @@ void TestSettings::gbkOnDisk()
     QVERIFY(settings.writeSetting(u"收藏手机端目录", u"手机X1", u"相册|*|/sdcard/DCIM/;"));
     const QByteArray favourites = QByteArray::fromHex("cad5b2d8cad6bbfab6cbc4bfc2bc");
     const QByteArray album = QByteArray::fromHex("cfe0b2e1");
-    QCOMPARE(readFile(path), QByteArray("[" + section + "]\r\n" + key + "=" + owner + "\r\n[" + favourites
-                                        + "]\r\n" + key + "=" + album + "|*|/sdcard/DCIM/;\r\n"));
+    QCOMPARE(readFile(path),
+        QByteArray("[" + section + "]\r\n" + key + "=" + owner + "\r\n[" + favourites + "]\r\n" + key + "=" + album
+            + "|*|/sdcard/DCIM/;\r\n"));
 }
 
 // Fault caught: a write that rewrites the whole file from what it understood of it
@@ -289,7 +283,7 @@ void TestSettings::twoPhonesNeverShareValues()
 {
     QTemporaryDir dir;
     Settings settings(dir.filePath(u"set.ini"_s));
-    const QStringList phones{u"手机X1"_s, u"手机X12"_s, u"手机X"_s};
+    const QStringList phones { u"手机X1"_s, u"手机X12"_s, u"手机X"_s };
 
     for (const QString &phone : phones) {
         QVERIFY(settings.writeSetting(u"手机登记", phone, QString(u"owner of "_s + phone)));
@@ -336,9 +330,8 @@ void TestSettings::readOnlyFolderKeepsOldFile()
     const QString path = dir.filePath(u"set.ini"_s);
     writeFile(path, oldFile);
     QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
-    const auto restore = qScopeGuard([&] {
-        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    });
+    const auto restore = qScopeGuard(
+        [&] { QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); });
     QFile probe(dir.filePath(u"probe"_s));
     if (probe.open(QIODevice::WriteOnly))
         QSKIP("this user can write into a read-only folder; writeErrorMidwayKeepsOldFile covers it");
@@ -359,7 +352,7 @@ void TestSettings::writeErrorMidwayKeepsOldFile()
     writeFile(path, oldFile);
     Settings settings(path);
 
-    rlimit saved{};
+    rlimit saved {};
     QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
     rlimit limited = saved;
     limited.rlim_cur = 1024;
@@ -371,7 +364,7 @@ void TestSettings::writeErrorMidwayKeepsOldFile()
 
     QVERIFY(!written);
     QCOMPARE(readFile(path), oldFile);
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"set.ini"_s});
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList { u"set.ini"_s });
 #else
     QSKIP("needs a file size limit");
 #endif

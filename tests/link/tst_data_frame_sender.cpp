@@ -86,8 +86,8 @@ void TestDataFrameSender::filesGoOutAsExactFramesInOrder()
     mostPending = std::max(mostPending, client->bytesToWrite());
     QVERIFY(s.sender.busy());
 
-    const QByteArray expected = frame::build(big) + frame::build("picture") + frame::build({}) + frame::build({})
-        + frame::build("hello");
+    const QByteArray expected
+        = frame::build(big) + frame::build("picture") + frame::build({}) + frame::build({}) + frame::build("hello");
     QTRY_COMPARE(s.peer.dataReceived.size(), expected.size());
     QVERIFY(s.peer.dataReceived == expected);
     QCOMPARE(s.sent.size(), 4);

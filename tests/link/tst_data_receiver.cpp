@@ -76,7 +76,7 @@ QByteArray commandBytes(const QStringList &texts)
 struct Fixture
 {
     TestApp t;
-    RawPeer phone{t.portBase};
+    RawPeer phone { t.portBase };
     QTemporaryDir pc;
     qint64 taken = 0; // bytes the program has read on the data channel
 
@@ -84,10 +84,10 @@ struct Fixture
     {
         t.start();
         QObject::connect(&t.app->link(), &PhoneLink::dataBytesReceived, &t.app->link(),
-                         [this](const QByteArray &bytes) { taken += bytes.size(); });
+            [this](const QByteArray &bytes) { taken += bytes.size(); });
         return phone.connectCommand() && phone.connectData() && QTest::qWaitFor([this] {
-                   return !state().phoneAddress.isEmpty() && !state().phoneDataAddress.isEmpty();
-               });
+            return !state().phoneAddress.isEmpty() && !state().phoneDataAddress.isEmpty();
+        });
     }
 
     // Sends bytes as one delivery and waits until the program has read them.
@@ -126,13 +126,11 @@ struct Fixture
     {
         for (qsizetype i = from; i < contents.size(); ++i) {
             phone.sendDataBytes(frame::build(contents.at(i)));
-            if (i + 1 < contents.size()
-                && !QTest::qWaitFor([&] { return phone.commandTexts().size() == i + 1; }))
+            if (i + 1 < contents.size() && !QTest::qWaitFor([&] { return phone.commandTexts().size() == i + 1; }))
                 return false;
         }
         return true;
     }
-
 };
 
 } // namespace
@@ -177,36 +175,33 @@ void TestDataReceiver::readFrame_data()
 
     const QByteArray &s = startMarker;
     const QByteArray &e = endMarker;
-    QTest::newRow("unknown, one piece") << QList<QByteArray>{s + "hello" + e} << qint64(-1) << QByteArray("hello")
+    QTest::newRow("unknown, one piece") << QList<QByteArray> { s + "hello" + e } << qint64(-1) << QByteArray("hello")
                                         << 0 << QByteArray() << false;
-    QTest::newRow("unknown, three pieces") << QList<QByteArray>{s, "hel", "lo" + e} << qint64(-1)
-                                           << QByteArray("hello") << 2 << QByteArray() << false;
-    QTest::newRow("unknown, marker split") << QList<QByteArray>{s + "ab" + e.left(5), e.mid(5)} << qint64(-1)
+    QTest::newRow("unknown, three pieces")
+        << QList<QByteArray> { s, "hel", "lo" + e } << qint64(-1) << QByteArray("hello") << 2 << QByteArray() << false;
+    QTest::newRow("unknown, marker split") << QList<QByteArray> { s + "ab" + e.left(5), e.mid(5) } << qint64(-1)
                                            << QByteArray("ab") << 1 << QByteArray() << false;
-    QTest::newRow("unknown, empty file") << QList<QByteArray>{s + e} << qint64(-1) << QByteArray() << 0
+    QTest::newRow("unknown, empty file") << QList<QByteArray> { s + e } << qint64(-1) << QByteArray() << 0
                                          << QByteArray() << false;
-    QTest::newRow("unknown, marker alone") << QList<QByteArray>{e} << qint64(-1) << QByteArray() << 0 << QByteArray()
-                                           << false;
+    QTest::newRow("unknown, marker alone")
+        << QList<QByteArray> { e } << qint64(-1) << QByteArray() << 0 << QByteArray() << false;
     QTest::newRow("unknown, marker inside at a boundary")
-            << QList<QByteArray>{s + "ab" + e, "cd" + e} << qint64(-1) << QByteArray("ab") << 0 << QByteArray()
-            << false;
+        << QList<QByteArray> { s + "ab" + e, "cd" + e } << qint64(-1) << QByteArray("ab") << 0 << QByteArray() << false;
     QTest::newRow("unknown, marker inside mid-delivery")
-            << QList<QByteArray>{s + "ab" + e + "cd", "ef" + e} << qint64(-1) << QByteArray("ab" + e + "cdef") << 1
-            << QByteArray() << false;
-    QTest::newRow("known, marker inside at a boundary")
-            << QList<QByteArray>{s + "ab" + e, "cd" + e} << qint64(12) << QByteArray("ab" + e + "cd") << 1
-            << QByteArray() << false;
-    QTest::newRow("known, byte by byte") << QList<QByteArray>{s.left(1), s.mid(1) + "x", e.left(1), e.mid(1)}
+        << QList<QByteArray> { s + "ab" + e + "cd", "ef" + e } << qint64(-1) << QByteArray("ab" + e + "cdef") << 1
+        << QByteArray() << false;
+    QTest::newRow("known, marker inside at a boundary") << QList<QByteArray> { s + "ab" + e, "cd" + e } << qint64(12)
+                                                        << QByteArray("ab" + e + "cd") << 1 << QByteArray() << false;
+    QTest::newRow("known, byte by byte") << QList<QByteArray> { s.left(1), s.mid(1) + "x", e.left(1), e.mid(1) }
                                          << qint64(1) << QByteArray("x") << 3 << QByteArray() << false;
-    QTest::newRow("known, empty file") << QList<QByteArray>{s + e} << qint64(0) << QByteArray() << 0 << QByteArray()
+    QTest::newRow("known, empty file") << QList<QByteArray> { s + e } << qint64(0) << QByteArray() << 0 << QByteArray()
                                        << false;
-    QTest::newRow("known, bytes after the frame")
-            << QList<QByteArray>{s + "abc" + e + s + "n"} << qint64(3) << QByteArray("abc") << 0 << QByteArray(s + "n")
-            << false;
-    QTest::newRow("known size too small") << QList<QByteArray>{s + "abcdefgh", "ijklmnop" + e} << qint64(2)
+    QTest::newRow("known, bytes after the frame") << QList<QByteArray> { s + "abc" + e + s + "n" } << qint64(3)
+                                                  << QByteArray("abc") << 0 << QByteArray(s + "n") << false;
+    QTest::newRow("known size too small") << QList<QByteArray> { s + "abcdefgh", "ijklmnop" + e } << qint64(2)
                                           << QByteArray("abcdefghijklmnop") << 1 << QByteArray() << true;
-    QTest::newRow("known size too large") << QList<QByteArray>{s + "abc" + e} << qint64(20) << QByteArray("abc" + e)
-                                          << -1 << QByteArray() << false;
+    QTest::newRow("known size too large")
+        << QList<QByteArray> { s + "abc" + e } << qint64(20) << QByteArray("abc" + e) << -1 << QByteArray() << false;
 }
 
 void TestDataReceiver::readFrame()
@@ -257,19 +252,43 @@ void TestDataReceiver::refusal_data()
         bool posix;
         bool windows;
     } names[] = {
-            {u"", false, false},          {u".", false, false},          {u"..", false, false},
-            {u"a/b", false, false},       {u"a\\b", false, false},       {u"..\\evil", false, false},
-            {u"x\ty", false, false},      {u"x\u007fy", false, false},   {u"\u0085", false, false},
-            {u"C:", true, false},         {u"c:evil", true, false},      {u"a<b", true, false},
-            {u"a>b", true, false},        {u"a:b", true, false},         {u"a\"b", true, false},
-            {u"a|b", true, false},        {u"a?b", true, false},         {u"a*b", true, false},
-            {u"name.", true, false},      {u"name ", true, false},       {u"CON", true, false},
-            {u"con.txt", true, false},    {u"Nul", true, false},         {u"PRN.tar.gz", true, false},
-            {u"aux", true, false},        {u"COM1", true, false},        {u"lpt9.log", true, false},
-            {u"CON .txt", true, false},   {u"a.txt", true, true},        {u"..a", true, true},
-            {u".hidden", true, true},     {u"照片 1.jpg", true, true},   {u"COM0", true, true},
-            {u"COM10", true, true},       {u"CONSOLE", true, true},      {u"LPT", true, true},
-            {u"a..b", true, true},
+        { u"", false, false },
+        { u".", false, false },
+        { u"..", false, false },
+        { u"a/b", false, false },
+        { u"a\\b", false, false },
+        { u"..\\evil", false, false },
+        { u"x\ty", false, false },
+        { u"x\u007fy", false, false },
+        { u"\u0085", false, false },
+        { u"C:", true, false },
+        { u"c:evil", true, false },
+        { u"a<b", true, false },
+        { u"a>b", true, false },
+        { u"a:b", true, false },
+        { u"a\"b", true, false },
+        { u"a|b", true, false },
+        { u"a?b", true, false },
+        { u"a*b", true, false },
+        { u"name.", true, false },
+        { u"name ", true, false },
+        { u"CON", true, false },
+        { u"con.txt", true, false },
+        { u"Nul", true, false },
+        { u"PRN.tar.gz", true, false },
+        { u"aux", true, false },
+        { u"COM1", true, false },
+        { u"lpt9.log", true, false },
+        { u"CON .txt", true, false },
+        { u"a.txt", true, true },
+        { u"..a", true, true },
+        { u".hidden", true, true },
+        { u"照片 1.jpg", true, true },
+        { u"COM0", true, true },
+        { u"COM10", true, true },
+        { u"CONSOLE", true, true },
+        { u"LPT", true, true },
+        { u"a..b", true, true },
     };
     for (const auto &row : names) {
         const QString name = QString::fromUtf16(row.name);
@@ -305,13 +324,13 @@ void TestDataReceiver::downloadSequences_data()
     QTest::addColumn<QStringList>("commands");
     QTest::addColumn<QString>("firstProgress");
 
-    QTest::newRow("copy one") << false << QStringList{u"a.txt"_s} << QStringList{} << QString();
-    QTest::newRow("copy three") << false << QStringList{u"a.txt"_s, u"照片.jpg"_s, u"c.bin"_s}
-                                << QStringList{u"|请继续发送|"_s, u"|请继续发送|"_s}
+    QTest::newRow("copy one") << false << QStringList { u"a.txt"_s } << QStringList {} << QString();
+    QTest::newRow("copy three") << false << QStringList { u"a.txt"_s, u"照片.jpg"_s, u"c.bin"_s }
+                                << QStringList { u"|请继续发送|"_s, u"|请继续发送|"_s }
                                 << u"共3个文件,已接收:1/3\r\n\r\n<pc>/a.txt"_s;
-    QTest::newRow("cut one") << true << QStringList{u"a.txt"_s} << QStringList{u"|剪切完毕|"_s} << QString();
-    QTest::newRow("cut two") << true << QStringList{u"a.txt"_s, u"照片.jpg"_s}
-                             << QStringList{u"|剪切到电脑|/sdcard/照片.jpg"_s, u"|剪切完毕|"_s}
+    QTest::newRow("cut one") << true << QStringList { u"a.txt"_s } << QStringList { u"|剪切完毕|"_s } << QString();
+    QTest::newRow("cut two") << true << QStringList { u"a.txt"_s, u"照片.jpg"_s }
+                             << QStringList { u"|剪切到电脑|/sdcard/照片.jpg"_s, u"|剪切完毕|"_s }
                              << u"共2个文件,已接收:1/2\r\n\r\n/sdcard/a.txt"_s;
 }
 
@@ -367,12 +386,12 @@ void TestDataReceiver::frameStreamsBesideItsTarget_data()
 
     const QByteArray &s = startMarker;
     const QByteArray &e = endMarker;
-    QTest::newRow("three pieces") << QList<QByteArray>{s, "hel", "lo" + e} << qint64(-1) << QByteArray("hello");
-    QTest::newRow("three pieces, size known") << QList<QByteArray>{s, "hel", "lo" + e} << qint64(5)
-                                              << QByteArray("hello");
-    QTest::newRow("empty file") << QList<QByteArray>{s, e} << qint64(0) << QByteArray();
+    QTest::newRow("three pieces") << QList<QByteArray> { s, "hel", "lo" + e } << qint64(-1) << QByteArray("hello");
+    QTest::newRow("three pieces, size known")
+        << QList<QByteArray> { s, "hel", "lo" + e } << qint64(5) << QByteArray("hello");
+    QTest::newRow("empty file") << QList<QByteArray> { s, e } << qint64(0) << QByteArray();
     QTest::newRow("end marker at a boundary, size known")
-            << QList<QByteArray>{s + "ab" + e, "cd" + e} << qint64(12) << QByteArray("ab" + e + "cd");
+        << QList<QByteArray> { s + "ab" + e, "cd" + e } << qint64(12) << QByteArray("ab" + e + "cd");
 }
 
 void TestDataReceiver::frameStreamsBesideItsTarget()
@@ -384,7 +403,7 @@ void TestDataReceiver::frameStreamsBesideItsTarget()
     Fixture f;
     QVERIFY(f.connect());
     QVERIFY(writeFile(f.path(u"a.txt"_s), "old"));
-    f.startDownload({u"a.txt"_s}, {size}, false);
+    f.startDownload({ u"a.txt"_s }, { size }, false);
 
     // Until its frame is complete the file grows beside the target, which keeps its bytes.
     for (const QByteArray &piece : pieces.first(pieces.size() - 1)) {
@@ -396,7 +415,7 @@ void TestDataReceiver::frameStreamsBesideItsTarget()
     QVERIFY(f.deliver(pieces.last()));
     QVERIFY(filesOpenIn(f.pc.path()).isEmpty());
     QTRY_VERIFY(!f.progress().isVisible());
-    QCOMPARE(fileTree(f.pc.path()), (FileTree{{u"a.txt"_s, content}}));
+    QCOMPARE(fileTree(f.pc.path()), (FileTree { { u"a.txt"_s, content } }));
     QVERIFY(f.phone.commandReceived.isEmpty());
 }
 
@@ -405,14 +424,14 @@ void TestDataReceiver::droppedConnectionKeepsTheOldFile()
     Fixture f;
     QVERIFY(f.connect());
     QVERIFY(writeFile(f.path(u"a.txt"_s), "old"));
-    f.startDownload({u"a.txt"_s, u"b.txt"_s}, {1000, 10}, false);
+    f.startDownload({ u"a.txt"_s, u"b.txt"_s }, { 1000, 10 }, false);
 
     QVERIFY(f.deliver(startMarker + QByteArray(500, 'x')));
     if (canSeeOpenFiles)
         QCOMPARE(filesOpenIn(f.pc.path()).size(), 1);
     f.phone.data->disconnectFromHost();
     QTRY_VERIFY(filesOpenIn(f.pc.path()).isEmpty());
-    QTRY_COMPARE(fileTree(f.pc.path()), (FileTree{{u"a.txt"_s, "old"}}));
+    QTRY_COMPARE(fileTree(f.pc.path()), (FileTree { { u"a.txt"_s, "old" } }));
     QVERIFY(f.phone.commandReceived.isEmpty());
 }
 
@@ -432,11 +451,11 @@ void TestDataReceiver::closingTheWindowStopsACopy()
     Fixture f;
     QVERIFY(f.connect());
     QVERIFY(writeFile(f.path(u"b.txt"_s), "old b"));
-    f.startDownload({u"a.txt"_s, u"b.txt"_s, u"c.txt"_s}, {1, 1000, 1}, false);
+    f.startDownload({ u"a.txt"_s, u"b.txt"_s, u"c.txt"_s }, { 1, 1000, 1 }, false);
 
     if (midFrame) {
         QVERIFY(f.deliver(frame::build("a")));
-        QTRY_COMPARE(f.phone.commandTexts(), QStringList{u"|请继续发送|"_s});
+        QTRY_COMPARE(f.phone.commandTexts(), QStringList { u"|请继续发送|"_s });
         QVERIFY(f.deliver(startMarker + QByteArray(500, 'b')));
         if (canSeeOpenFiles)
             QCOMPARE(filesOpenIn(f.pc.path()).size(), 1);
@@ -450,7 +469,7 @@ void TestDataReceiver::closingTheWindowStopsACopy()
     }
     QTest::qWait(2 * DataReceiver::continueDelayMs);
 
-    QCOMPARE(fileTree(f.pc.path()), (FileTree{{u"a.txt"_s, "a"}, {u"b.txt"_s, "old b"}}));
+    QCOMPARE(fileTree(f.pc.path()), (FileTree { { u"a.txt"_s, "a" }, { u"b.txt"_s, "old b" } }));
     QCOMPARE(f.phone.commandTexts().size(), midFrame ? 1 : 0);
     // The copy can be pasted again: its lists are kept.
     QCOMPARE(f.state().localTargets.size(), 3);
@@ -465,8 +484,8 @@ void TestDataReceiver::hostileNamesAreNotWritten()
     QVERIFY(f.connect());
     QVERIFY(QDir(f.pc.path()).mkdir(u"pc"_s));
     QVERIFY(writeFile(f.path(u"victim.txt"_s), "old"));
-    const QStringList names = {u"first.txt"_s, u".."_s, u"../victim.txt"_s, u""_s, u"a\\b"_s, u"x\u0001y"_s,
-                               u"."_s, u"last.txt"_s};
+    const QStringList names
+        = { u"first.txt"_s, u".."_s, u"../victim.txt"_s, u""_s, u"a\\b"_s, u"x\u0001y"_s, u"."_s, u"last.txt"_s };
     const FileTree before = fileTree(f.pc.path());
     QStringList pcNames;
     for (const QString &name : names)
@@ -501,10 +520,10 @@ void TestDataReceiver::unwritableFileIsReported_data()
     QTest::addColumn<QStringList>("pending");
 
     // A copy goes on: the phone keeps its files anyway.
-    QTest::newRow("copy") << false << QStringList{u"|请继续发送|"_s, u"|请继续发送|"_s} << QStringList{};
+    QTest::newRow("copy") << false << QStringList { u"|请继续发送|"_s, u"|请继续发送|"_s } << QStringList {};
     // A cut stops: going on would tell the phone the file arrived, and it would delete it.
-    QTest::newRow("cut") << true << QStringList{u"|剪切到电脑|/sdcard/missing/b.txt"_s}
-                         << QStringList{u"/sdcard/missing/b.txt"_s, u"/sdcard/c.txt"_s};
+    QTest::newRow("cut") << true << QStringList { u"|剪切到电脑|/sdcard/missing/b.txt"_s }
+                         << QStringList { u"/sdcard/missing/b.txt"_s, u"/sdcard/c.txt"_s };
 }
 
 void TestDataReceiver::unwritableFileIsReported()
@@ -515,13 +534,13 @@ void TestDataReceiver::unwritableFileIsReported()
 
     Fixture f;
     QVERIFY(f.connect());
-    f.startDownload({u"a.txt"_s, u"missing/b.txt"_s, u"c.txt"_s}, {}, cut);
-    QVERIFY(f.serve(QList<QByteArray>{"a", "b", "c"}.first(commands.size() + 1)));
+    f.startDownload({ u"a.txt"_s, u"missing/b.txt"_s, u"c.txt"_s }, {}, cut);
+    QVERIFY(f.serve(QList<QByteArray> { "a", "b", "c" }.first(commands.size() + 1)));
     QTRY_VERIFY(!f.progress().isVisible());
     QTest::qWait(2 * DataReceiver::continueDelayMs);
 
     QCOMPARE(f.phone.commandTexts(), commands);
-    FileTree expected{{u"a.txt"_s, "a"}};
+    FileTree expected { { u"a.txt"_s, "a" } };
     if (!cut)
         expected.insert(u"c.txt"_s, "c");
     QCOMPARE(fileTree(f.pc.path()), expected);
@@ -538,23 +557,22 @@ void TestDataReceiver::thumbnailRun()
     Fixture f;
     QVERIFY(f.connect());
     QStandardItemModel &rows = *f.t.app->window().phoneModel;
-    for (const QString &caption : {u"DCIM"_s, u"a.jpg"_s, u"b.txt"_s, u"c.png"_s, u"d.bmp"_s})
+    for (const QString &caption : { u"DCIM"_s, u"a.jpg"_s, u"b.txt"_s, u"c.png"_s, u"d.bmp"_s })
         rows.appendRow(new QStandardItem(caption));
     AppState &state = f.state();
     state.phoneDirCount = 1;
     state.thumbnails = QList<QByteArray>(4);
     state.thumbnailsPending = 1;
     // A download's targets must not catch pictures.
-    state.localTargets = {f.path(u"x"_s)};
+    state.localTargets = { f.path(u"x"_s) };
 
-    const QList<QByteArray> pictures = {"picture a", msg::noThumbnail.toByteArray(), "picture c",
-                                        QByteArray()};
+    const QList<QByteArray> pictures = { "picture a", msg::noThumbnail.toByteArray(), "picture c", QByteArray() };
     QVERIFY(f.serve(pictures));
     QTRY_COMPARE(state.thumbnailsPending, 0);
     QCOMPARE(state.thumbnails, pictures);
     QCOMPARE(state.receivedCount, 0);
     QTest::qWait(50);
-    QCOMPARE(f.phone.commandReceived, commandBytes({u"|请继续发送|"_s, u"|请继续发送|"_s, u"|请继续发送|"_s}));
+    QCOMPARE(f.phone.commandReceived, commandBytes({ u"|请继续发送|"_s, u"|请继续发送|"_s, u"|请继续发送|"_s }));
     QVERIFY(fileTree(f.pc.path()).isEmpty());
 }
 
@@ -575,7 +593,7 @@ void TestDataReceiver::framesWithoutASlotAreDiscarded()
     Fixture f;
     QVERIFY(f.connect());
     AppState &state = f.state();
-    for (const QString &caption : {u"a.jpg"_s, u"b.jpg"_s})
+    for (const QString &caption : { u"a.jpg"_s, u"b.jpg"_s })
         f.t.app->window().phoneModel->appendRow(new QStandardItem(caption));
     state.thumbnails = QList<QByteArray>(2);
     state.thumbnailsPending = 1;
@@ -595,9 +613,9 @@ void TestDataReceiver::framesWithoutASlotAreDiscarded()
     QCOMPARE(f.phone.commandTexts().size(), 1);
 
     // The channel still works afterwards.
-    f.startDownload({u"a.txt"_s}, {}, false);
+    f.startDownload({ u"a.txt"_s }, {}, false);
     QVERIFY(f.deliver(frame::build("a")));
-    QCOMPARE(fileTree(f.pc.path()), (FileTree{{u"a.txt"_s, "a"}}));
+    QCOMPARE(fileTree(f.pc.path()), (FileTree { { u"a.txt"_s, "a" } }));
     QVERIFY(f.t.prompter.shown.isEmpty());
 }
 
@@ -609,13 +627,13 @@ void TestDataReceiver::onlyThePhonesDataClientIsHeard()
     QVERIFY(newer.connectData());
     const QString older = f.state().phoneDataAddress;
     QTRY_VERIFY(f.state().phoneDataAddress != older);
-    f.startDownload({u"a.txt"_s}, {}, false);
+    f.startDownload({ u"a.txt"_s }, {}, false);
 
     f.phone.sendDataBytes(frame::build("from the superseded client"));
     QTest::qWait(100);
     QVERIFY(fileTree(f.pc.path()).isEmpty());
     newer.sendDataBytes(frame::build("from the phone"));
-    QTRY_COMPARE(fileTree(f.pc.path()), (FileTree{{u"a.txt"_s, "from the phone"}}));
+    QTRY_COMPARE(fileTree(f.pc.path()), (FileTree { { u"a.txt"_s, "from the phone" } }));
 }
 
 QTEST_MAIN(TestDataReceiver)

@@ -30,7 +30,7 @@ void TestLink::expandDirFrameBytes()
 {
     const QByteArray payload = gbk::encodeLossy(msg::expandDirRequest(u"/sdcard/"));
     const QByteArray expected = QByteArray::fromHex("01010101") + QByteArray::fromHex("7CD5B9BFAAC4BFC2BC7C")
-            + "/sdcard/" + QByteArray::fromHex("0202020203030303");
+        + "/sdcard/" + QByteArray::fromHex("0202020203030303");
     QCOMPARE(frame::build(payload), expected);
 }
 
@@ -46,23 +46,19 @@ void TestLink::takeFrame_data()
     const QByteArray end = QByteArray::fromHex("0202020203030303");
     const QByteArray nothing = "-";
 
-    QTest::newRow("three pieces") << QList<QByteArray>{start, "hel", "lo" + end}
-                                  << QList<QByteArray>{nothing, nothing, "hello"} << QByteArray();
-    QTest::newRow("last end byte late")
-            << QList<QByteArray>{start + "abc" + end.chopped(1), end.right(1)}
-            << QList<QByteArray>{nothing, "abc"} << QByteArray();
-    QTest::newRow("empty payload") << QList<QByteArray>{start + end} << QList<QByteArray>{QByteArray()}
+    QTest::newRow("three pieces") << QList<QByteArray> { start, "hel", "lo" + end }
+                                  << QList<QByteArray> { nothing, nothing, "hello" } << QByteArray();
+    QTest::newRow("last end byte late") << QList<QByteArray> { start + "abc" + end.chopped(1), end.right(1) }
+                                        << QList<QByteArray> { nothing, "abc" } << QByteArray();
+    QTest::newRow("empty payload") << QList<QByteArray> { start + end } << QList<QByteArray> { QByteArray() }
                                    << QByteArray();
-    QTest::newRow("two frames together")
-            << QList<QByteArray>{start + "one" + end + start + "two" + end}
-            << QList<QByteArray>{"one" + end + start + "two"} << QByteArray();
-    QTest::newRow("end marker inside a payload at a delivery boundary")
-            << QList<QByteArray>{start + "ab" + end, "cd" + end.left(3)}
-            << QList<QByteArray>{"ab", nothing} << QByteArray("cd" + end.left(3));
-    QTest::newRow("shorter than a marker") << QList<QByteArray>{"\x02\x03"}
-                                           << QList<QByteArray>{nothing} << QByteArray("\x02\x03");
-    QTest::newRow("marker alone") << QList<QByteArray>{end} << QList<QByteArray>{QByteArray()}
-                                  << QByteArray();
+    QTest::newRow("two frames together") << QList<QByteArray> { start + "one" + end + start + "two" + end }
+                                         << QList<QByteArray> { "one" + end + start + "two" } << QByteArray();
+    QTest::newRow("end marker inside a payload at a delivery boundary") << QList<QByteArray> { start + "ab" + end,
+        "cd" + end.left(3) } << QList<QByteArray> { "ab", nothing } << QByteArray("cd" + end.left(3));
+    QTest::newRow("shorter than a marker")
+        << QList<QByteArray> { "\x02\x03" } << QList<QByteArray> { nothing } << QByteArray("\x02\x03");
+    QTest::newRow("marker alone") << QList<QByteArray> { end } << QList<QByteArray> { QByteArray() } << QByteArray();
 }
 
 void TestLink::takeFrame()
@@ -85,11 +81,11 @@ void TestLink::splitMessages_data()
     QTest::addColumn<QList<QByteArray>>("messages");
 
     const QByteArray between = frame::endMarker.toByteArray() + frame::startMarker.toByteArray();
-    QTest::newRow("one") << QByteArray("abc") << QList<QByteArray>{"abc"};
-    QTest::newRow("empty") << QByteArray() << QList<QByteArray>{QByteArray()};
-    QTest::newRow("two") << QByteArray("one" + between + "two") << QList<QByteArray>{"one", "two"};
-    QTest::newRow("three, one empty")
-            << QByteArray("a" + between + between + "c") << QList<QByteArray>{"a", "", "c"};
+    QTest::newRow("one") << QByteArray("abc") << QList<QByteArray> { "abc" };
+    QTest::newRow("empty") << QByteArray() << QList<QByteArray> { QByteArray() };
+    QTest::newRow("two") << QByteArray("one" + between + "two") << QList<QByteArray> { "one", "two" };
+    QTest::newRow("three, one empty") << QByteArray("a" + between + between + "c")
+                                      << QList<QByteArray> { "a", "", "c" };
 }
 
 void TestLink::splitMessages()
@@ -107,7 +103,7 @@ void TestLink::trailByteIsNotASeparator()
     QVERIFY(wire.contains(QByteArray::fromHex("AB7C")));
     const auto text = gbk::decode(wire);
     QVERIFY(text);
-    QCOMPARE(msg::parseListing(*text).folders, (QStringList{u"/sdcard/珅"_s, u"/sdcard/b"_s}));
+    QCOMPARE(msg::parseListing(*text).folders, (QStringList { u"/sdcard/珅"_s, u"/sdcard/b"_s }));
 }
 
 void TestLink::everyTwoByteCodeRoundTrips()
@@ -117,7 +113,7 @@ void TestLink::everyTwoByteCodeRoundTrips()
         for (int trail = 0x40; trail <= 0xFE; ++trail) {
             if (trail == 0x7F)
                 continue;
-            const QByteArray bytes{char(lead), char(trail)};
+            const QByteArray bytes { char(lead), char(trail) };
             const auto text = gbk::decode(bytes);
             if (!text || *text == QChar::ReplacementCharacter)
                 continue;
@@ -130,7 +126,7 @@ void TestLink::everyTwoByteCodeRoundTrips()
 
 void TestLink::invalidBytesAreSeen()
 {
-    QVERIFY(!gbk::decode(QByteArray("A\xB5")));   // lone lead byte at the end
+    QVERIFY(!gbk::decode(QByteArray("A\xB5"))); // lone lead byte at the end
     QVERIFY(gbk::decode(QByteArray("A\xB5\xE7")));
 }
 
@@ -151,15 +147,14 @@ void TestLink::parseListing_data()
     QTest::addColumn<QString>("identifier");
 
     QTest::newRow("five sections")
-            << u"/sdcard/DCIM|/sdcard/Music*目录与文件*/sdcard/a.txt|文件|/sdcard/b.jpg*目录与文件*5;7"
-               u"*目录与文件*2024-05-01 09:30:00;2024-05-02 10:00:00*目录与文件*X1"_s
-            << 5 << QStringList{u"/sdcard/DCIM"_s, u"/sdcard/Music"_s}
-            << QStringList{u"/sdcard/a.txt"_s, u"/sdcard/b.jpg"_s} << QStringList{u"5"_s, u"7"_s}
-            << u"X1"_s;
-    QTest::newRow("empty folder") << u"*目录与文件**目录与文件**目录与文件**目录与文件*X1"_s << 5
-                                  << QStringList() << QStringList() << QStringList() << u"X1"_s;
-    QTest::newRow("two sections") << u"/a*目录与文件*/a/b"_s << 2 << QStringList{u"/a"_s}
-                                  << QStringList{u"/a/b"_s} << QStringList() << QString();
+        << u"/sdcard/DCIM|/sdcard/Music*目录与文件*/sdcard/a.txt|文件|/sdcard/b.jpg*目录与文件*5;7"
+           u"*目录与文件*2024-05-01 09:30:00;2024-05-02 10:00:00*目录与文件*X1"_s
+        << 5 << QStringList { u"/sdcard/DCIM"_s, u"/sdcard/Music"_s }
+        << QStringList { u"/sdcard/a.txt"_s, u"/sdcard/b.jpg"_s } << QStringList { u"5"_s, u"7"_s } << u"X1"_s;
+    QTest::newRow("empty folder") << u"*目录与文件**目录与文件**目录与文件**目录与文件*X1"_s << 5 << QStringList()
+                                  << QStringList() << QStringList() << u"X1"_s;
+    QTest::newRow("two sections") << u"/a*目录与文件*/a/b"_s << 2 << QStringList { u"/a"_s }
+                                  << QStringList { u"/a/b"_s } << QStringList() << QString();
 }
 
 void TestLink::parseListing()
@@ -177,10 +172,10 @@ void TestLink::parseListing()
 
 void TestLink::buildersKeepTheLayout()
 {
-    QCOMPARE(msg::localMoveRequest(u"/sdcard/a/x.jpg", u"/sdcard/b/"),
-             u"|本机移动|/sdcard/a/x.jpg|*|/sdcard/b/x.jpg"_s);
+    QCOMPARE(
+        msg::localMoveRequest(u"/sdcard/a/x.jpg", u"/sdcard/b/"), u"|本机移动|/sdcard/a/x.jpg|*|/sdcard/b/x.jpg"_s);
     QCOMPARE(msg::copyToPhoneLine(100, u"/sdcard/", u"a.txt"), u"112|*|/sdcard/a.txt"_s);
-    QCOMPARE(msg::copyToPcRequest({u"/sdcard/a"_s, u"/sdcard/b"_s}), u"|复制到电脑|/sdcard/a\r\n/sdcard/b"_s);
+    QCOMPARE(msg::copyToPcRequest({ u"/sdcard/a"_s, u"/sdcard/b"_s }), u"|复制到电脑|/sdcard/a\r\n/sdcard/b"_s);
     QCOMPARE(msg::newFolderRequest(u"/sdcard/", u"新"), u"|新建文件夹|/sdcard/新/"_s);
     QCOMPARE(msg::renameRequest(u"/s/a", u"/s/b"), u"|文件更名|/s/a|*|/s/b"_s);
     QCOMPARE(msg::phoneParent(u"/sdcard/DCIM"), u"/sdcard/"_s);

@@ -70,9 +70,9 @@ void TestDownloadFromPeer::download()
 
     QTemporaryDir phoneFolder;
     QTemporaryDir pcFolder;
-    const QStringList names = {u"a.txt"_s, u"照片.jpg"_s, u"c.bin"_s};
-    const QList<QByteArray> contents = {"head" + frame::endMarker.toByteArray() + "tail",
-                                        markedContent(3 * 64 * 1024, 'p'), QByteArray()};
+    const QStringList names = { u"a.txt"_s, u"照片.jpg"_s, u"c.bin"_s };
+    const QList<QByteArray> contents
+        = { "head" + frame::endMarker.toByteArray() + "tail", markedContent(3 * 64 * 1024, 'p'), QByteArray() };
     for (qsizetype i = 0; i < names.size(); ++i)
         QVERIFY(writeFile(phoneFolder.filePath(names.at(i)), contents.at(i)));
     QVERIFY(writeFile(pcFolder.filePath(names.first()), "old"));

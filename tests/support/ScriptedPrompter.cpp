@@ -2,7 +2,7 @@
 
 ScriptedPrompter::Answer ScriptedPrompter::takeAnswer()
 {
-    return m_answers.isEmpty() ? Answer{} : m_answers.takeFirst();
+    return m_answers.isEmpty() ? Answer {} : m_answers.takeFirst();
 }
 
 void ScriptedPrompter::inform(const QString &text, Done done)
