@@ -1,17 +1,21 @@
 // Downloads end to end: the application against the phone peer on loopback, a copy and
-// a cut of files whose bytes hold the end marker, written through the real receiver.
+// a cut of files whose bytes hold the end marker, written through the real receiver, and
+// a thumbnail run over the rows of a real listing.
 #include "PhonePeer.h"
 #include "TestApp.h"
 #include "app/AppState.h"
 #include "link/Frame.h"
 #include "link/Messages.h"
 #include "link/PhoneLink.h"
+#include "ui/MainWindow.h"
 #include "ui/ProgressWindow.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QSignalSpy>
+#include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -55,6 +59,7 @@ class TestDownloadFromPeer final : public QObject
 private Q_SLOTS:
     void download_data();
     void download();
+    void thumbnailRun();
 };
 
 void TestDownloadFromPeer::download_data()
@@ -118,6 +123,59 @@ void TestDownloadFromPeer::download()
     // A cut leaves the phone without the files; a copy leaves them there.
     for (const QString &name : names)
         QTRY_COMPARE(QFileInfo::exists(phoneFolder.filePath(name)), !cut);
+}
+
+// Fault: pictures landing in the wrong slots, a run that never ends or asks for more
+// pictures than there are rows.
+void TestDownloadFromPeer::thumbnailRun()
+{
+    QTemporaryDir phoneFolder;
+    QVERIFY(QDir(phoneFolder.path()).mkdir(u"DCIM"_s));
+    QImage picture(320, 240, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    QVERIFY(picture.save(phoneFolder.filePath(u"a.jpg"_s)));
+    QVERIFY(writeFile(phoneFolder.filePath(u"b.txt"_s), "not a picture"));
+    QVERIFY(picture.save(phoneFolder.filePath(u"c.png"_s)));
+
+    TestApp pc;
+    pc.start();
+    NetworkConfig network;
+    network.listenAddress = QHostAddress(QHostAddress::LocalHost);
+    network.targetAddress = QHostAddress(QHostAddress::LocalHost);
+    network.portBase = pc.portBase;
+    PhonePeer phone(phoneFolder.path(), u"peer"_s, network);
+    QSignalSpy connected(&phone, &PhonePeer::connected);
+    QVERIFY(phone.start());
+    QTRY_COMPARE_WITH_TIMEOUT(connected.size(), 1, waitMs);
+    AppState &state = pc.app->state();
+    QTRY_VERIFY(!state.phoneDataAddress.isEmpty());
+
+    pc.app->link().sendCommand(msg::expandDirRequest(u"/sdcard/"));
+    QStandardItemModel &rows = *pc.app->window().phoneModel;
+    QTRY_COMPARE_WITH_TIMEOUT(rows.rowCount(), 4, waitMs);
+    QCOMPARE(state.phoneDirCount, 1);
+
+    // What the thumbnail menu item sets up: one line and one slot per file row.
+    QStringList lines;
+    for (int row = state.phoneDirCount; row < rows.rowCount(); ++row) {
+        const QString caption = rows.item(row)->text();
+        const bool isPicture = QStringLiteral(".jpg;.bmp;.png;").contains(caption.right(4) + u';');
+        lines.append(isPicture ? u"/sdcard/"_s + caption : msg::notPicture.toString());
+    }
+    state.thumbnails = QList<QByteArray>(lines.size());
+    state.receivedCount = 0;
+    state.thumbnailsPending = 1;
+    pc.app->link().sendCommand(msg::thumbnailRequest(lines));
+
+    QTRY_COMPARE_WITH_TIMEOUT(state.thumbnailsPending, 0, waitMs);
+    QCOMPARE(state.thumbnails.size(), 3);
+    for (int slot : { 0, 2 }) {
+        const QImage thumbnail = QImage::fromData(state.thumbnails.at(slot));
+        QVERIFY(!thumbnail.isNull());
+        QVERIFY(thumbnail.width() <= 160 && thumbnail.height() <= 120);
+    }
+    QCOMPARE(state.thumbnails.at(1), msg::noThumbnail.toByteArray());
+    QCOMPARE(state.receivedCount, 0);
 }
 
 QTEST_MAIN(TestDownloadFromPeer)
