@@ -3,6 +3,7 @@
 // a thumbnail run over the rows of a real listing.
 #include "PhonePeer.h"
 #include "TestApp.h"
+#include "TestPorts.h"
 #include "app/AppState.h"
 #include "link/Frame.h"
 #include "link/Messages.h"
@@ -50,6 +51,26 @@ QByteArray markedContent(qsizetype size, char seed)
     return bytes.append(marker);
 }
 
+// The application and the phone peer serving phoneRoot, on loopback.
+struct PcAndPhone
+{
+    explicit PcAndPhone(const QString &phoneRoot)
+        : phone(phoneRoot, u"peer"_s, testing::loopbackNetwork(pc.portBase))
+    {
+    }
+
+    // Starts both and waits until the peer has both channels open.
+    bool connect()
+    {
+        pc.start();
+        QSignalSpy connected(&phone, &PhonePeer::connected);
+        return phone.start() && QTest::qWaitFor([&connected] { return !connected.isEmpty(); }, waitMs);
+    }
+
+    TestApp pc; // first: the peer takes its ports
+    PhonePeer phone;
+};
+
 } // namespace
 
 class TestDownloadFromPeer final : public QObject
@@ -82,17 +103,9 @@ void TestDownloadFromPeer::download()
         QVERIFY(writeFile(phoneFolder.filePath(names.at(i)), contents.at(i)));
     QVERIFY(writeFile(pcFolder.filePath(names.first()), "old"));
 
-    TestApp pc;
-    pc.start();
-    NetworkConfig network;
-    network.listenAddress = QHostAddress(QHostAddress::LocalHost);
-    network.targetAddress = QHostAddress(QHostAddress::LocalHost);
-    network.portBase = pc.portBase;
-    PhonePeer phone(phoneFolder.path(), u"peer"_s, network);
-    QSignalSpy connected(&phone, &PhonePeer::connected);
-    QString error;
-    QVERIFY2(phone.start(&error), qPrintable(error));
-    QTRY_COMPARE_WITH_TIMEOUT(connected.size(), 1, waitMs);
+    PcAndPhone both(phoneFolder.path());
+    QVERIFY(both.connect());
+    TestApp &pc = both.pc;
     AppState &state = pc.app->state();
     QTRY_VERIFY(!state.phoneAddress.isEmpty() && !state.phoneDataAddress.isEmpty());
 
@@ -137,16 +150,9 @@ void TestDownloadFromPeer::thumbnailRun()
     QVERIFY(writeFile(phoneFolder.filePath(u"b.txt"_s), "not a picture"));
     QVERIFY(picture.save(phoneFolder.filePath(u"c.png"_s)));
 
-    TestApp pc;
-    pc.start();
-    NetworkConfig network;
-    network.listenAddress = QHostAddress(QHostAddress::LocalHost);
-    network.targetAddress = QHostAddress(QHostAddress::LocalHost);
-    network.portBase = pc.portBase;
-    PhonePeer phone(phoneFolder.path(), u"peer"_s, network);
-    QSignalSpy connected(&phone, &PhonePeer::connected);
-    QVERIFY(phone.start());
-    QTRY_COMPARE_WITH_TIMEOUT(connected.size(), 1, waitMs);
+    PcAndPhone both(phoneFolder.path());
+    QVERIFY(both.connect());
+    TestApp &pc = both.pc;
     AppState &state = pc.app->state();
     QTRY_VERIFY(!state.phoneDataAddress.isEmpty());
 
