@@ -48,6 +48,25 @@ void star(QPainter &p, const QPointF &centre, qreal radius, const QColor &fill)
     p.drawPath(path);
 }
 
+// A solid arrow: a head of head.width() x head.height() whose point is at tip, on a
+// shaft of shaft.width() x shaft.height(). A tip below the shaft points down.
+QPainterPath blockArrow(QPointF tip, QSizeF head, QSizeF shaft, bool pointsDown = true)
+{
+    const qreal away = pointsDown ? -1 : 1; // from the tip towards the shaft
+    const qreal headBase = tip.y() + away * head.height();
+    const qreal shaftEnd = headBase + away * shaft.height();
+    QPainterPath arrow;
+    arrow.moveTo(tip);
+    arrow.lineTo(tip.x() + head.width() / 2, headBase);
+    arrow.lineTo(tip.x() + shaft.width() / 2, headBase);
+    arrow.lineTo(tip.x() + shaft.width() / 2, shaftEnd);
+    arrow.lineTo(tip.x() - shaft.width() / 2, shaftEnd);
+    arrow.lineTo(tip.x() - shaft.width() / 2, headBase);
+    arrow.lineTo(tip.x() - head.width() / 2, headBase);
+    arrow.closeSubpath();
+    return arrow;
+}
+
 void plug(QPainter &p, const QPointF &at, qreal angle)
 {
     p.save();
@@ -121,16 +140,7 @@ QPixmap download()
     return draw([](QPainter &p) {
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(30, 140, 60));
-        QPainterPath arrow;
-        arrow.moveTo(6, 1);
-        arrow.lineTo(10, 1);
-        arrow.lineTo(10, 7);
-        arrow.lineTo(13, 7);
-        arrow.lineTo(8, 12);
-        arrow.lineTo(3, 7);
-        arrow.lineTo(6, 7);
-        arrow.closeSubpath();
-        p.drawPath(arrow);
+        p.drawPath(blockArrow(QPointF(8, 12), { 10, 5 }, { 4, 6 }));
         p.setBrush(QColor(60, 60, 60));
         p.drawRect(QRectF(2, 13.5, 12, 1.8));
     });
@@ -197,16 +207,7 @@ QPixmap up()
         [](QPainter &p) {
             p.setPen(Qt::NoPen);
             p.setBrush(QColor(40, 110, 200));
-            QPainterPath arrow;
-            arrow.moveTo(32, 2);
-            arrow.lineTo(41, 11);
-            arrow.lineTo(35.5, 11);
-            arrow.lineTo(35.5, 20);
-            arrow.lineTo(28.5, 20);
-            arrow.lineTo(28.5, 11);
-            arrow.lineTo(23, 11);
-            arrow.closeSubpath();
-            p.drawPath(arrow);
+            p.drawPath(blockArrow(QPointF(32, 2), { 18, 9 }, { 7, 9 }, false));
         },
         QSize(64, 22));
 }
