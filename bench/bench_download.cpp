@@ -4,8 +4,9 @@
 // receiver's. Usage: bench_download [MiB] [folder]; the file is deleted afterwards.
 #include "RawPeer.h"
 #include "TestApp.h"
-#include "app/AppState.h"
 #include "link/Frame.h"
+#include "link/PhoneLink.h"
+#include "state/DownloadRunState.h"
 #include "ui/ProgressWindow.h"
 
 #include <QApplication>
@@ -69,8 +70,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "could not connect on loopback\n");
         return 1;
     }
-    AppState &state = pc.app->state();
-    while (state.phoneDataAddress.isEmpty())
+    DownloadRunState &state = pc.app->downloadRunState();
+    while (pc.app->link().phoneDataAddress().isEmpty())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     state.localTargets = { target };
     state.localTargetSizes = { size };

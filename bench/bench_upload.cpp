@@ -1,6 +1,5 @@
 // Streams one large file through the upload sender to a loopback reader and prints
 // the rate and the process's peak memory. Usage: bench_upload [MiB] (default 1024).
-#include "app/AppState.h"
 #include "link/DataFrameSender.h"
 #include "link/Frame.h"
 #include "link/NetworkConfig.h"
@@ -30,14 +29,13 @@ int main(int argc, char *argv[])
     NetworkConfig network;
     network.listenAddress = QHostAddress(QHostAddress::LocalHost);
     network.portBase = 47300;
-    AppState state;
-    PhoneLink link(state, network);
+    PhoneLink link(network);
     if (!link.start()) {
         std::fprintf(stderr, "ports %d.. are taken\n", network.portBase);
         return 1;
     }
     QObject::connect(&link, &PhoneLink::dataClientEntered, &link,
-        [&state](const QString &address) { state.phoneDataAddress = address; });
+        [&link](const QString &address) { link.setPhoneDataAddress(address); });
 
     QTcpSocket reader;
     qint64 received = 0;

@@ -1,19 +1,26 @@
 #include "Application.h"
 
 #include "browse/PcPane.h"
+#include "browse/PhoneFolderModel.h"
 #include "browse/PhonePane.h"
+#include "browse/Thumbnails.h"
 #include "download/DownloadWindow.h"
-#include "fileops/Transfers.h"
+#include "favorites/OwnerNames.h"
+#include "fileops/DownloadRun.h"
+#include "fileops/MoveRun.h"
+#include "fileops/UploadRun.h"
 #include "link/CommandReceiver.h"
 #include "link/ConnectionManager.h"
-#include "link/DataReceiver.h"
-#include "link/Frame.h"
+#include "link/DataRouter.h"
 #include "link/Messages.h"
 #include "link/PhoneLink.h"
 #include "platform/FileTypeIcons.h"
 #include "textx/TextExchange.h"
+#include "ui/EditActions.h"
 #include "ui/MainWindow.h"
+#include "ui/PhonePage.h"
 #include "ui/ProgressWindow.h"
+#include "ui/TopBar.h"
 #include "ui/WidgetPrompter.h"
 
 #include <QAction>
@@ -27,28 +34,73 @@ Application::Application(const NetworkConfig &network, const QString &settingsFi
     , m_ownPrompter(prompter ? nullptr : std::make_unique<WidgetPrompter>(m_window.get()))
     , m_prompter(prompter ? prompter : m_ownPrompter.get())
     , m_icons(std::make_unique<FileTypeIcons>())
-    , m_link(new PhoneLink(m_state, network, this))
-    , m_connection(new ConnectionManager(m_state, *m_window, *m_link, *m_prompter, this))
-    , m_pcPane(new PcPane(*m_window, *m_icons, this))
+    , m_link(new PhoneLink(network, this))
+    , m_connection(new ConnectionManager(m_connectionState, *m_link, *m_prompter, this))
+    , m_pcPane(new PcPane(m_window->pc(), *m_icons, this))
     , m_progress(new ProgressWindow(m_window.get()))
-    , m_phonePane(new PhonePane(m_state, *m_window, *m_link, *m_connection, m_settings, *m_icons, this))
-    , m_transfers(new Transfers(m_state, *m_window, *m_link, *m_phonePane, *m_progress, *m_prompter, this))
-    , m_textExchange(new TextExchange(m_state, *m_window, *m_link, *m_prompter, this))
-    , m_commandReceiver(new CommandReceiver(m_state, *m_link, this))
-    , m_dataReceiver(new DataReceiver(m_state, *m_window, *m_link, *m_prompter, *m_progress, this))
+    , m_phoneFolder(new PhoneFolderModel(*m_icons, this))
+    , m_phonePane(new PhonePane(m_phoneFolderState, *m_phoneFolder, m_window->phone(), m_window->actions(), *m_link,
+          *m_connection, m_pending, this))
+    , m_thumbnails(new Thumbnails(*m_phoneFolder, *m_link, this))
+    , m_ownerNames(new OwnerNames(m_settings, m_window->topBar(), this))
+    , m_downloadRun(new DownloadRun(m_downloadRunState, m_pending, *m_link, *m_prompter, *m_progress, this))
+    , m_uploadRun(new UploadRun(m_transferRun, m_pending, *m_link, *m_phonePane, *m_progress, *m_prompter, this))
+    , m_moveRun(new MoveRun(m_transferRun, m_pending, *m_link, *m_phonePane, this))
+    , m_textExchange(new TextExchange(*m_window, *m_link, *m_prompter, this))
+    , m_commandReceiver(new CommandReceiver(*m_link, this))
+    , m_dataRouter(new DataRouter(
+          *m_link,
+          [this]() -> DataFrameSink * {
+              // While a thumbnail run is under way every frame is a picture.
+              if (m_thumbnails->thumbnailsPending())
+                  return m_thumbnails;
+              if (m_downloadRun->expectsFiles())
+                  return m_downloadRun;
+              return nullptr;
+          },
+          this))
+{
+    wire();
+}
+
+void Application::wire()
 {
     MainWindow &window = *m_window;
-    connect(m_commandReceiver, &CommandReceiver::uploadFinished, m_transfers, &Transfers::finishUpload);
-    connect(m_commandReceiver, &CommandReceiver::uploadContinued, m_transfers, &Transfers::continueUpload);
+    EditActions &actions = window.actions();
+
+    connect(m_commandReceiver, &CommandReceiver::uploadFinished, m_uploadRun, &UploadRun::finishUpload);
+    connect(m_commandReceiver, &CommandReceiver::uploadContinued, m_uploadRun, &UploadRun::continueUpload);
     connect(m_commandReceiver, &CommandReceiver::refreshRequested, m_phonePane, &PhonePane::refresh);
-    connect(m_commandReceiver, &CommandReceiver::moveContinued, m_transfers, &Transfers::continueMove);
+    connect(m_commandReceiver, &CommandReceiver::moveContinued, m_moveRun, &MoveRun::continueMove);
     connect(m_commandReceiver, &CommandReceiver::textReceived, m_textExchange, &TextExchange::deliver);
     connect(m_commandReceiver, &CommandReceiver::listingReceived, m_phonePane, &PhonePane::showListing);
-    connect(&window, &MainWindow::textPictureClicked, m_textExchange, &TextExchange::open);
+
+    connect(m_connection, &ConnectionManager::connectedChanged, &window, &MainWindow::showConnectionState);
+    connect(m_connection, &ConnectionManager::phoneReturned, m_phonePane, &PhonePane::refresh);
+    connect(m_connection, &ConnectionManager::phoneLeft, m_ownerNames, &OwnerNames::showDisconnected);
+    connect(m_connection, &ConnectionManager::phoneLeft, m_uploadRun, &UploadRun::forget);
+    connect(m_connection, &ConnectionManager::phoneLeft, m_thumbnails, &Thumbnails::forgetRun);
+    connect(m_connection, &ConnectionManager::phoneLeft, m_phonePane, &PhonePane::forget);
+
+    connect(m_phonePane, &PhonePane::phoneKeyChanged, m_ownerNames, &OwnerNames::showOwnerOf);
+    connect(m_phonePane, &PhonePane::folderLeft, m_thumbnails, &Thumbnails::forgetRun);
+    connect(m_uploadRun, &UploadRun::phoneFolderChanged, m_phonePane, &PhonePane::refresh);
+    connect(m_moveRun, &MoveRun::phoneFolderChanged, m_phonePane, &PhonePane::refresh);
+
+    connect(actions.refresh(), &QAction::triggered, m_phonePane, &PhonePane::refresh);
+    connect(actions.locate(), &QAction::triggered, m_phonePane, &PhonePane::openChangeFolderDialog);
+    connect(actions.thumbnails(), &QAction::triggered, this, [this] { m_thumbnails->request(m_phonePane->folder()); });
+    connect(actions.selectAll(), &QAction::triggered, this, [this] {
+        if (m_window->currentPage() == MainWindow::phonePage)
+            m_phonePane->selectFileRows();
+    });
+
+    connect(&window.phone(), &PhonePage::textPictureClicked, m_textExchange, &TextExchange::open);
     connect(&window, &MainWindow::closing, this, &Application::shutdown);
-    connect(window.infoButton, &QToolButton::clicked, this, &Application::showAbout);
-    connect(window.connectButton, &QToolButton::clicked, m_connection, &ConnectionManager::connectButtonClicked);
-    connect(window.downloadButton, &QToolButton::clicked, this,
+    const TopBar &bar = window.topBar();
+    connect(bar.infoButton(), &QToolButton::clicked, this, &Application::showAbout);
+    connect(bar.connectButton(), &QToolButton::clicked, m_connection, &ConnectionManager::connectButtonClicked);
+    connect(bar.downloadButton(), &QToolButton::clicked, this,
         [this] { DownloadWindow::openFor(m_window.get(), m_settings, *m_prompter, m_connection->connected()); });
 }
 
@@ -65,10 +117,7 @@ void Application::start()
     window.showConnectionState(false);
     m_link->start();
     m_connection->choosePcAddress();
-    m_state.frameEndMarker = frame::endMarker.toByteArray();
-    m_state.frameStartMarker = frame::startMarker.toByteArray();
     m_connection->sendAnnounce();
-    window.pasteAction->setEnabled(false);
     m_pcPane->listCurrentFolder();
     window.registerBalloonTips();
     window.show();
@@ -79,11 +128,11 @@ void Application::shutdown()
     if (m_shutDown)
         return;
     m_shutDown = true;
-    m_link->sendCommand(msg::disconnectMessage(m_state.phoneClipText));
+    m_link->sendCommand(msg::disconnectMessage(m_pending.phoneClipText));
     // The phone is leaving with us: no announcement should invite it back.
     m_link->disconnect(m_connection);
-    m_link->dropDataClient(m_state.phoneDataAddress);
-    m_link->dropCommandClient(m_state.phoneAddress);
+    m_link->dropDataClient(m_link->phoneDataAddress());
+    m_link->dropCommandClient(m_link->phoneAddress());
     m_link->closePhoneConnection();
 }
 

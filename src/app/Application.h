@@ -1,8 +1,12 @@
 #pragma once
 
-#include "AppState.h"
-#include "Settings.h"
 #include "link/NetworkConfig.h"
+#include "settings/Settings.h"
+#include "state/ConnectionState.h"
+#include "state/DownloadRunState.h"
+#include "state/PendingLists.h"
+#include "state/PhoneFolderState.h"
+#include "state/TransferRunState.h"
 
 #include <QObject>
 
@@ -10,19 +14,24 @@
 
 class CommandReceiver;
 class ConnectionManager;
-class DataReceiver;
+class DataRouter;
+class DownloadRun;
 class FileTypeIcons;
 class MainWindow;
+class MoveRun;
+class OwnerNames;
 class PcPane;
+class PhoneFolderModel;
 class PhoneLink;
 class PhonePane;
 class ProgressWindow;
 class Prompter;
 class TextExchange;
-class Transfers;
+class Thumbnails;
+class UploadRun;
 
-// Owns the state record and every subsystem, wires them to the window, and runs the
-// start-up and shutdown sequences.
+// The composition root: owns the state records and every subsystem, wires them to the
+// window and to each other, and runs the start-up and shutdown sequences.
 class Application final : public QObject
 {
     Q_OBJECT
@@ -35,21 +44,35 @@ public:
     void start();
     void shutdown();
 
-    AppState &state() { return m_state; }
     Settings &settings() { return m_settings; }
     MainWindow &window() { return *m_window; }
     PhoneLink &link() { return *m_link; }
     ConnectionManager &connection() { return *m_connection; }
     ProgressWindow &progressWindow() { return *m_progress; }
+    PhoneFolderModel &phoneFolder() { return *m_phoneFolder; }
     PhonePane &phonePane() { return *m_phonePane; }
-    Transfers &transfers() { return *m_transfers; }
+    Thumbnails &thumbnails() { return *m_thumbnails; }
+    DownloadRun &downloadRun() { return *m_downloadRun; }
+    UploadRun &uploadRun() { return *m_uploadRun; }
+    MoveRun &moveRun() { return *m_moveRun; }
     TextExchange &textExchange() { return *m_textExchange; }
-    DataReceiver &dataReceiver() { return *m_dataReceiver; }
+
+    // The state records, by owner.
+    ConnectionState &connectionState() { return m_connectionState; }
+    PhoneFolderState &phoneFolderState() { return m_phoneFolderState; }
+    PendingLists &pending() { return m_pending; }
+    DownloadRunState &downloadRunState() { return m_downloadRunState; }
+    TransferRunState &transferRun() { return m_transferRun; }
 
 private:
+    void wire();
     void showAbout();
 
-    AppState m_state;
+    ConnectionState m_connectionState;
+    PhoneFolderState m_phoneFolderState;
+    PendingLists m_pending;
+    DownloadRunState m_downloadRunState;
+    TransferRunState m_transferRun;
     Settings m_settings;
     std::unique_ptr<MainWindow> m_window;
     std::unique_ptr<Prompter> m_ownPrompter;
@@ -59,10 +82,15 @@ private:
     ConnectionManager *m_connection;
     PcPane *m_pcPane;
     ProgressWindow *m_progress; // owned by the main window
+    PhoneFolderModel *m_phoneFolder;
     PhonePane *m_phonePane;
-    Transfers *m_transfers;
+    Thumbnails *m_thumbnails;
+    OwnerNames *m_ownerNames;
+    DownloadRun *m_downloadRun;
+    UploadRun *m_uploadRun;
+    MoveRun *m_moveRun;
     TextExchange *m_textExchange;
     CommandReceiver *m_commandReceiver;
-    DataReceiver *m_dataReceiver;
+    DataRouter *m_dataRouter;
     bool m_shutDown = false;
 };

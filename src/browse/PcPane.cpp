@@ -1,7 +1,7 @@
 #include "PcPane.h"
 
 #include "platform/FileTypeIcons.h"
-#include "ui/MainWindow.h"
+#include "ui/PcPage.h"
 
 #include <QAbstractFileIconProvider>
 #include <QComboBox>
@@ -13,44 +13,46 @@
 #include <QStandardPaths>
 #include <QTreeView>
 
-PcPane::PcPane(MainWindow &window, FileTypeIcons &icons, QObject *parent)
+PcPane::PcPane(PcPage &page, FileTypeIcons &icons, QObject *parent)
     : QObject(parent)
-    , m_window(window)
+    , m_page(page)
     , m_icons(icons)
+    , m_model(new QStandardItemModel(this))
     , m_folders(new QFileSystemModel(this))
 {
     m_folders->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
     m_folders->setRootPath(QString());
-    QTreeView *tree = m_window.folderTree;
+    m_page.list()->setModel(m_model);
+    QTreeView *tree = m_page.folderTree();
     tree->setModel(m_folders);
     for (int column = 1; column < m_folders->columnCount(); ++column)
         tree->hideColumn(column);
     for (const QFileInfo &drive : QDir::drives())
-        m_window.driveBox->addItem(m_folders->iconProvider()->icon(drive), drive.absoluteFilePath());
+        m_page.driveBox()->addItem(m_folders->iconProvider()->icon(drive), drive.absoluteFilePath());
 
     const QString home = QStandardPaths::writableLocation(QStandardPaths::HomeLocation);
     tree->setCurrentIndex(m_folders->index(home));
     tree->scrollTo(tree->currentIndex());
     connect(tree->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { listCurrentFolder(); });
-    connect(m_window.driveBox, &QComboBox::currentTextChanged, this,
-        [this](const QString &drive) { m_window.folderTree->setCurrentIndex(m_folders->index(drive)); });
+    connect(m_page.driveBox(), &QComboBox::currentTextChanged, this,
+        [this](const QString &drive) { m_page.folderTree()->setCurrentIndex(m_folders->index(drive)); });
 }
 
 QString PcPane::currentFolder() const
 {
-    return m_folders->filePath(m_window.folderTree->currentIndex());
+    return m_folders->filePath(m_page.folderTree()->currentIndex());
 }
 
 void PcPane::listCurrentFolder()
 {
     const QString folder = currentFolder();
     listFolder(folder);
-    m_window.pcPathBox->setText(QDir::toNativeSeparators(folder));
+    m_page.pathBox()->setText(QDir::toNativeSeparators(folder));
 }
 
 void PcPane::listFolder(const QString &folder)
 {
-    QStandardItemModel *model = m_window.pcModel;
+    QStandardItemModel *model = m_model;
     model->removeRows(0, model->rowCount());
     const QDir dir(folder);
     QList<QStandardItem *> rows;

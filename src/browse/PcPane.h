@@ -4,7 +4,8 @@
 #include <QString>
 
 class FileTypeIcons;
-class MainWindow;
+class PcPage;
+class QStandardItemModel;
 class QFileSystemModel;
 
 // The PC page: the folder tree picks a folder, the list shows its entries (folders
@@ -14,7 +15,7 @@ class PcPane final : public QObject
     Q_OBJECT
 
 public:
-    PcPane(MainWindow &window, FileTypeIcons &icons, QObject *parent = nullptr);
+    PcPane(PcPage &page, FileTypeIcons &icons, QObject *parent = nullptr);
 
     // The tree's current folder, the PC side of copy, paste and delete.
     QString currentFolder() const;
@@ -23,7 +24,8 @@ public:
     void listFolder(const QString &folder);
 
 private:
-    MainWindow &m_window;
+    PcPage &m_page;
     FileTypeIcons &m_icons;
+    QStandardItemModel *m_model;
     QFileSystemModel *m_folders;
 };

@@ -1,7 +1,7 @@
 #include "DownloadLink.h"
 
 #include "HttpClient.h"
-#include "app/Settings.h"
+#include "settings/Settings.h"
 
 using namespace Qt::StringLiterals;
 

@@ -4,7 +4,6 @@
 #include "GbkCodec.h"
 #include "Messages.h"
 #include "PhoneLink.h"
-#include "app/AppState.h"
 
 namespace {
 struct Reply
@@ -25,9 +24,8 @@ constexpr Reply replies[] = {
 };
 } // namespace
 
-CommandReceiver::CommandReceiver(AppState &state, PhoneLink &link, QObject *parent)
+CommandReceiver::CommandReceiver(PhoneLink &link, QObject *parent)
     : QObject(parent)
-    , m_state(state)
     , m_link(link)
 {
     connect(&link, &PhoneLink::commandBytesReceived, this, &CommandReceiver::receive);
@@ -35,13 +33,13 @@ CommandReceiver::CommandReceiver(AppState &state, PhoneLink &link, QObject *pare
 
 void CommandReceiver::receive(const QByteArray &bytes, const QString &address)
 {
-    if (m_state.commandBuffer.size() + bytes.size() > maxCommandBufferSize) {
+    if (m_commandBuffer.size() + bytes.size() > maxCommandBufferSize) {
         qCDebug(lcLink) << "command frame beyond" << maxCommandBufferSize << "bytes, dropping" << address;
-        m_state.commandBuffer.clear();
+        m_commandBuffer.clear();
         m_link.dropCommandClient(address);
         return;
     }
-    const std::optional<QByteArray> accumulation = frame::takeFrame(m_state.commandBuffer, bytes);
+    const std::optional<QByteArray> accumulation = frame::takeFrame(m_commandBuffer, bytes);
     if (!accumulation)
         return;
     // Frames that arrived together are each a message of their own.

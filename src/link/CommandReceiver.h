@@ -5,7 +5,6 @@
 #include <QString>
 
 class PhoneLink;
-struct AppState;
 
 // Everything the phone says on the command channel comes in here. It assembles frames
 // in commandBuffer, decodes each message once and recognises it by the first token of
@@ -20,7 +19,10 @@ public:
     // tens of thousands of entries fits many times over.
     static constexpr qsizetype maxCommandBufferSize = 16 * 1024 * 1024;
 
-    CommandReceiver(AppState &state, PhoneLink &link, QObject *parent = nullptr);
+    CommandReceiver(PhoneLink &link, QObject *parent = nullptr);
+
+    // Bytes of an unfinished frame held so far.
+    qsizetype bufferedBytes() const { return m_commandBuffer.size(); }
 
     // Bytes delivered by the command client at address.
     void receive(const QByteArray &bytes, const QString &address);
@@ -38,6 +40,6 @@ Q_SIGNALS:
 private:
     void handle(const QString &text);
 
-    AppState &m_state;
     PhoneLink &m_link;
+    QByteArray m_commandBuffer;
 };

@@ -3,13 +3,9 @@
 #include "GbkCodec.h"
 #include "Messages.h"
 #include "PhoneLink.h"
-#include "app/AppState.h"
-#include "ui/MainWindow.h"
+#include "state/ConnectionState.h"
 #include "ui/Prompter.h"
 
-#include <QLabel>
-#include <QLineEdit>
-#include <QStandardItemModel>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
@@ -19,11 +15,9 @@ namespace {
 const QString noNetworkAddress = u"127.0.0.1"_s;
 } // namespace
 
-ConnectionManager::ConnectionManager(
-    AppState &state, MainWindow &window, PhoneLink &link, Prompter &prompter, QObject *parent)
+ConnectionManager::ConnectionManager(ConnectionState &state, PhoneLink &link, Prompter &prompter, QObject *parent)
     : QObject(parent)
     , m_state(state)
-    , m_window(window)
     , m_link(link)
     , m_prompter(prompter)
 {
@@ -31,12 +25,11 @@ ConnectionManager::ConnectionManager(
     connect(&link, &PhoneLink::commandClientEntered, this, &ConnectionManager::commandClientEntered);
     connect(&link, &PhoneLink::commandClientLeft, this, &ConnectionManager::commandClientLeft);
     connect(&link, &PhoneLink::dataClientEntered, this, &ConnectionManager::dataClientEntered);
-    connect(this, &ConnectionManager::connectedChanged, &window, &MainWindow::showConnectionState);
 }
 
 bool ConnectionManager::connected() const
 {
-    return !m_state.phoneAddress.isEmpty();
+    return !m_link.phoneAddress().isEmpty();
 }
 
 void ConnectionManager::choosePcAddress()
@@ -112,44 +105,42 @@ void ConnectionManager::answerSearch(const QHostAddress &sender)
 
 void ConnectionManager::commandClientEntered(const QString &address)
 {
-    m_state.phoneAddress = address;
-    m_state.phoneHost = hostOf(address);
-    // A data client from another host than the phone's is not the phone's.
-    if (!m_state.phoneDataAddress.isEmpty() && hostOf(m_state.phoneDataAddress) != m_state.phoneHost) {
-        m_link.dropDataClient(m_state.phoneDataAddress);
-        m_state.phoneDataAddress.clear();
+    m_link.setPhoneAddress(address);
+    // A data client that came first is the phone's only if it comes from the same host.
+    const QString dataAddress = m_link.phoneDataAddress();
+    if (!dataAddress.isEmpty() && hostOf(dataAddress) != hostOf(address)) {
+        m_link.dropDataClient(dataAddress);
+        m_link.setPhoneDataAddress({});
     }
     Q_EMIT connectedChanged(true);
-    m_link.connectToPhone(m_state.phoneHost);
+    m_link.connectToPhone(hostOf(address));
     if (m_state.refreshOnConnect) {
         m_state.refreshOnConnect = 0;
-        m_link.sendCommand(msg::expandDirRequest(m_window.phonePathBox->text()));
+        Q_EMIT phoneReturned();
     }
 }
 
 void ConnectionManager::commandClientLeft(const QString &)
 {
-    m_state.phoneAddress.clear();
-    m_state.phoneDataAddress.clear();
+    m_link.setPhoneAddress({});
+    m_link.setPhoneDataAddress({});
     m_state.refreshOnConnect = 1;
     Q_EMIT connectedChanged(false);
-    m_window.connectionHint->setText(u"已断开,打开手机端程序后点击连接按钮可连接"_s);
-    m_state.pcSourcePaths.clear();
-    m_state.pcNames.clear();
-    m_state.pcHeaderList.clear();
-    m_state.uploadIndex = 0;
-    m_window.phoneModel->removeRows(0, m_window.phoneModel->rowCount());
+    Q_EMIT phoneLeft();
     connectButtonClicked();
 }
 
 void ConnectionManager::dataClientEntered(const QString &address)
 {
-    if (!m_state.phoneHost.isEmpty() && hostOf(address) != m_state.phoneHost) {
+    // Judged against the command client present now; one that arrives later checks a
+    // data client that came first.
+    const QString phoneHost = hostOf(m_link.phoneAddress());
+    if (!phoneHost.isEmpty() && hostOf(address) != phoneHost) {
         qCDebug(lcLink) << "dropped a data client from a foreign host:" << address;
         m_link.dropDataClient(address);
         return;
     }
-    m_state.phoneDataAddress = address;
+    m_link.setPhoneDataAddress(address);
 }
 
 bool ConnectionManager::guard(std::function<void()> answered)
@@ -174,7 +165,7 @@ void ConnectionManager::connectButtonClicked()
     m_prompter.askYesNo(u"已经连接上手机,要断开与手机的连接吗?"_s, [this](bool yes) {
         if (!yes)
             return;
-        m_link.dropCommandClient(m_state.phoneAddress);
-        m_link.dropDataClient(m_state.phoneDataAddress);
+        m_link.dropCommandClient(m_link.phoneAddress());
+        m_link.dropDataClient(m_link.phoneDataAddress());
     });
 }

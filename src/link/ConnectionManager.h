@@ -8,14 +8,14 @@
 
 #include <functional>
 
-class MainWindow;
 class PhoneLink;
 class Prompter;
-struct AppState;
+struct ConnectionState;
 
 // Discovery and the connection state. The state has one source of truth: a command
-// client is known (phoneAddress is not empty). The status label, the connect button's
-// picture and its tip are rendered from it.
+// client is known (the link's phoneAddress is not empty). The window renders the status
+// label, the connect button's picture and its tip from connectedChanged; each subsystem
+// forgets its own state on phoneLeft.
 class ConnectionManager final : public QObject
 {
     Q_OBJECT
@@ -25,8 +25,7 @@ public:
     // so a flood of search datagrams cannot make us flood the network.
     static constexpr int searchAnswerIntervalMs = 300;
 
-    ConnectionManager(
-        AppState &state, MainWindow &window, PhoneLink &link, Prompter &prompter, QObject *parent = nullptr);
+    ConnectionManager(ConnectionState &state, PhoneLink &link, Prompter &prompter, QObject *parent = nullptr);
 
     bool connected() const;
 
@@ -44,6 +43,11 @@ public:
 
 Q_SIGNALS:
     void connectedChanged(bool connected);
+    // The phone's command connection has gone.
+    void phoneLeft();
+    // A phone connected after an earlier one had left: the folder shown should be asked
+    // for again.
+    void phoneReturned();
 
 private:
     void datagramReceived(const QByteArray &bytes, const QHostAddress &sender);
@@ -53,8 +57,7 @@ private:
     void dataClientEntered(const QString &address);
     void announceFrom(const QHostAddress &address, const QHostAddress &to);
 
-    AppState &m_state;
-    MainWindow &m_window;
+    ConnectionState &m_state;
     PhoneLink &m_link;
     Prompter &m_prompter;
     QElapsedTimer m_lastSearchAnswer;

@@ -2,7 +2,6 @@
 
 #include "Frame.h"
 #include "GbkCodec.h"
-#include "app/AppState.h"
 
 #include <QNetworkDatagram>
 #include <QTcpServer>
@@ -27,9 +26,8 @@ QString hostOf(const QString &address)
     return address.section(u':', 0, 0);
 }
 
-PhoneLink::PhoneLink(AppState &state, const NetworkConfig &config, QObject *parent)
+PhoneLink::PhoneLink(const NetworkConfig &config, QObject *parent)
     : QObject(parent)
-    , m_state(state)
     , m_config(config)
     , m_searchSocket(new QUdpSocket(this))
     , m_sendSocket(new QUdpSocket(this))
@@ -114,7 +112,7 @@ bool PhoneLink::sendCommand(QStringView text)
         qCWarning(lcLink) << "not sent, no GBK form:" << text;
         return false;
     }
-    if (QTcpSocket *socket = m_commandClients.value(m_state.phoneAddress)) {
+    if (QTcpSocket *socket = m_commandClients.value(m_phoneAddress)) {
         socket->write(frame::build(*payload));
         // Hand the bytes to the system now: a goodbye must not wait for the event loop
         // that is about to end.
@@ -131,7 +129,7 @@ void PhoneLink::sendDataFrame(QByteArrayView bytes)
 
 QTcpSocket *PhoneLink::dataClient() const
 {
-    return m_dataClients.value(m_state.phoneDataAddress);
+    return m_dataClients.value(m_phoneDataAddress);
 }
 
 void PhoneLink::sendDatagram(const QByteArray &bytes, const QHostAddress &to, quint16 port)

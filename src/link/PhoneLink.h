@@ -14,13 +14,12 @@ Q_DECLARE_LOGGING_CATEGORY(lcLink)
 class QTcpServer;
 class QTcpSocket;
 class QUdpSocket;
-struct AppState;
 
 // The sockets: the UDP socket that hears the phone's search, the two listening sockets
 // of the command and data channels, and the client socket to the phone's own port.
-// Clients are named by their address text ("ip:port"), and a send goes to the client
-// whose address the state holds. This class only moves bytes; what they mean is decided
-// by the receivers that listen to its signals.
+// Clients are named by their address text ("ip:port"). Which of them are the phone's is
+// decided by the connection manager; sends go to those two. This class only moves
+// bytes; what they mean is decided by the receivers that listen to its signals.
 class PhoneLink final : public QObject
 {
     Q_OBJECT
@@ -34,7 +33,7 @@ public:
     // hands on at most this much, whatever the phone sends.
     static constexpr qint64 maxReadChunk = 1024 * 1024;
 
-    PhoneLink(AppState &state, const NetworkConfig &config, QObject *parent = nullptr);
+    explicit PhoneLink(const NetworkConfig &config, QObject *parent = nullptr);
     ~PhoneLink() override;
 
     // Binds and listens. A port that cannot be bound is not fatal (the phone then cannot
@@ -42,6 +41,12 @@ public:
     bool start();
 
     const NetworkConfig &config() const { return m_config; }
+
+    // The phone's command and data clients; empty while there is none.
+    const QString &phoneAddress() const { return m_phoneAddress; }
+    const QString &phoneDataAddress() const { return m_phoneDataAddress; }
+    void setPhoneAddress(const QString &address) { m_phoneAddress = address; }
+    void setPhoneDataAddress(const QString &address) { m_phoneDataAddress = address; }
 
     // Frames the GBK form of text and sends it to the command client phoneAddress.
     // False, and nothing sent, when the text has no GBK form.
@@ -76,8 +81,9 @@ private:
     void acceptClients(QTcpServer *server, Clients &clients, bool commandChannel);
     void readDatagrams();
 
-    AppState &m_state;
     NetworkConfig m_config;
+    QString m_phoneAddress;
+    QString m_phoneDataAddress;
     QUdpSocket *m_searchSocket;
     QUdpSocket *m_sendSocket;
     QTcpServer *m_commandServer;

@@ -1,10 +1,8 @@
 #include "TextExchange.h"
 
-#include "app/AppState.h"
 #include "link/GbkCodec.h"
 #include "link/Messages.h"
 #include "link/PhoneLink.h"
-#include "ui/MainWindow.h"
 #include "ui/Prompter.h"
 #include "ui/TextWindow.h"
 
@@ -15,9 +13,8 @@
 
 using namespace Qt::StringLiterals;
 
-TextExchange::TextExchange(AppState &state, MainWindow &window, PhoneLink &link, Prompter &prompter, QObject *parent)
+TextExchange::TextExchange(QWidget &window, PhoneLink &link, Prompter &prompter, QObject *parent)
     : QObject(parent)
-    , m_state(state)
     , m_window(window)
     , m_link(link)
     , m_prompter(prompter)
@@ -33,8 +30,8 @@ void TextExchange::open()
     m_textWindow->setAttribute(Qt::WA_DeleteOnClose);
     connect(m_textWindow->sendButton, &QPushButton::clicked, this, &TextExchange::send);
     connect(m_textWindow->copyButton, &QPushButton::clicked, this, &TextExchange::copy);
-    m_textWindow->textBox->setPlainText(m_state.pendingText);
-    m_state.pendingText.clear();
+    m_textWindow->textBox->setPlainText(m_pendingText);
+    m_pendingText.clear();
     // open(), not exec(): this may run inside the command channel's handler, and the
     // channel has to keep delivering while the window is up.
     m_textWindow->open();
@@ -47,7 +44,7 @@ TextWindow *TextExchange::window() const
 
 void TextExchange::deliver(const QString &text)
 {
-    m_state.pendingText = text;
+    m_pendingText = text;
     if (m_textWindow)
         m_textWindow->textBox->setPlainText(text);
     else

@@ -4,11 +4,10 @@
 #include <QPointer>
 #include <QString>
 
-class MainWindow;
 class PhoneLink;
 class Prompter;
 class TextWindow;
-struct AppState;
+class QWidget;
 
 // Short texts both ways: the text window sends the box's text to the phone, and a text
 // from the phone pops the window up (or replaces the box of the open one).
@@ -17,7 +16,7 @@ class TextExchange final : public QObject
     Q_OBJECT
 
 public:
-    TextExchange(AppState &state, MainWindow &window, PhoneLink &link, Prompter &prompter, QObject *parent = nullptr);
+    TextExchange(QWidget &window, PhoneLink &link, Prompter &prompter, QObject *parent = nullptr);
 
     // Opens the window modally, showing the text that waits in pendingText.
     void open();
@@ -26,13 +25,15 @@ public:
 
     // The open window; null while it is closed.
     TextWindow *window() const;
+    const QString &pendingText() const { return m_pendingText; }
 
 private:
     void send();
     void copy();
 
-    AppState &m_state;
-    MainWindow &m_window;
+    QWidget &m_window;
+    // The last text received, waiting to be shown.
+    QString m_pendingText;
     PhoneLink &m_link;
     Prompter &m_prompter;
     QPointer<TextWindow> m_textWindow;

@@ -3,13 +3,19 @@
 #include "RawPeer.h"
 #include "TestApp.h"
 #include "TestPorts.h"
+#include "browse/PhoneFolderModel.h"
+#include "browse/PhonePane.h"
 #include "download/DownloadWindow.h"
 #include "link/ConnectionManager.h"
 #include "link/Frame.h"
 #include "link/GbkCodec.h"
 #include "link/PhoneLink.h"
 #include "ui/BalloonTips.h"
+#include "ui/EditActions.h"
 #include "ui/MainWindow.h"
+#include "ui/PcPage.h"
+#include "ui/PhonePage.h"
+#include "ui/TopBar.h"
 
 #include <QAction>
 #include <QLabel>
@@ -44,7 +50,7 @@ private Q_SLOTS:
     void terminatedProgramSaysGoodbye();
 
 private:
-    static QLabel *statusLabel(TestApp &t) { return t.app->window().statusLabel; }
+    static QLabel *statusLabel(TestApp &t) { return t.app->window().topBar().statusLabel(); }
 };
 
 void TestMainWindow::startUpState()
@@ -57,23 +63,23 @@ void TestMainWindow::startUpState()
 
     QCOMPARE(window.windowTitle(), u"DozozaDUr V6.2"_s);
     QCOMPARE(window.size(), QSize(810, 559));
-    QVERIFY(!window.pasteAction->isEnabled());
-    QVERIFY(!window.pasteButton->isEnabled()); // the button is the action
-    QVERIFY(!window.pasteButton->icon().isNull()); // and keeps its picture when the action changes
-    QCOMPARE(window.statusLabel->text(), u"已断开"_s);
-    QCOMPARE(window.statusLabel->palette().color(QPalette::WindowText), QColor(0, 0, 255));
-    QCOMPARE(window.connectButton->toolTip(), u"连接手机"_s);
-    QVERIFY(window.favouritesList->isHidden());
+    QVERIFY(!window.actions().paste()->isEnabled());
+    QVERIFY(!window.topBar().pasteButton()->isEnabled()); // the button is the action
+    QVERIFY(!window.topBar().pasteButton()->icon().isNull()); // and keeps its picture when the action changes
+    QCOMPARE(window.topBar().statusLabel()->text(), u"已断开"_s);
+    QCOMPARE(window.topBar().statusLabel()->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+    QCOMPARE(window.topBar().connectButton()->toolTip(), u"连接手机"_s);
+    QVERIFY(window.phone().favouritesList()->isHidden());
     QTRY_COMPARE(peer.announcements.size(), 1);
     QCOMPARE(peer.announcements.first(), gbk::encodeLossy(u"电脑端|127.0.0.1"));
     QTest::qWait(100);
     QCOMPARE(peer.announcements.size(), 1);
 
     // The download button has no tip of its own; its area's tip shows over it.
-    QVERIFY(window.downloadButton->toolTip().isEmpty());
-    const QPoint centre = window.downloadButton->geometry().center();
-    QCOMPARE(window.tips->areaTipAt(centre), u"下载手机端程序"_s);
-    QCOMPARE(window.tips->areaTipAt(window.cutButton->geometry().center()), u"剪切"_s);
+    QVERIFY(window.topBar().downloadButton()->toolTip().isEmpty());
+    const QPoint centre = window.topBar().downloadButton()->geometry().center();
+    QCOMPARE(window.tips().areaTipAt(centre), u"下载手机端程序"_s);
+    QCOMPARE(window.tips().areaTipAt(window.topBar().cutButton()->geometry().center()), u"剪切"_s);
 }
 
 void TestMainWindow::controlsKeepTheirDesignNames_data()
@@ -105,11 +111,11 @@ void TestMainWindow::shutdownSaysGoodbyeBeforeDropping()
 {
     TestApp t;
     t.start();
-    t.app->state().phoneClipText = u"/sdcard/a.jpg\r\n/sdcard/b.jpg"_s;
+    t.app->pending().phoneClipText = u"/sdcard/a.jpg\r\n/sdcard/b.jpg"_s;
     RawPeer peer(t.portBase);
     QVERIFY(peer.connectCommand());
     QVERIFY(peer.connectData());
-    QTRY_VERIFY(!t.app->state().phoneDataAddress.isEmpty());
+    QTRY_VERIFY(!t.app->link().phoneDataAddress().isEmpty());
 
     t.app->window().close();
 
@@ -125,24 +131,24 @@ void TestMainWindow::connectionStateFollowsTheCommandClient()
     QVERIFY(peer.listenForAnnouncements());
     t.start();
     QTRY_COMPARE(peer.announcements.size(), 1);
-    t.app->window().phoneModel->appendRow(new QStandardItem(u"DCIM"_s));
-    t.app->state().pcSourcePaths = { u"/tmp/a"_s };
-    t.app->state().uploadIndex = 2;
+    t.app->phonePane().showListing(u"/sdcard/DCIM"_s);
+    t.app->pending().pcSourcePaths = { u"/tmp/a"_s };
+    t.app->transferRun().uploadIndex = 2;
 
     QVERIFY(peer.connectCommand());
     QTRY_COMPARE(statusLabel(t)->text(), u"已连接"_s);
     QCOMPARE(statusLabel(t)->palette().color(QPalette::WindowText), QColor(255, 0, 0));
-    QCOMPARE(t.app->window().connectButton->toolTip(), u"断开手机连接"_s);
-    QCOMPARE(t.app->state().phoneHost, u"127.0.0.1"_s);
+    QCOMPARE(t.app->window().topBar().connectButton()->toolTip(), u"断开手机连接"_s);
+    QCOMPARE(hostOf(t.app->link().phoneAddress()), u"127.0.0.1"_s);
 
     peer.command->disconnectFromHost();
     QTRY_COMPARE(statusLabel(t)->text(), u"已断开"_s);
-    QCOMPARE(t.app->window().connectButton->toolTip(), u"连接手机"_s);
-    QCOMPARE(t.app->window().connectionHint->text(), u"已断开,打开手机端程序后点击连接按钮可连接"_s);
-    QVERIFY(t.app->state().phoneAddress.isEmpty());
-    QVERIFY(t.app->state().pcSourcePaths.isEmpty());
-    QCOMPARE(t.app->state().uploadIndex, 0);
-    QCOMPARE(t.app->window().phoneModel->rowCount(), 0);
+    QCOMPARE(t.app->window().topBar().connectButton()->toolTip(), u"连接手机"_s);
+    QCOMPARE(t.app->window().topBar().connectionHint()->text(), u"已断开,打开手机端程序后点击连接按钮可连接"_s);
+    QVERIFY(t.app->link().phoneAddress().isEmpty());
+    QVERIFY(t.app->pending().pcSourcePaths.isEmpty());
+    QCOMPARE(t.app->transferRun().uploadIndex, 0);
+    QCOMPARE(t.app->phoneFolder().rowCount(), 0);
     // Every disconnection announces exactly once.
     QTRY_COMPARE(peer.announcements.size(), 2);
     QTest::qWait(100);
@@ -153,7 +159,7 @@ void TestMainWindow::reconnectAsksForTheShownFolder()
 {
     TestApp t;
     t.start();
-    t.app->window().phonePathBox->setText(u"/sdcard/DCIM/"_s);
+    t.app->window().phone().pathBox()->setText(u"/sdcard/DCIM/"_s);
     RawPeer first(t.portBase);
     QVERIFY(first.connectCommand());
     QTRY_COMPARE(statusLabel(t)->text(), u"已连接"_s);
@@ -165,7 +171,7 @@ void TestMainWindow::reconnectAsksForTheShownFolder()
     RawPeer second(t.portBase);
     QVERIFY(second.connectCommand());
     QTRY_COMPARE(second.commandTexts(), QStringList { u"|展开目录|/sdcard/DCIM/"_s });
-    QCOMPARE(t.app->state().refreshOnConnect, 0);
+    QCOMPARE(t.app->connectionState().refreshOnConnect, 0);
 }
 
 void TestMainWindow::newestCommandClientWins()
@@ -175,10 +181,10 @@ void TestMainWindow::newestCommandClientWins()
     RawPeer older(t.portBase);
     RawPeer newer(t.portBase);
     QVERIFY(older.connectCommand());
-    QTRY_VERIFY(!t.app->state().phoneAddress.isEmpty());
-    const QString olderAddress = t.app->state().phoneAddress;
+    QTRY_VERIFY(!t.app->link().phoneAddress().isEmpty());
+    const QString olderAddress = t.app->link().phoneAddress();
     QVERIFY(newer.connectCommand());
-    QTRY_VERIFY(t.app->state().phoneAddress != olderAddress);
+    QTRY_VERIFY(t.app->link().phoneAddress() != olderAddress);
     QCOMPARE(older.command->state(), QAbstractSocket::ConnectedState); // superseded, not dropped
 
     t.app->link().sendCommand(u"|请继续发送|");
@@ -188,7 +194,7 @@ void TestMainWindow::newestCommandClientWins()
     // Any command client leaving disconnects, whichever it was.
     older.command->disconnectFromHost();
     QTRY_COMPARE(statusLabel(t)->text(), u"已断开"_s);
-    QVERIFY(t.app->state().phoneAddress.isEmpty());
+    QVERIFY(t.app->link().phoneAddress().isEmpty());
 }
 
 void TestMainWindow::dataClientFromAForeignHostIsDropped()
@@ -198,13 +204,13 @@ void TestMainWindow::dataClientFromAForeignHostIsDropped()
     RawPeer phone(t.portBase);
     QVERIFY(phone.connectCommand());
     QVERIFY(phone.connectData());
-    QTRY_VERIFY(!t.app->state().phoneDataAddress.isEmpty());
-    const QString phoneData = t.app->state().phoneDataAddress;
+    QTRY_VERIFY(!t.app->link().phoneDataAddress().isEmpty());
+    const QString phoneData = t.app->link().phoneDataAddress();
 
     RawPeer stranger(t.portBase, QHostAddress(u"127.0.0.2"_s));
     QVERIFY(stranger.connectData());
     QTRY_COMPARE(stranger.data->state(), QAbstractSocket::UnconnectedState);
-    QCOMPARE(t.app->state().phoneDataAddress, phoneData);
+    QCOMPARE(t.app->link().phoneDataAddress(), phoneData);
 }
 
 void TestMainWindow::clientsBeyondTheLimitAreRefused()
@@ -256,14 +262,14 @@ void TestMainWindow::disconnectOnlyOnYes()
     QTRY_COMPARE(statusLabel(t)->text(), u"已连接"_s);
 
     t.prompter.queueYesNo(false);
-    t.app->window().connectButton->click();
+    t.app->window().topBar().connectButton()->click();
     QCOMPARE(t.prompter.shown.last(), u"已经连接上手机,要断开与手机的连接吗?"_s);
     QTest::qWait(50);
     QCOMPARE(statusLabel(t)->text(), u"已连接"_s);
     QCOMPARE(peer.command->state(), QAbstractSocket::ConnectedState);
 
     t.prompter.queueYesNo(true);
-    t.app->window().connectButton->click();
+    t.app->window().topBar().connectButton()->click();
     QTRY_COMPARE(statusLabel(t)->text(), u"已断开"_s);
     QTRY_COMPARE(peer.command->state(), QAbstractSocket::UnconnectedState);
 }
@@ -289,7 +295,7 @@ void TestMainWindow::downloadButtonAsksOnlyWhileConnected()
     TestApp t;
     t.start();
     MainWindow &window = t.app->window();
-    window.downloadButton->click();
+    window.topBar().downloadButton()->click();
     QVERIFY(t.prompter.shown.isEmpty());
     QTRY_VERIFY(window.findChild<DownloadWindow *>());
     window.findChild<DownloadWindow *>()->close();
@@ -299,7 +305,7 @@ void TestMainWindow::downloadButtonAsksOnlyWhileConnected()
     QVERIFY(peer.connectCommand());
     QTRY_COMPARE(statusLabel(t)->text(), u"已连接"_s);
     t.prompter.queueYesNo(false);
-    window.downloadButton->click();
+    window.topBar().downloadButton()->click();
     QCOMPARE(t.prompter.shown, QStringList { u"您已经安装手机端,还要下载吗?"_s });
     QTest::qWait(50);
     QVERIFY(!window.findChild<DownloadWindow *>());

@@ -1,13 +1,25 @@
 // Directory listings from the phone filling the phone page: rows, icons, the path box,
 // the file details and the phone's name line. Listings arrive through a raw peer.
 #include "AppWithPeer.h"
-#include "app/AppState.h"
+#include "browse/PhoneFolderModel.h"
+#include "browse/PhonePane.h"
+#include "browse/Thumbnails.h"
+#include "fileops/DownloadRun.h"
+#include "fileops/MoveRun.h"
+#include "fileops/UploadRun.h"
+#include "link/PhoneLink.h"
 #include "platform/FileTypeIcons.h"
+#include "textx/TextExchange.h"
+#include "ui/EditActions.h"
 #include "ui/MainWindow.h"
+#include "ui/PcPage.h"
+#include "ui/PhonePage.h"
+#include "ui/TopBar.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTest>
 
@@ -22,22 +34,36 @@ struct Phone final : AppWithPeer
     // Sends a listing and waits until it has been shown.
     bool list(const QString &text)
     {
-        state().phoneDirCount = -1;
+        QSignalSpy shown(&app().phoneFolder(), &QAbstractItemModel::modelReset);
         peer.sendCommandText(text);
-        return QTest::qWaitFor([this] { return state().phoneDirCount != -1; });
+        return shown.wait();
     }
 
     // Each row's caption, a folder's followed by "/".
     QStringList rows()
     {
         QStringList captions;
-        QStandardItemModel *model = window().phoneModel;
-        for (int row = 0; row < model->rowCount(); ++row)
-            captions.append(model->item(row)->text() + (row < state().phoneDirCount ? u"/"_s : QString()));
+        const PhoneFolderModel &model = app().phoneFolder();
+        for (int row = 0; row < model.rowCount(); ++row)
+            captions.append(model.row(row).name + (model.isFolderRow(row) ? u"/"_s : QString()));
         return captions;
     }
 
-    QImage iconOf(int row) { return window().phoneModel->item(row)->icon().pixmap(16).toImage(); }
+    // Each file row's size and time, "size@time"; -1 for an unknown size.
+    QStringList details()
+    {
+        QStringList values;
+        const PhoneFolderModel &model = app().phoneFolder();
+        for (int row = model.folderCount(); row < model.rowCount(); ++row)
+            values.append(QString::number(model.row(row).size) + u'@' + model.row(row).time);
+        return values;
+    }
+
+    QImage iconOf(int row)
+    {
+        const QModelIndex index = app().phoneFolder().index(row, 0);
+        return index.data(Qt::DecorationRole).value<QIcon>().pixmap(16).toImage();
+    }
 };
 
 QImage picture(const QIcon &icon)
@@ -65,18 +91,17 @@ void TestPhoneListing::fiveSections()
     Phone p;
     QVERIFY(p.connect());
     QVERIFY(p.t.app->settings().writeSetting(u"手机登记", u"手机Y2", u"张三"));
-    p.window().phonePathBox->setText(u"/somewhere/else/"_s);
+    p.window().phone().pathBox()->setText(u"/somewhere/else/"_s);
     QApplication::setOverrideCursor(Qt::WaitCursor);
 
     QVERIFY(p.list(u"/sdcard/DCIM|/sdcard/Music"_s + sep + u"/sdcard/a.txt|文件|/sdcard/setup.exe"_s + sep + u"5;70"_s
         + sep + u"2024-01-02 03:04;2024-05-06 07:08"_s + sep + u"X1"_s));
     QCOMPARE(p.rows(), (QStringList { u"DCIM/"_s, u"Music/"_s, u"a.txt"_s, u"setup.exe"_s }));
-    QCOMPARE(p.state().phoneDirCount, 2);
-    QCOMPARE(p.window().phonePathBox->text(), u"/sdcard/"_s);
-    QCOMPARE(p.state().fileSizes, (QStringList { u"5"_s, u"70"_s }));
-    QCOMPARE(p.state().fileTimes, (QStringList { u"2024-01-02 03:04"_s, u"2024-05-06 07:08"_s }));
-    QCOMPARE(p.state().currentPhoneKey, u"手机X1"_s);
-    QCOMPARE(p.window().connectionHint->text(), u"当前连接手机:未登记"_s);
+    QCOMPARE(p.app().phoneFolder().folderCount(), 2);
+    QCOMPARE(p.window().phone().pathBox()->text(), u"/sdcard/"_s);
+    QCOMPARE(p.details(), (QStringList { u"5@2024-01-02 03:04"_s, u"70@2024-05-06 07:08"_s }));
+    QCOMPARE(p.app().phoneFolderState().currentPhoneKey, u"手机X1"_s);
+    QCOMPARE(p.window().topBar().connectionHint()->text(), u"当前连接手机:未登记"_s);
     QVERIFY(!QApplication::overrideCursor());
 
     FileTypeIcons icons;
@@ -89,8 +114,8 @@ void TestPhoneListing::fiveSections()
 
     // Another phone: its own key and its recorded owner.
     QVERIFY(p.list(u"/sdcard/DCIM"_s + sep + sep + sep + sep + u"Y2"_s));
-    QCOMPARE(p.state().currentPhoneKey, u"手机Y2"_s);
-    QCOMPARE(p.window().connectionHint->text(), u"当前连接手机:张三"_s);
+    QCOMPARE(p.app().phoneFolderState().currentPhoneKey, u"手机Y2"_s);
+    QCOMPARE(p.window().topBar().connectionHint()->text(), u"当前连接手机:张三"_s);
 }
 
 void TestPhoneListing::rowsAndPathBox_data()
@@ -134,12 +159,12 @@ void TestPhoneListing::rowsAndPathBox()
     QFETCH(QString, boxAfter);
     Phone p;
     QVERIFY(p.connect());
-    p.window().phonePathBox->setText(boxBefore);
-    p.state().lastRequestedPhonePath = requested;
+    p.window().phone().pathBox()->setText(boxBefore);
+    p.app().phoneFolderState().lastRequestedPhonePath = requested;
     QVERIFY(p.list(listing));
     QCOMPARE(p.rows(), rows);
-    QCOMPARE(p.window().phonePathBox->text(), boxAfter);
-    QVERIFY(p.state().lastRequestedPhonePath.isEmpty());
+    QCOMPARE(p.window().phone().pathBox()->text(), boxAfter);
+    QVERIFY(p.app().phoneFolderState().lastRequestedPhonePath.isEmpty());
 }
 
 // Fault: a short listing wiping what it does not carry, or the phone key and name line
@@ -149,18 +174,16 @@ void TestPhoneListing::missingSectionsKeepTheOldValues()
     Phone p;
     QVERIFY(p.connect());
     QVERIFY(p.list(u"/s/d"_s + sep + u"/s/a.txt"_s + sep + u"5"_s + sep + u"t1"_s + sep + u"X1"_s));
-    p.window().connectionHint->setText(u"hint"_s);
+    p.window().topBar().connectionHint()->setText(u"hint"_s);
 
     QVERIFY(p.list(u"/s/e"_s + sep + u"/s/b.txt|文件|/s/c.txt"_s));
     QCOMPARE(p.rows(), (QStringList { u"e/"_s, u"b.txt"_s, u"c.txt"_s }));
-    QCOMPARE(p.state().fileSizes, QStringList { u"5"_s });
-    QCOMPARE(p.state().fileTimes, QStringList { u"t1"_s });
-    QCOMPARE(p.state().currentPhoneKey, u"手机X1"_s);
-    QCOMPARE(p.window().connectionHint->text(), u"hint"_s);
+    QCOMPARE(p.details(), (QStringList { u"5@t1"_s, u"-1@"_s }));
+    QCOMPARE(p.app().phoneFolderState().currentPhoneKey, u"手机X1"_s);
+    QCOMPARE(p.window().topBar().connectionHint()->text(), u"hint"_s);
 
     QVERIFY(p.list(u"/s/e"_s + sep + u"/s/b.txt"_s + sep + u"9"_s));
-    QCOMPARE(p.state().fileSizes, QStringList { u"9"_s });
-    QCOMPARE(p.state().fileTimes, QStringList { u"t1"_s });
+    QCOMPARE(p.details(), QStringList { u"9@t1"_s });
 }
 
 // Fault: rows appended to the old ones instead of replacing them; a request that was
@@ -169,15 +192,15 @@ void TestPhoneListing::sameListingTwiceShowsEachRowOnce()
 {
     Phone p;
     QVERIFY(p.connect());
-    p.state().lastRequestedPhonePath = u"/sdcard/DCIM/"_s;
+    p.app().phoneFolderState().lastRequestedPhonePath = u"/sdcard/DCIM/"_s;
     const QString listing = u"/sdcard/DCIM/a"_s + sep + u"/sdcard/DCIM/b.jpg"_s;
     QVERIFY(p.list(listing));
     QVERIFY(p.list(listing));
     QCOMPARE(p.rows(), (QStringList { u"a/"_s, u"b.jpg"_s }));
-    QCOMPARE(p.window().phonePathBox->text(), u"/sdcard/DCIM/"_s);
+    QCOMPARE(p.window().phone().pathBox()->text(), u"/sdcard/DCIM/"_s);
 
     QVERIFY(p.list(u"/sdcard/Music/m"_s));
-    QCOMPARE(p.window().phonePathBox->text(), u"/sdcard/Music/"_s);
+    QCOMPARE(p.window().phone().pathBox()->text(), u"/sdcard/Music/"_s);
 }
 
 QTEST_MAIN(TestPhoneListing)

@@ -4,11 +4,20 @@
 #include "AppWithPeer.h"
 #include "PhonePeer.h"
 #include "TestPorts.h"
-#include "app/AppState.h"
+#include "browse/PhoneFolderModel.h"
 #include "browse/PhonePane.h"
+#include "browse/Thumbnails.h"
+#include "fileops/DownloadRun.h"
+#include "fileops/MoveRun.h"
+#include "fileops/UploadRun.h"
 #include "link/PhoneLink.h"
+#include "textx/TextExchange.h"
 #include "ui/ChangeFolderDialog.h"
+#include "ui/EditActions.h"
 #include "ui/MainWindow.h"
+#include "ui/PcPage.h"
+#include "ui/PhonePage.h"
+#include "ui/TopBar.h"
 
 #include <QAction>
 #include <QApplication>
@@ -38,9 +47,9 @@ struct Nav final : AppWithPeer
     {
         if (connected)
             ok = connect();
-        window().tabBar->setCurrentIndex(MainWindow::phonePage);
+        window().tabBar()->setCurrentIndex(MainWindow::phonePage);
         pane().showListing(u"/sdcard/DCIM|/sdcard/Music"_s + sep + u"/sdcard/a.txt|文件|/sdcard/b.jpg"_s);
-        state().thumbnails = { "picture" };
+        app().phoneFolder().setPicture(0, "picture");
     }
 
     ~Nav()
@@ -50,9 +59,18 @@ struct Nav final : AppWithPeer
     }
 
     PhonePane &pane() { return t.app->phonePane(); }
-    QListView *list() { return window().phoneList; }
+    QListView *list() { return window().phone().list(); }
+    bool hasPictures()
+    {
+        const PhoneFolderModel &folder = app().phoneFolder();
+        for (int row = 0; row < folder.rowCount(); ++row) {
+            if (!folder.row(row).picture.isEmpty())
+                return true;
+        }
+        return false;
+    }
     QWidget *viewport() { return list()->viewport(); }
-    QPoint rowCentre(int row) { return list()->visualRect(window().phoneModel->index(row, 0)).center(); }
+    QPoint rowCentre(int row) { return list()->visualRect(window().phone().list()->model()->index(row, 0)).center(); }
     QPoint blank() { return { 300, viewport()->height() - 10 }; }
 
     // Everything the phone was sent since the last call: a marker sent last shows that
@@ -83,7 +101,7 @@ void doubleClick(QListView *list, QPoint point)
 
 ChangeFolderDialog *openDialog(Nav &n)
 {
-    n.window().locateAction->trigger();
+    n.window().actions().locate()->trigger();
     return n.window().findChild<ChangeFolderDialog *>();
 }
 } // namespace
@@ -119,9 +137,9 @@ void TestPhoneNavigation::openFolderRow()
     QVERIFY(n.ok);
     doubleClick(n.list(), n.rowCentre(0));
     QCOMPARE(n.requests(), QStringList { u"|展开目录|/sdcard/DCIM"_s });
-    QCOMPARE(n.window().phonePathBox->text(), u"/sdcard/DCIM/"_s);
-    QCOMPARE(n.state().lastRequestedPhonePath, u"/sdcard/DCIM/"_s);
-    QVERIFY(n.state().thumbnails.isEmpty());
+    QCOMPARE(n.window().phone().pathBox()->text(), u"/sdcard/DCIM/"_s);
+    QCOMPARE(n.app().phoneFolderState().lastRequestedPhonePath, u"/sdcard/DCIM/"_s);
+    QVERIFY(!n.hasPictures());
     QVERIFY(QGuiApplication::overrideCursor());
 }
 
@@ -148,14 +166,14 @@ void TestPhoneNavigation::openRowWithoutFolder()
     QFETCH(QString, lastRequested);
     Nav n;
     QVERIFY(n.ok);
-    QSignalSpy rename(n.window().renameAction, &QAction::triggered);
-    n.list()->setCurrentIndex(n.window().phoneModel->index(row, 0));
+    QSignalSpy rename(n.window().actions().rename(), &QAction::triggered);
+    n.list()->setCurrentIndex(n.window().phone().list()->model()->index(row, 0));
     doubleClick(n.list(), row < 0 ? n.blank() : n.rowCentre(row));
     QCOMPARE(n.requests(), requests);
     QCOMPARE(rename.size(), renames);
-    QCOMPARE(n.window().phonePathBox->text(), u"/sdcard/"_s);
-    QCOMPARE(n.state().lastRequestedPhonePath, lastRequested);
-    QCOMPARE(n.state().thumbnails.isEmpty(), !renames);
+    QCOMPARE(n.window().phone().pathBox()->text(), u"/sdcard/"_s);
+    QCOMPARE(n.app().phoneFolderState().lastRequestedPhonePath, lastRequested);
+    QCOMPARE(!n.hasPictures(), !renames);
 }
 
 void TestPhoneNavigation::goUp_data()
@@ -177,15 +195,15 @@ void TestPhoneNavigation::goUp()
     QFETCH(QString, parent);
     Nav n;
     QVERIFY(n.ok);
-    n.window().phonePathBox->setText(box);
-    n.state().lastRequestedPhonePath = u"/stale/"_s;
-    n.window().favouritesList->show();
-    n.window().upButton->click();
+    n.window().phone().pathBox()->setText(box);
+    n.app().phoneFolderState().lastRequestedPhonePath = u"/stale/"_s;
+    n.window().phone().favouritesList()->show();
+    n.window().phone().upButton()->click();
     QCOMPARE(n.requests(), QStringList { u"|展开目录|"_s + parent });
-    QCOMPARE(n.window().phonePathBox->text(), box);
-    QCOMPARE(n.state().lastRequestedPhonePath, parent);
-    QVERIFY(n.state().thumbnails.isEmpty());
-    QVERIFY(n.window().favouritesList->isHidden());
+    QCOMPARE(n.window().phone().pathBox()->text(), box);
+    QCOMPARE(n.app().phoneFolderState().lastRequestedPhonePath, parent);
+    QVERIFY(!n.hasPictures());
+    QVERIFY(n.window().phone().favouritesList()->isHidden());
     QVERIFY(!QGuiApplication::overrideCursor());
 }
 
@@ -194,13 +212,13 @@ void TestPhoneNavigation::refreshFromEitherPage()
 {
     Nav n;
     QVERIFY(n.ok);
-    n.window().phonePathBox->setText(u"/sdcard/Music/"_s);
-    n.window().tabBar->setCurrentIndex(MainWindow::pcPage);
-    n.state().lastRequestedPhonePath = u"/kept/"_s;
-    n.window().refreshAction->trigger();
+    n.window().phone().pathBox()->setText(u"/sdcard/Music/"_s);
+    n.window().tabBar()->setCurrentIndex(MainWindow::pcPage);
+    n.app().phoneFolderState().lastRequestedPhonePath = u"/kept/"_s;
+    n.window().actions().refresh()->trigger();
     QCOMPARE(n.requests(), QStringList { u"|展开目录|/sdcard/Music/"_s });
-    QCOMPARE(n.state().lastRequestedPhonePath, u"/kept/"_s);
-    QCOMPARE(n.state().thumbnails.size(), 1);
+    QCOMPARE(n.app().phoneFolderState().lastRequestedPhonePath, u"/kept/"_s);
+    QVERIFY(n.hasPictures());
 }
 
 void TestPhoneNavigation::guardWhileDisconnected_data()
@@ -217,15 +235,15 @@ void TestPhoneNavigation::guardWhileDisconnected()
     Nav n(false);
     QVERIFY(n.peer.listenForAnnouncements());
     n.t.prompter.queueYesNo(true);
-    n.list()->setCurrentIndex(n.window().phoneModel->index(0, 0));
+    n.list()->setCurrentIndex(n.window().phone().list()->model()->index(0, 0));
     if (up)
-        n.window().upButton->click();
+        n.window().phone().upButton()->click();
     else
         doubleClick(n.list(), n.rowCentre(0));
     QCOMPARE(n.t.prompter.shown, QStringList { u"已经断开,是否重新连接?"_s });
-    QCOMPARE(n.window().phonePathBox->text(), u"/sdcard/"_s);
-    QVERIFY(n.state().lastRequestedPhonePath.isEmpty());
-    QCOMPARE(n.state().thumbnails.size(), 1);
+    QCOMPARE(n.window().phone().pathBox()->text(), u"/sdcard/"_s);
+    QVERIFY(n.app().phoneFolderState().lastRequestedPhonePath.isEmpty());
+    QVERIFY(n.hasPictures());
     QVERIFY(!QGuiApplication::overrideCursor());
     QTRY_VERIFY(!n.peer.announcements.isEmpty());
 
@@ -268,7 +286,7 @@ void TestPhoneNavigation::changeFolder()
     else
         dialog->okButton->click();
     QCOMPARE(n.requests(), QStringList { request });
-    QCOMPARE(n.window().phonePathBox->text(), box);
+    QCOMPARE(n.window().phone().pathBox()->text(), box);
     QTRY_VERIFY(!dialog);
 }
 
@@ -286,7 +304,7 @@ void TestPhoneNavigation::changeFolderEmptyAndCancel()
     dialog->cancelButton->click();
     QTRY_VERIFY(!dialog);
     QCOMPARE(n.requests(), QStringList());
-    QCOMPARE(n.window().phonePathBox->text(), u"/sdcard/"_s);
+    QCOMPARE(n.window().phone().pathBox()->text(), u"/sdcard/"_s);
 }
 
 // Fault: the dialog closing before the reconnect question is answered, or the entered
@@ -299,8 +317,8 @@ void TestPhoneNavigation::changeFolderWhileDisconnected()
     dialog->okButton->click();
     QCOMPARE(n.t.prompter.shown, QStringList { u"已经断开,是否重新连接?"_s });
     QTRY_VERIFY(!dialog);
-    QCOMPARE(n.window().phonePathBox->text(), u"/sdcard/DCIM/"_s);
-    QVERIFY(n.state().lastRequestedPhonePath.isEmpty());
+    QCOMPARE(n.window().phone().pathBox()->text(), u"/sdcard/DCIM/"_s);
+    QVERIFY(n.app().phoneFolderState().lastRequestedPhonePath.isEmpty());
 }
 
 // Fault: a folder without its final "/" (so the next request names the wrong path), an
@@ -308,7 +326,7 @@ void TestPhoneNavigation::changeFolderWhileDisconnected()
 void TestPhoneNavigation::pathBoxNormalised()
 {
     Nav n;
-    QLineEdit *box = n.window().phonePathBox;
+    QLineEdit *box = n.window().phone().pathBox();
     box->setText(u"/sdcard"_s);
     QCOMPARE(box->text(), u"/sdcard/"_s);
     box->setText(QString());
@@ -328,12 +346,12 @@ void TestPhoneNavigation::editStatesFollowSelection()
 {
     Nav n;
     MainWindow &w = n.window();
-    const QList<QWidget *> buttons { w.copyButton, w.cutButton, w.deleteButton };
-    const QList<QAction *> actions { w.copyAction, w.cutAction, w.deleteAction };
-    w.favouritesList->show();
+    const QList<QWidget *> buttons { w.topBar().copyButton(), w.topBar().cutButton(), w.topBar().deleteButton() };
+    const QList<QAction *> actions { w.actions().copy(), w.actions().cut(), w.actions().remove() };
+    w.phone().favouritesList()->show();
 
     QTest::mouseClick(n.viewport(), Qt::LeftButton, {}, n.blank());
-    QVERIFY(w.favouritesList->isHidden());
+    QVERIFY(w.phone().favouritesList()->isHidden());
     for (QAction *action : actions)
         QVERIFY2(!action->isEnabled(), qPrintable(action->text()));
     for (QWidget *button : buttons)
@@ -345,7 +363,7 @@ void TestPhoneNavigation::editStatesFollowSelection()
     for (QWidget *button : buttons)
         QVERIFY2(button->isEnabled(), qPrintable(button->objectName()));
 
-    w.selectAllAction->trigger();
+    w.actions().selectAll()->trigger();
     QList<int> selected;
     for (const QModelIndex &index : n.list()->selectionModel()->selectedRows())
         selected.append(index.row());
@@ -359,27 +377,28 @@ void TestPhoneNavigation::contextMenuStates()
 {
     Nav n;
     MainWindow &w = n.window();
-    QVERIFY(!w.renameAction->isVisible());
-    QVERIFY(!w.thumbnailAction->isVisible());
-    w.pasteAction->setEnabled(true);
+    QVERIFY(!w.actions().rename()->isVisible());
+    QVERIFY(!w.actions().thumbnails()->isVisible());
+    w.actions().paste()->setEnabled(true);
 
     QTest::mousePress(n.viewport(), Qt::RightButton, {}, n.blank());
-    QVERIFY(!w.pasteAction->isEnabled());
-    QVERIFY(!w.pasteButton->isEnabled());
-    QVERIFY(w.renameAction->isVisible());
-    QVERIFY(w.thumbnailAction->isVisible());
-    QVERIFY(!w.copyAction->isEnabled());
-    for (QAction *always : { w.selectAllAction, w.newFolderAction, w.refreshAction, w.locateAction })
+    QVERIFY(!w.actions().paste()->isEnabled());
+    QVERIFY(!w.topBar().pasteButton()->isEnabled());
+    QVERIFY(w.actions().rename()->isVisible());
+    QVERIFY(w.actions().thumbnails()->isVisible());
+    QVERIFY(!w.actions().copy()->isEnabled());
+    for (QAction *always :
+        { w.actions().selectAll(), w.actions().newFolder(), w.actions().refresh(), w.actions().locate() })
         QVERIFY2(always->isEnabled() && always->isVisible(), qPrintable(always->text()));
-    w.editMenu->hide();
+    w.actions().editMenu()->hide();
 
     for (const bool pcSide : { true, false }) {
-        n.state().pcHeaderList = pcSide ? u"header"_s : QString();
-        n.state().phoneClipText = pcSide ? QString() : u"/sdcard/a.txt"_s;
+        n.app().pending().pcHeaderList = pcSide ? u"header"_s : QString();
+        n.app().pending().phoneClipText = pcSide ? QString() : u"/sdcard/a.txt"_s;
         QTest::mousePress(n.viewport(), Qt::RightButton, {}, n.blank());
-        QVERIFY(w.pasteAction->isEnabled());
-        QVERIFY(w.pasteButton->isEnabled());
-        w.editMenu->hide();
+        QVERIFY(w.actions().paste()->isEnabled());
+        QVERIFY(w.topBar().pasteButton()->isEnabled());
+        w.actions().editMenu()->hide();
     }
 }
 
@@ -398,36 +417,34 @@ void TestPhoneNavigation::browseThePhonePeer()
     QVERIFY(text.open(QIODevice::WriteOnly));
     text.close();
     PhonePeer phone(root.path(), u"NAV1"_s, testing::loopbackNetwork(t.portBase));
-    AppState &state = t.app->state();
     MainWindow &window = t.app->window();
     QVERIFY(phone.start());
-    QVERIFY(QTest::qWaitFor([&] { return !state.phoneAddress.isEmpty(); }, 10000));
-    window.tabBar->setCurrentIndex(MainWindow::phonePage);
+    QVERIFY(QTest::qWaitFor([&] { return !t.app->link().phoneAddress().isEmpty(); }, 10000));
+    window.tabBar()->setCurrentIndex(MainWindow::phonePage);
 
     auto listed = [&](const std::function<void()> &navigate) {
+        QSignalSpy shown(&t.app->phoneFolder(), &QAbstractItemModel::modelReset);
         navigate();
-        // Marked only now: the row just opened is told apart from files by this count.
-        state.phoneDirCount = -1;
-        if (!QTest::qWaitFor([&] { return state.phoneDirCount != -1; }, 10000))
+        if (!shown.wait(10000))
             return QStringList { u"(no listing)"_s };
         QStringList rows;
-        for (int row = 0; row < window.phoneModel->rowCount(); ++row)
-            rows.append(window.phoneModel->item(row)->text());
+        for (int row = 0; row < window.phone().list()->model()->rowCount(); ++row)
+            rows.append(window.phone().list()->model()->index(row, 0).data().toString());
         return rows;
     };
 
-    window.phonePathBox->setText(u"/sdcard/"_s);
-    QCOMPARE(listed([&] { window.refreshAction->trigger(); }), (QStringList { u"DCIM"_s, u"a.txt"_s }));
+    window.phone().pathBox()->setText(u"/sdcard/"_s);
+    QCOMPARE(listed([&] { window.actions().refresh()->trigger(); }), (QStringList { u"DCIM"_s, u"a.txt"_s }));
     QCOMPARE(listed([&] {
-        const QRect row = window.phoneList->visualRect(window.phoneModel->index(0, 0));
-        doubleClick(window.phoneList, row.center());
+        const QRect row = window.phone().list()->visualRect(window.phone().list()->model()->index(0, 0));
+        doubleClick(window.phone().list(), row.center());
     }),
         (QStringList { u"Camera"_s, u"p.jpg"_s }));
-    QCOMPARE(window.phonePathBox->text(), u"/sdcard/DCIM/"_s);
+    QCOMPARE(window.phone().pathBox()->text(), u"/sdcard/DCIM/"_s);
     QVERIFY(!QGuiApplication::overrideCursor());
 
-    QCOMPARE(listed([&] { window.upButton->click(); }), (QStringList { u"DCIM"_s, u"a.txt"_s }));
-    QCOMPARE(window.phonePathBox->text(), u"/sdcard/"_s);
+    QCOMPARE(listed([&] { window.phone().upButton()->click(); }), (QStringList { u"DCIM"_s, u"a.txt"_s }));
+    QCOMPARE(window.phone().pathBox()->text(), u"/sdcard/"_s);
 }
 
 QTEST_MAIN(TestPhoneNavigation)

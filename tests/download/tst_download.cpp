@@ -3,12 +3,12 @@
 #include "LocalPeers.h"
 #include "ScriptedPrompter.h"
 #include "TestPorts.h"
-#include "app/Settings.h"
 #include "download/DownloadLink.h"
 #include "download/DownloadWindow.h"
 #include "download/QrPicture.h"
 #include "download/QrSymbol.h"
 #include "link/GbkCodec.h"
+#include "settings/Settings.h"
 
 #include <QLabel>
 #include <QPainter>

@@ -1,11 +1,21 @@
 // Uploads and phone-side moves driven by the phone's replies, against a raw peer that
 // records the exact bytes on both channels.
 #include "AppWithPeer.h"
-#include "app/AppState.h"
-#include "fileops/Transfers.h"
+#include "browse/PhoneFolderModel.h"
+#include "browse/PhonePane.h"
+#include "browse/Thumbnails.h"
+#include "fileops/DownloadRun.h"
+#include "fileops/MoveRun.h"
+#include "fileops/UploadRun.h"
 #include "link/Frame.h"
+#include "link/PhoneLink.h"
+#include "textx/TextExchange.h"
+#include "ui/EditActions.h"
 #include "ui/MainWindow.h"
+#include "ui/PcPage.h"
+#include "ui/PhonePage.h"
 #include "ui/ProgressWindow.h"
+#include "ui/TopBar.h"
 
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -28,23 +38,23 @@ struct Upload final : AppWithPeer
 
     void start(const QStringList &names)
     {
-        window().phonePathBox->setText(u"/sdcard/Up/"_s);
+        window().phone().pathBox()->setText(u"/sdcard/Up/"_s);
         for (const QString &name : names) {
-            state().pcSourcePaths.append(folder.filePath(name));
-            state().pcNames.append(name);
+            app().pending().pcSourcePaths.append(folder.filePath(name));
+            app().pending().pcNames.append(name);
         }
-        state().pcHeaderList = u"header"_s;
-        state().uploadIndex = 1;
+        app().pending().pcHeaderList = u"header"_s;
+        app().transferRun().uploadIndex = 1;
         t.app->progressWindow().show();
-        t.app->transfers().sendUploadFile(1);
+        t.app->uploadRun().sendUploadFile(1);
     }
 
     ProgressWindow &progress() { return t.app->progressWindow(); }
 
     QString label(int number)
     {
-        return u"从:"_s + state().pcSourcePaths.at(number - 1) + u"\r\n到:\r\n/sdcard/Up/"_s
-            + state().pcNames.at(number - 1);
+        return u"从:"_s + app().pending().pcSourcePaths.at(number - 1) + u"\r\n到:\r\n/sdcard/Up/"_s
+            + app().pending().pcNames.at(number - 1);
     }
 
     QTemporaryDir folder;
@@ -89,21 +99,21 @@ void TestTransfers::uploadOfThreeFiles()
     QTRY_COMPARE(u.peer.dataReceived.size(), all.size());
     QVERIFY(u.peer.dataReceived == all);
     QCOMPARE(u.progress().progressText(), u.label(3));
-    QCOMPARE(u.state().uploadIndex, 3);
+    QCOMPARE(u.app().transferRun().uploadIndex, 3);
 
     // One reply too many only counts.
     u.peer.sendCommandText(u"|请继续发送|"_s);
-    QTRY_COMPARE(u.state().uploadIndex, 4);
+    QTRY_COMPARE(u.app().transferRun().uploadIndex, 4);
     QCOMPARE(u.progress().progressText(), u.label(3));
 
     u.peer.sendCommandText(u"|文件接收完毕|"_s);
     QTRY_COMPARE(u.peer.commandTexts(), QStringList { u"|展开目录|/sdcard/Up/"_s });
     QVERIFY(u.peer.dataReceived == all);
     QVERIFY(!u.progress().isVisible());
-    QCOMPARE(u.state().uploadIndex, 0);
-    QVERIFY(u.state().pcSourcePaths.isEmpty());
-    QVERIFY(u.state().pcNames.isEmpty());
-    QVERIFY(u.state().pcHeaderList.isEmpty());
+    QCOMPARE(u.app().transferRun().uploadIndex, 0);
+    QVERIFY(u.app().pending().pcSourcePaths.isEmpty());
+    QVERIFY(u.app().pending().pcNames.isEmpty());
+    QVERIFY(u.app().pending().pcHeaderList.isEmpty());
     QVERIFY(u.t.prompter.shown.isEmpty());
 }
 
@@ -126,7 +136,7 @@ void TestTransfers::uploadNamesTheFilesThatFailed()
     // The next upload starts with a clean record.
     u.start({ u"a.txt"_s });
     u.peer.sendCommandText(u"|文件接收完毕|"_s);
-    QTRY_COMPARE(u.state().uploadIndex, 0);
+    QTRY_COMPARE(u.app().transferRun().uploadIndex, 0);
     QCOMPARE(u.t.prompter.shown.size(), 1);
 }
 
@@ -136,25 +146,25 @@ void TestTransfers::moveOfTwoEntries()
 {
     AppWithPeer m;
     QVERIFY(m.connect());
-    m.window().phonePathBox->setText(u"/sdcard/Music/"_s);
-    m.state().phoneCutList = { u"/sdcard/a.mp3"_s, u"/sdcard/DCIM/歌.mp3"_s };
-    m.state().uploadIndex = 1;
+    m.window().phone().pathBox()->setText(u"/sdcard/Music/"_s);
+    m.app().pending().phoneCutList = { u"/sdcard/a.mp3"_s, u"/sdcard/DCIM/歌.mp3"_s };
+    m.app().transferRun().uploadIndex = 1;
 
     m.peer.sendCommandText(u"|本机移动成功|"_s);
     QTRY_COMPARE(m.peer.commandTexts(), QStringList { u"|本机移动|/sdcard/DCIM/歌.mp3|*|/sdcard/Music/歌.mp3"_s });
-    QCOMPARE(m.state().uploadIndex, 2);
+    QCOMPARE(m.app().transferRun().uploadIndex, 2);
 
     m.peer.sendCommandText(u"|本机移动成功|"_s);
     QTRY_COMPARE(m.peer.commandTexts().size(), 2);
     QCOMPARE(m.peer.commandTexts().last(), u"|展开目录|/sdcard/Music/"_s);
-    QCOMPARE(m.state().uploadIndex, 0);
-    QVERIFY(m.state().phoneCutList.isEmpty());
+    QCOMPARE(m.app().transferRun().uploadIndex, 0);
+    QVERIFY(m.app().pending().phoneCutList.isEmpty());
 
     // A stray reply with no move running only lists the folder again.
     m.peer.sendCommandText(u"|本机移动成功|"_s);
     QTRY_COMPARE(m.peer.commandTexts().size(), 3);
     QCOMPARE(m.peer.commandTexts().last(), u"|展开目录|/sdcard/Music/"_s);
-    QCOMPARE(m.state().uploadIndex, 0);
+    QCOMPARE(m.app().transferRun().uploadIndex, 0);
 }
 
 // Fault: a reply with nothing running sending a PC file the phone was never told of (and
@@ -164,19 +174,19 @@ void TestTransfers::strayRepliesLeaveAPendingCopyOrCutAlone()
 {
     Upload u;
     QVERIFY(u.connect(true));
-    u.window().phonePathBox->setText(u"/sdcard/"_s);
-    u.state().pcSourcePaths = { u.writeFile(u"a.txt"_s, "alpha") };
-    u.state().pcNames = { u"a.txt"_s };
-    u.state().phoneCutList = { u"/sdcard/DCIM/b.jpg"_s };
+    u.window().phone().pathBox()->setText(u"/sdcard/"_s);
+    u.app().pending().pcSourcePaths = { u.writeFile(u"a.txt"_s, "alpha") };
+    u.app().pending().pcNames = { u"a.txt"_s };
+    u.app().pending().phoneCutList = { u"/sdcard/DCIM/b.jpg"_s };
 
     u.peer.sendCommandText(u"|收发文本|请继续发送|请继续发送|"_s);
     u.peer.sendCommandText(u"|本机移动成功|"_s);
     QTRY_COMPARE(u.peer.commandTexts(), QStringList { u"|展开目录|/sdcard/"_s });
     QTest::qWait(50);
     QVERIFY(u.peer.dataReceived.isEmpty());
-    QCOMPARE(u.state().uploadIndex, 0);
-    QCOMPARE(u.state().phoneCutList, QStringList { u"/sdcard/DCIM/b.jpg"_s });
-    QCOMPARE(u.state().pcNames, QStringList { u"a.txt"_s });
+    QCOMPARE(u.app().transferRun().uploadIndex, 0);
+    QCOMPARE(u.app().pending().phoneCutList, QStringList { u"/sdcard/DCIM/b.jpg"_s });
+    QCOMPARE(u.app().pending().pcNames, QStringList { u"a.txt"_s });
 }
 
 QTEST_MAIN(TestTransfers)

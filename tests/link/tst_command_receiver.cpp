@@ -14,7 +14,7 @@ namespace {
 struct Receiver final : LinkWithPeer
 {
     Receiver()
-        : receiver(state, link)
+        : receiver(link)
     {
         QObject::connect(&receiver, &CommandReceiver::uploadFinished, &receiver, [this] { actions << u"finished"_s; });
         QObject::connect(&receiver, &CommandReceiver::uploadContinued, &receiver, [this] { actions << u"next"_s; });
@@ -58,16 +58,16 @@ void TestCommandReceiver::frameInPiecesIsHandledOnceWhole()
     const qsizetype half = bytes.size() / 2;
 
     r.peer.sendCommandBytes(bytes.first(4));
-    QTRY_COMPARE(r.state.commandBuffer.size(), 4);
+    QTRY_COMPARE(r.receiver.bufferedBytes(), 4);
     r.peer.sendCommandBytes(bytes.sliced(4, half - 4));
-    QTRY_COMPARE(r.state.commandBuffer.size(), half);
+    QTRY_COMPARE(r.receiver.bufferedBytes(), half);
     // Ends with all but the last byte of the end marker: still nothing.
     r.peer.sendCommandBytes(bytes.sliced(half, bytes.size() - half - 1));
-    QTRY_COMPARE(r.state.commandBuffer.size(), bytes.size() - 1);
+    QTRY_COMPARE(r.receiver.bufferedBytes(), bytes.size() - 1);
     QVERIFY(r.actions.isEmpty());
     r.peer.sendCommandBytes(bytes.last(1));
     QTRY_COMPARE(r.actions, QStringList { u"listing:/sdcard/DCIM|/sdcard/音乐*目录与文件*/sdcard/a.txt"_s });
-    QVERIFY(r.state.commandBuffer.isEmpty());
+    QVERIFY((r.receiver.bufferedBytes() == 0));
 
     // A text of a few MiB arrives in many deliveries and is taken whole.
     const QString longText = QString(3 * 1024 * 1024, u'字');
@@ -126,7 +126,7 @@ void TestCommandReceiver::overflowDropsTheConnection()
     QVERIFY(r.peer.connectCommand());
     r.peer.sendCommandBytes(QByteArray(CommandReceiver::maxCommandBufferSize + 1, 'a'));
     QTRY_COMPARE(r.peer.command->state(), QAbstractSocket::UnconnectedState);
-    QVERIFY(r.state.commandBuffer.isEmpty());
+    QVERIFY((r.receiver.bufferedBytes() == 0));
     QVERIFY(r.actions.isEmpty());
 
     RawPeer next(r.portBase);

@@ -2,16 +2,25 @@
 // download and thumbnail runs against a raw phone on loopback.
 #include "RawPeer.h"
 #include "TestApp.h"
-#include "app/AppState.h"
+#include "browse/PhoneFolderModel.h"
+#include "browse/PhonePane.h"
+#include "browse/Thumbnails.h"
+#include "fileops/DownloadRun.h"
+#include "fileops/MoveRun.h"
+#include "fileops/UploadRun.h"
 #include "link/DataFrame.h"
-#include "link/DataReceiver.h"
 #include "link/Frame.h"
 #include "link/GbkCodec.h"
 #include "link/Messages.h"
 #include "link/PhoneLink.h"
 #include "platform/SafeFileName.h"
+#include "textx/TextExchange.h"
+#include "ui/EditActions.h"
 #include "ui/MainWindow.h"
+#include "ui/PcPage.h"
+#include "ui/PhonePage.h"
 #include "ui/ProgressWindow.h"
+#include "ui/TopBar.h"
 
 #include <QDirIterator>
 #include <QMap>
@@ -19,6 +28,7 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
+using msg::listingSection;
 
 namespace {
 
@@ -86,7 +96,7 @@ struct Fixture
         QObject::connect(&t.app->link(), &PhoneLink::dataBytesReceived, &t.app->link(),
             [this](const QByteArray &bytes) { taken += bytes.size(); });
         return phone.connectCommand() && phone.connectData() && QTest::qWaitFor([this] {
-            return !state().phoneAddress.isEmpty() && !state().phoneDataAddress.isEmpty();
+            return !app().link().phoneAddress().isEmpty() && !app().link().phoneDataAddress().isEmpty();
         });
     }
 
@@ -98,7 +108,7 @@ struct Fixture
         return QTest::qWaitFor([&] { return taken == expected; });
     }
 
-    AppState &state() { return t.app->state(); }
+    Application &app() { return *t.app; }
     ProgressWindow &progress() { return t.app->progressWindow(); }
     QString path(const QString &name) const { return pc.path() + u'/' + name; }
 
@@ -108,25 +118,37 @@ struct Fixture
     {
         QStringList phonePaths;
         for (const QString &name : names) {
-            state().localTargets.append(path(name));
+            app().downloadRunState().localTargets.append(path(name));
             phonePaths.append(u"/sdcard/"_s + name);
         }
-        state().localTargetSizes = sizes;
-        state().receivedCount = 0;
-        state().phoneClipText = phonePaths.join(u"\r\n"_s);
+        app().downloadRunState().localTargetSizes = sizes;
+        app().downloadRunState().receivedCount = 0;
+        app().pending().phoneClipText = phonePaths.join(u"\r\n"_s);
         if (cut) {
-            state().phoneCutList = phonePaths;
-            state().clipSourceTag = u"手机"_s;
+            app().pending().phoneCutList = phonePaths;
+            app().pending().clipSourceTag = u"手机"_s;
         }
         progress().open();
     }
 
-    // The phone's side of a run: the first frame at once, each further one when asked.
-    bool serve(const QList<QByteArray> &contents, qsizetype from = 0)
+    // The pictures of the phone list's file rows.
+    QList<QByteArray> pictures()
+    {
+        QList<QByteArray> shown;
+        const PhoneFolderModel &folder = app().phoneFolder();
+        for (int row = folder.folderCount(); row < folder.rowCount(); ++row)
+            shown.append(folder.row(row).picture);
+        return shown;
+    }
+
+    // The phone's side of a run: the first frame at once, each further one when asked
+    // (after the commands the program sent before the run).
+    bool serve(const QList<QByteArray> &contents, qsizetype from = 0, qsizetype commandsBefore = 0)
     {
         for (qsizetype i = from; i < contents.size(); ++i) {
             phone.sendDataBytes(frame::build(contents.at(i)));
-            if (i + 1 < contents.size() && !QTest::qWaitFor([&] { return phone.commandTexts().size() == i + 1; }))
+            if (i + 1 < contents.size()
+                && !QTest::qWaitFor([&] { return phone.commandTexts().size() == commandsBefore + i + 1; }))
                 return false;
         }
         return true;
@@ -365,15 +387,15 @@ void TestDataReceiver::downloadSequences()
     for (qsizetype i = 0; i < names.size(); ++i)
         expected.insert(names.at(i), contents.at(i));
     QCOMPARE(fileTree(f.pc.path()), expected);
-    const AppState &state = f.state();
-    QVERIFY(state.localTargets.isEmpty());
-    QCOMPARE(state.receivedCount, 0);
-    QVERIFY(state.phoneClipText.isEmpty());
-    QVERIFY(state.phoneCutList.isEmpty());
-    QVERIFY(state.clipSourceTag.isEmpty());
+    QVERIFY(f.app().downloadRunState().localTargets.isEmpty());
+    QCOMPARE(f.app().downloadRunState().receivedCount, 0);
+    const PendingLists &pending = f.app().pending();
+    QVERIFY(pending.phoneClipText.isEmpty());
+    QVERIFY(pending.phoneCutList.isEmpty());
+    QVERIFY(pending.clipSourceTag.isEmpty());
     QVERIFY(f.t.prompter.shown.isEmpty());
     // Nothing further is asked for once the run is over.
-    QTest::qWait(2 * DataReceiver::continueDelayMs);
+    QTest::qWait(2 * DownloadRun::continueDelayMs);
     QCOMPARE(f.phone.commandReceived, commandBytes(commands));
 }
 
@@ -467,13 +489,13 @@ void TestDataReceiver::closingTheWindowStopsACopy()
         connect(&f.t.app->link(), &PhoneLink::dataBytesReceived, &f.progress(), [&f] { f.progress().close(); });
         QVERIFY(f.deliver(frame::build("a")));
     }
-    QTest::qWait(2 * DataReceiver::continueDelayMs);
+    QTest::qWait(2 * DownloadRun::continueDelayMs);
 
     QCOMPARE(fileTree(f.pc.path()), (FileTree { { u"a.txt"_s, "a" }, { u"b.txt"_s, "old b" } }));
     QCOMPARE(f.phone.commandTexts().size(), midFrame ? 1 : 0);
     // The copy can be pasted again: its lists are kept.
-    QCOMPARE(f.state().localTargets.size(), 3);
-    QVERIFY(!f.state().phoneClipText.isEmpty());
+    QCOMPARE(f.app().downloadRunState().localTargets.size(), 3);
+    QVERIFY(!f.app().pending().phoneClipText.isEmpty());
 }
 
 // Targets made from hostile phone names must not write anything anywhere, while the
@@ -537,15 +559,15 @@ void TestDataReceiver::unwritableFileIsReported()
     f.startDownload({ u"a.txt"_s, u"missing/b.txt"_s, u"c.txt"_s }, {}, cut);
     QVERIFY(f.serve(QList<QByteArray> { "a", "b", "c" }.first(commands.size() + 1)));
     QTRY_VERIFY(!f.progress().isVisible());
-    QTest::qWait(2 * DataReceiver::continueDelayMs);
+    QTest::qWait(2 * DownloadRun::continueDelayMs);
 
     QCOMPARE(f.phone.commandTexts(), commands);
     FileTree expected { { u"a.txt"_s, "a" } };
     if (!cut)
         expected.insert(u"c.txt"_s, "c");
     QCOMPARE(fileTree(f.pc.path()), expected);
-    QCOMPARE(f.state().phoneCutList, pending);
-    QCOMPARE(f.state().phoneClipText, pending.join(u"\r\n"_s));
+    QCOMPARE(f.app().pending().phoneCutList, pending);
+    QCOMPARE(f.app().pending().phoneClipText, pending.join(u"\r\n"_s));
     QCOMPARE(f.t.prompter.shown.size(), 1);
     QVERIFY(f.t.prompter.shown.first().contains(f.path(u"missing/b.txt"_s) + u" (无法写入"_s));
 }
@@ -556,23 +578,22 @@ void TestDataReceiver::thumbnailRun()
 {
     Fixture f;
     QVERIFY(f.connect());
-    QStandardItemModel &rows = *f.t.app->window().phoneModel;
-    for (const QString &caption : { u"DCIM"_s, u"a.jpg"_s, u"b.txt"_s, u"c.png"_s, u"d.bmp"_s })
-        rows.appendRow(new QStandardItem(caption));
-    AppState &state = f.state();
-    state.phoneDirCount = 1;
-    state.thumbnails = QList<QByteArray>(4);
-    state.thumbnailsPending = 1;
+    f.app().phonePane().showListing(u"/sdcard/DCIM"_s + listingSection
+        + u"/sdcard/a.jpg|文件|/sdcard/b.txt|文件|/sdcard/c.png|文件|/sdcard/d.bmp"_s);
     // A download's targets must not catch pictures.
-    state.localTargets = { f.path(u"x"_s) };
+    f.app().downloadRunState().localTargets = { f.path(u"x"_s) };
+    f.app().thumbnails().request(u"/sdcard/"_s);
 
     const QList<QByteArray> pictures = { "picture a", msg::noThumbnail.toByteArray(), "picture c", QByteArray() };
-    QVERIFY(f.serve(pictures));
-    QTRY_COMPARE(state.thumbnailsPending, 0);
-    QCOMPARE(state.thumbnails, pictures);
-    QCOMPARE(state.receivedCount, 0);
+    QVERIFY(f.serve(pictures, 0, 1));
+    QTRY_VERIFY(!f.app().thumbnails().thumbnailsPending());
+    QCOMPARE(f.pictures(), pictures);
+    QCOMPARE(f.app().thumbnails().receivedCount(), 0);
     QTest::qWait(50);
-    QCOMPARE(f.phone.commandReceived, commandBytes({ u"|请继续发送|"_s, u"|请继续发送|"_s, u"|请继续发送|"_s }));
+    const QString request
+        = msg::thumbnailRequest({ u"/sdcard/a.jpg"_s, u"非图片"_s, u"/sdcard/c.png"_s, u"/sdcard/d.bmp"_s });
+    QCOMPARE(
+        f.phone.commandReceived, commandBytes({ request, u"|请继续发送|"_s, u"|请继续发送|"_s, u"|请继续发送|"_s }));
     QVERIFY(fileTree(f.pc.path()).isEmpty());
 }
 
@@ -580,37 +601,33 @@ void TestDataReceiver::oversizedPictureDropsTheConnection()
 {
     Fixture f;
     QVERIFY(f.connect());
-    f.state().thumbnails = QList<QByteArray>(1);
-    f.state().thumbnailsPending = 1;
-    f.phone.sendDataBytes(frame::build(QByteArray(DataReceiver::maxThumbnailSize + 1, 'p')));
+    f.app().phonePane().showListing(listingSection + u"/sdcard/a.jpg"_s);
+    f.app().thumbnails().request(u"/sdcard/"_s);
+    f.phone.sendDataBytes(frame::build(QByteArray(Thumbnails::maxThumbnailSize + 1, 'p')));
     QTRY_COMPARE(f.phone.data->state(), QAbstractSocket::UnconnectedState);
-    QVERIFY(f.state().dataBuffer.isEmpty());
-    QCOMPARE(f.state().thumbnails, QList<QByteArray>(1));
+    QCOMPARE(f.pictures(), QList<QByteArray>(1));
 }
 
 void TestDataReceiver::framesWithoutASlotAreDiscarded()
 {
     Fixture f;
     QVERIFY(f.connect());
-    AppState &state = f.state();
-    for (const QString &caption : { u"a.jpg"_s, u"b.jpg"_s })
-        f.t.app->window().phoneModel->appendRow(new QStandardItem(caption));
-    state.thumbnails = QList<QByteArray>(2);
-    state.thumbnailsPending = 1;
+    f.app().phonePane().showListing(listingSection + u"/sdcard/a.jpg|文件|/sdcard/b.jpg"_s);
+    f.app().thumbnails().request(u"/sdcard/"_s);
 
-    // Navigation empties the slots in the middle of a run: the run ends unanswered.
+    // Navigation leaves the folder in the middle of a run: the run ends unanswered.
     f.phone.sendDataBytes(frame::build("picture a"));
-    QTRY_COMPARE(f.phone.commandTexts().size(), 1);
-    state.thumbnails.clear();
+    QTRY_COMPARE(f.phone.commandTexts().size(), 2);
+    QVERIFY(f.app().phonePane().goUp());
     QVERIFY(f.deliver(frame::build("picture b")));
-    QCOMPARE(state.thumbnailsPending, 0);
-    QCOMPARE(state.receivedCount, 0);
-    QVERIFY(state.thumbnails.isEmpty());
+    QVERIFY(!f.app().thumbnails().thumbnailsPending());
+    QCOMPARE(f.app().thumbnails().receivedCount(), 0);
+    QCOMPARE(f.pictures(), QList<QByteArray>(2));
 
     // No download is running: a file frame has no target.
     QVERIFY(f.deliver(frame::build("stray")));
-    QCOMPARE(state.receivedCount, 0);
-    QCOMPARE(f.phone.commandTexts().size(), 1);
+    QCOMPARE(f.app().downloadRunState().receivedCount, 0);
+    QCOMPARE(f.phone.commandTexts().size(), 3);
 
     // The channel still works afterwards.
     f.startDownload({ u"a.txt"_s }, {}, false);
@@ -625,8 +642,8 @@ void TestDataReceiver::onlyThePhonesDataClientIsHeard()
     QVERIFY(f.connect());
     RawPeer newer(f.t.portBase);
     QVERIFY(newer.connectData());
-    const QString older = f.state().phoneDataAddress;
-    QTRY_VERIFY(f.state().phoneDataAddress != older);
+    const QString older = f.app().link().phoneDataAddress();
+    QTRY_VERIFY(f.app().link().phoneDataAddress() != older);
     f.startDownload({ u"a.txt"_s }, {}, false);
 
     f.phone.sendDataBytes(frame::build("from the superseded client"));

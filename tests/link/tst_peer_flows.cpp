@@ -3,20 +3,28 @@
 #include "PhonePeer.h"
 #include "TestApp.h"
 #include "TestPorts.h"
-#include "app/AppState.h"
+#include "browse/PhoneFolderModel.h"
 #include "browse/PhonePane.h"
-#include "fileops/Transfers.h"
+#include "browse/Thumbnails.h"
+#include "fileops/DownloadRun.h"
+#include "fileops/MoveRun.h"
+#include "fileops/UploadRun.h"
 #include "link/Frame.h"
 #include "link/Messages.h"
 #include "link/PhoneLink.h"
 #include "textx/TextExchange.h"
+#include "ui/EditActions.h"
 #include "ui/MainWindow.h"
+#include "ui/PcPage.h"
+#include "ui/PhonePage.h"
 #include "ui/ProgressWindow.h"
 #include "ui/TextWindow.h"
+#include "ui/TopBar.h"
 
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
@@ -45,8 +53,8 @@ struct EndToEnd
         return phone->start()
             && QTest::qWaitFor(
                 [this] {
-                    return phone->isConnected() && !state().phoneAddress.isEmpty()
-                        && !state().phoneDataAddress.isEmpty();
+                    return phone->isConnected() && !app().link().phoneAddress().isEmpty()
+                        && !app().link().phoneDataAddress().isEmpty();
                 },
                 waitMs);
     }
@@ -54,17 +62,17 @@ struct EndToEnd
     // Asks the peer for a folder, as navigating to it does, and waits for its listing.
     bool open(const QString &phoneFolder)
     {
-        window().phonePathBox->setText(phoneFolder);
-        state().phoneDirCount = -1;
+        window().phone().pathBox()->setText(phoneFolder);
+        QSignalSpy shown(&app().phoneFolder(), &QAbstractItemModel::modelReset);
         t.app->phonePane().refresh();
-        return QTest::qWaitFor([this] { return state().phoneDirCount != -1; }, waitMs);
+        return shown.wait(waitMs);
     }
 
     QStringList rows()
     {
         QStringList captions;
-        for (int row = 0; row < window().phoneModel->rowCount(); ++row)
-            captions.append(window().phoneModel->item(row)->text());
+        for (int row = 0; row < window().phone().list()->model()->rowCount(); ++row)
+            captions.append(window().phone().list()->model()->index(row, 0).data().toString());
         return captions;
     }
 
@@ -81,7 +89,7 @@ struct EndToEnd
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
     }
 
-    AppState &state() { return t.app->state(); }
+    Application &app() { return *t.app; }
     MainWindow &window() { return t.app->window(); }
 
     TestApp t;
@@ -113,10 +121,10 @@ void TestPeerFlows::listAndUpload()
 
     QVERIFY(e.open(u"/sdcard/"_s));
     QCOMPARE(e.rows(), (QStringList { u"DCIM"_s, u"旧.txt"_s }));
-    QCOMPARE(e.state().phoneDirCount, 1);
-    QCOMPARE(e.state().fileSizes, QStringList { u"3"_s });
-    QCOMPARE(e.state().currentPhoneKey, u"手机E2E1"_s);
-    QCOMPARE(e.window().connectionHint->text(), u"当前连接手机:未登记"_s);
+    QCOMPARE(e.app().phoneFolder().folderCount(), 1);
+    QCOMPARE(e.app().phoneFolder().row(1).size, 3);
+    QCOMPARE(e.app().phoneFolderState().currentPhoneKey, u"手机E2E1"_s);
+    QCOMPARE(e.window().topBar().connectionHint()->text(), u"当前连接手机:未登记"_s);
 
     QByteArray big(3 * 1024 * 1024 + 5, Qt::Uninitialized);
     QRandomGenerator::global()->fillRange(reinterpret_cast<quint32 *>(big.data()), big.size() / 4);
@@ -130,17 +138,17 @@ void TestPeerFlows::listAndUpload()
     QStringList lines;
     for (const auto &[name, content] : files) {
         QVERIFY(e.writeFile(e.pcFolder.filePath(name), content));
-        e.state().pcSourcePaths.append(e.pcFolder.filePath(name));
-        e.state().pcNames.append(name);
+        e.app().pending().pcSourcePaths.append(e.pcFolder.filePath(name));
+        e.app().pending().pcNames.append(name);
         lines.append(msg::copyToPhoneLine(content.size(), u"/sdcard/", name));
     }
-    e.state().pcHeaderList = lines.join(msg::lineSeparator);
-    e.state().uploadIndex = 1;
+    e.app().pending().pcHeaderList = lines.join(msg::lineSeparator);
+    e.app().transferRun().uploadIndex = 1;
     e.t.app->progressWindow().show();
-    e.t.app->link().sendCommand(msg::copyToPhoneRequest(e.state().pcHeaderList));
-    e.t.app->transfers().sendUploadFile(1);
+    e.t.app->link().sendCommand(msg::copyToPhoneRequest(e.app().pending().pcHeaderList));
+    e.t.app->uploadRun().sendUploadFile(1);
 
-    QTRY_COMPARE_WITH_TIMEOUT(e.state().uploadIndex, 0, waitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(e.app().transferRun().uploadIndex, 0, waitMs);
     QVERIFY(!e.t.app->progressWindow().isVisible());
     for (const auto &[name, content] : files)
         QVERIFY2(EndToEnd::read(e.phoneRoot.filePath(name)) == content, qPrintable(name));
@@ -164,14 +172,14 @@ void TestPeerFlows::moveInsideThePhone()
     QVERIFY(e.open(u"/sdcard/Music/"_s));
     QVERIFY(e.rows().isEmpty());
 
-    e.state().phoneCutList = { u"/sdcard/DCIM/x.jpg"_s, u"/sdcard/DCIM/y.jpg"_s };
-    e.state().uploadIndex = 1;
-    e.t.app->link().sendCommand(msg::localMoveRequest(e.state().phoneCutList.first(), u"/sdcard/Music/"));
+    e.app().pending().phoneCutList = { u"/sdcard/DCIM/x.jpg"_s, u"/sdcard/DCIM/y.jpg"_s };
+    e.app().transferRun().uploadIndex = 1;
+    e.t.app->link().sendCommand(msg::localMoveRequest(e.app().pending().phoneCutList.first(), u"/sdcard/Music/"));
 
     QTRY_COMPARE_WITH_TIMEOUT(e.rows(), (QStringList { u"x.jpg"_s, u"y.jpg"_s }), waitMs);
-    QCOMPARE(e.state().uploadIndex, 0);
-    QVERIFY(e.state().phoneCutList.isEmpty());
-    QCOMPARE(e.window().phonePathBox->text(), u"/sdcard/Music/"_s);
+    QCOMPARE(e.app().transferRun().uploadIndex, 0);
+    QVERIFY(e.app().pending().phoneCutList.isEmpty());
+    QCOMPARE(e.window().phone().pathBox()->text(), u"/sdcard/Music/"_s);
     QCOMPARE(EndToEnd::read(e.phoneRoot.filePath(u"Music/y.jpg"_s)), QByteArray("y"));
     QVERIFY(QDir(e.phoneRoot.filePath(u"DCIM"_s)).isEmpty());
 }

@@ -4,12 +4,22 @@
 #include "PhonePeer.h"
 #include "TestApp.h"
 #include "TestPorts.h"
-#include "app/AppState.h"
+#include "browse/PhoneFolderModel.h"
+#include "browse/PhonePane.h"
+#include "browse/Thumbnails.h"
+#include "fileops/DownloadRun.h"
+#include "fileops/MoveRun.h"
+#include "fileops/UploadRun.h"
 #include "link/Frame.h"
 #include "link/Messages.h"
 #include "link/PhoneLink.h"
+#include "textx/TextExchange.h"
+#include "ui/EditActions.h"
 #include "ui/MainWindow.h"
+#include "ui/PcPage.h"
+#include "ui/PhonePage.h"
 #include "ui/ProgressWindow.h"
+#include "ui/TopBar.h"
 
 #include <QDir>
 #include <QFile>
@@ -106,8 +116,9 @@ void TestDownloadFromPeer::download()
     PcAndPhone both(phoneFolder.path());
     QVERIFY(both.connect());
     TestApp &pc = both.pc;
-    AppState &state = pc.app->state();
-    QTRY_VERIFY(!state.phoneAddress.isEmpty() && !state.phoneDataAddress.isEmpty());
+    QTRY_VERIFY(!pc.app->link().phoneAddress().isEmpty() && !pc.app->link().phoneDataAddress().isEmpty());
+    DownloadRunState &state = pc.app->downloadRunState();
+    PendingLists &pending = pc.app->pending();
 
     // What the paste on the PC page sets up before it sends its request.
     QStringList phonePaths;
@@ -117,10 +128,10 @@ void TestDownloadFromPeer::download()
         state.localTargetSizes.append(contents.at(i).size());
     }
     state.receivedCount = 0;
-    state.phoneClipText = phonePaths.join(u"\r\n"_s);
+    pending.phoneClipText = phonePaths.join(u"\r\n"_s);
     if (cut) {
-        state.phoneCutList = phonePaths;
-        state.clipSourceTag = u"手机"_s;
+        pending.phoneCutList = phonePaths;
+        pending.clipSourceTag = u"手机"_s;
     }
     ProgressWindow &progress = pc.app->progressWindow();
     progress.open();
@@ -131,7 +142,7 @@ void TestDownloadFromPeer::download()
         QCOMPARE(readFile(pcFolder.filePath(names.at(i))), contents.at(i));
     QCOMPARE(QDir(pcFolder.path()).entryList(QDir::Files | QDir::Hidden).size(), names.size());
     QVERIFY(state.localTargets.isEmpty());
-    QVERIFY(state.phoneClipText.isEmpty());
+    QVERIFY(pending.phoneClipText.isEmpty());
     QVERIFY(pc.prompter.shown.isEmpty());
     // A cut leaves the phone without the files; a copy leaves them there.
     for (const QString &name : names)
@@ -153,35 +164,24 @@ void TestDownloadFromPeer::thumbnailRun()
     PcAndPhone both(phoneFolder.path());
     QVERIFY(both.connect());
     TestApp &pc = both.pc;
-    AppState &state = pc.app->state();
-    QTRY_VERIFY(!state.phoneDataAddress.isEmpty());
+    QTRY_VERIFY(!pc.app->link().phoneDataAddress().isEmpty());
 
     pc.app->link().sendCommand(msg::expandDirRequest(u"/sdcard/"));
-    QStandardItemModel &rows = *pc.app->window().phoneModel;
+    const PhoneFolderModel &rows = pc.app->phoneFolder();
     QTRY_COMPARE_WITH_TIMEOUT(rows.rowCount(), 4, waitMs);
-    QCOMPARE(state.phoneDirCount, 1);
+    QCOMPARE(rows.folderCount(), 1);
 
-    // What the thumbnail menu item sets up: one line and one slot per file row.
-    QStringList lines;
-    for (int row = state.phoneDirCount; row < rows.rowCount(); ++row) {
-        const QString caption = rows.item(row)->text();
-        const bool isPicture = QStringLiteral(".jpg;.bmp;.png;").contains(caption.right(4) + u';');
-        lines.append(isPicture ? u"/sdcard/"_s + caption : msg::notPicture.toString());
-    }
-    state.thumbnails = QList<QByteArray>(lines.size());
-    state.receivedCount = 0;
-    state.thumbnailsPending = 1;
-    pc.app->link().sendCommand(msg::thumbnailRequest(lines));
-
-    QTRY_COMPARE_WITH_TIMEOUT(state.thumbnailsPending, 0, waitMs);
-    QCOMPARE(state.thumbnails.size(), 3);
-    for (int slot : { 0, 2 }) {
-        const QImage thumbnail = QImage::fromData(state.thumbnails.at(slot));
+    Thumbnails &thumbnails = pc.app->thumbnails();
+    thumbnails.request(u"/sdcard/"_s);
+    QVERIFY(thumbnails.thumbnailsPending());
+    QTRY_VERIFY_WITH_TIMEOUT(!thumbnails.thumbnailsPending(), waitMs);
+    for (int row : { 1, 3 }) {
+        const QImage thumbnail = QImage::fromData(rows.row(row).picture);
         QVERIFY(!thumbnail.isNull());
         QVERIFY(thumbnail.width() <= 160 && thumbnail.height() <= 120);
     }
-    QCOMPARE(state.thumbnails.at(1), msg::noThumbnail.toByteArray());
-    QCOMPARE(state.receivedCount, 0);
+    QCOMPARE(rows.row(2).picture, msg::noThumbnail.toByteArray());
+    QCOMPARE(thumbnails.receivedCount(), 0);
 }
 
 QTEST_MAIN(TestDownloadFromPeer)

@@ -1,6 +1,13 @@
 #include "AppWithPeer.h"
+#include "browse/PhoneFolderModel.h"
+#include "browse/PhonePane.h"
+#include "ui/EditActions.h"
+#include "ui/MainWindow.h"
+#include "ui/PcPage.h"
+#include "ui/PhonePage.h"
+#include "ui/TopBar.h"
 
-#include "app/AppState.h"
+#include "link/PhoneLink.h"
 
 #include <QTest>
 
@@ -12,14 +19,10 @@ AppWithPeer::AppWithPeer()
 
 bool AppWithPeer::connect(bool withData)
 {
-    if (!peer.connectCommand() || !QTest::qWaitFor([this] { return !state().phoneAddress.isEmpty(); }))
+    if (!peer.connectCommand() || !QTest::qWaitFor([this] { return !t.app->link().phoneAddress().isEmpty(); }))
         return false;
-    return !withData || (peer.connectData() && QTest::qWaitFor([this] { return !state().phoneDataAddress.isEmpty(); }));
-}
-
-AppState &AppWithPeer::state()
-{
-    return t.app->state();
+    return !withData
+        || (peer.connectData() && QTest::qWaitFor([this] { return !t.app->link().phoneDataAddress().isEmpty(); }));
 }
 
 MainWindow &AppWithPeer::window()

@@ -3,7 +3,6 @@
 #include "RawPeer.h"
 #include "TestApp.h"
 
-struct AppState;
 class MainWindow;
 
 // The started application and a raw peer playing the phone on its ports.
@@ -15,8 +14,8 @@ struct AppWithPeer
     // application has taken them as the phone's.
     bool connect(bool withData = false);
 
-    AppState &state();
     MainWindow &window();
+    Application &app() { return *t.app; }
 
     TestApp t;
     RawPeer peer;

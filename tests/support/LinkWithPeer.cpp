@@ -4,7 +4,7 @@
 
 LinkWithPeer::LinkWithPeer()
     : portBase(testing::freePortBase())
-    , link(state, testing::loopbackNetwork(portBase))
+    , link(testing::loopbackNetwork(portBase))
     , peer(portBase)
 {
     link.start();

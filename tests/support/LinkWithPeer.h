@@ -1,7 +1,6 @@
 #pragma once
 
 #include "RawPeer.h"
-#include "app/AppState.h"
 #include "link/PhoneLink.h"
 
 // The socket layer alone, listening on its own loopback ports, and a raw peer for it.
@@ -10,7 +9,6 @@ struct LinkWithPeer
     LinkWithPeer();
 
     quint16 portBase;
-    AppState state;
     PhoneLink link;
     RawPeer peer;
 };

@@ -1,10 +1,20 @@
 // The text window: texts from the phone opening it or replacing its box, and the two
 // buttons, against a raw peer on the command channel.
 #include "AppWithPeer.h"
-#include "app/AppState.h"
+#include "browse/PhoneFolderModel.h"
+#include "browse/PhonePane.h"
+#include "browse/Thumbnails.h"
+#include "fileops/DownloadRun.h"
+#include "fileops/MoveRun.h"
+#include "fileops/UploadRun.h"
+#include "link/PhoneLink.h"
 #include "textx/TextExchange.h"
+#include "ui/EditActions.h"
 #include "ui/MainWindow.h"
+#include "ui/PcPage.h"
+#include "ui/PhonePage.h"
 #include "ui/TextWindow.h"
+#include "ui/TopBar.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -22,7 +32,7 @@ struct Texts final : AppWithPeer
     TextWindow *textWindow() { return exchange().window(); }
     QString box() { return textWindow()->textBox->toPlainText(); }
 
-    void clickTextPicture() { QTest::mouseClick(window().textPicture, Qt::LeftButton); }
+    void clickTextPicture() { QTest::mouseClick(window().phone().textPicture(), Qt::LeftButton); }
 
     bool closeWindow()
     {
@@ -79,18 +89,18 @@ void TestTextExchange::textsFromThePhone()
     QVERIFY(x.textWindow()->isVisible());
     QVERIFY(x.textWindow()->isModal());
     QCOMPARE(x.box(), u"第一段"_s);
-    QVERIFY(x.state().pendingText.isEmpty());
+    QVERIFY(x.app().textExchange().pendingText().isEmpty());
 
     x.textWindow()->textBox->setPlainText(u"正在输入"_s);
     x.peer.sendCommandText(u"|收发文本|第二段"_s);
     QTRY_COMPARE(x.box(), u"第二段"_s);
-    QCOMPARE(x.state().pendingText, u"第二段"_s);
+    QCOMPARE(x.app().textExchange().pendingText(), u"第二段"_s);
 
     QVERIFY(x.closeWindow());
     x.clickTextPicture();
     QVERIFY(x.textWindow());
     QCOMPARE(x.box(), u"第二段"_s);
-    QVERIFY(x.state().pendingText.isEmpty());
+    QVERIFY(x.app().textExchange().pendingText().isEmpty());
 
     QVERIFY(x.closeWindow());
     x.clickTextPicture();

@@ -1,0 +1,103 @@
+#include "PhoneFolderModel.h"
+
+#include "platform/FileTypeIcons.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+// The phone may write "./" inside its paths; a name is taken after that is undone.
+QString cleanPath(const QString &phonePath)
+{
+    return QString(phonePath).replace(u"./"_s, u"/"_s);
+}
+
+qint64 sizeOf(const QString &text)
+{
+    bool ok = false;
+    const qint64 size = text.toLongLong(&ok);
+    return ok && size >= 0 ? size : -1;
+}
+} // namespace
+
+PhoneFolderContent phoneFolderContent(
+    const msg::DirectoryListing &listing, const QStringList &sizes, const QStringList &times)
+{
+    PhoneFolderContent content;
+    content.rows.reserve(listing.folders.size() + listing.files.size());
+    for (const QString &entry : listing.folders) {
+        if (entry.isEmpty())
+            continue;
+        content.listedFolder = msg::phoneParent(entry);
+        content.rows.append({ msg::phoneName(cleanPath(entry)), true, -1, {}, {} });
+    }
+    content.folderCount = int(content.rows.size());
+    bool firstFile = true;
+    // The k-th file entry owns the k-th size and time, empty entries included, so an
+    // empty piece cannot shift the values of the files after it.
+    for (qsizetype k = 0; k < listing.files.size(); ++k) {
+        if (listing.files[k].isEmpty())
+            continue;
+        const QString path = cleanPath(listing.files[k]);
+        if (firstFile)
+            content.listedFolder = msg::phoneParent(path);
+        firstFile = false;
+        content.rows.append({ msg::phoneName(path), false, sizeOf(sizes.value(k)), times.value(k), {} });
+    }
+    return content;
+}
+
+PhoneFolderModel::PhoneFolderModel(FileTypeIcons &icons, QObject *parent)
+    : QAbstractListModel(parent)
+    , m_icons(icons)
+{
+}
+
+int PhoneFolderModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+QVariant PhoneFolderModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_rows.size())
+        return {};
+    const PhoneRow &entry = m_rows.at(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        return entry.name;
+    case Qt::DecorationRole:
+        return entry.isFolder ? m_icons.folder() : m_icons.forFileName(entry.name);
+    default:
+        return {};
+    }
+}
+
+void PhoneFolderModel::replace(PhoneFolderContent content)
+{
+    // One reset for the whole listing: the view lays out once and nothing can run in
+    // between.
+    beginResetModel();
+    m_rows = std::move(content.rows);
+    m_folderCount = content.folderCount;
+    endResetModel();
+}
+
+void PhoneFolderModel::clear()
+{
+    replace({});
+}
+
+void PhoneFolderModel::setPicture(int fileNumber, QByteArray picture)
+{
+    const int row = m_folderCount + fileNumber;
+    if (fileNumber < 0 || row >= m_rows.size())
+        return;
+    m_rows[row].picture = std::move(picture);
+}
+
+void PhoneFolderModel::clearPictures()
+{
+    for (PhoneRow &entry : m_rows)
+        entry.picture.clear();
+}

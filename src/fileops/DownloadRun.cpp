@@ -1,0 +1,192 @@
+#include "DownloadRun.h"
+
+#include "link/Messages.h"
+#include "link/PhoneLink.h"
+#include "platform/SafeFileName.h"
+#include "state/DownloadRunState.h"
+#include "state/PendingLists.h"
+#include "state/TransferRunState.h"
+#include "ui/ProgressWindow.h"
+#include "ui/Prompter.h"
+
+#include <QSaveFile>
+#include <QTimer>
+
+#include <utility>
+
+using namespace Qt::StringLiterals;
+
+struct DownloadRun::Incoming
+{
+    int number = 0; // the file's entry in localTargets, from 1
+    QString target;
+    std::unique_ptr<QSaveFile> file; // null when the bytes are not written
+    QString failure; // why the file is not written; empty when it is
+    bool watched = false; // a copy with the progress window open: closing it cancels
+    bool cancelled = false;
+};
+
+DownloadRun::DownloadRun(DownloadRunState &state, PendingLists &pending, PhoneLink &link, Prompter &prompter,
+    ProgressWindow &progress, QObject *parent)
+    : QObject(parent)
+    , m_state(state)
+    , m_pending(pending)
+    , m_link(link)
+    , m_prompter(prompter)
+    , m_progress(progress)
+{
+    connect(&progress, &QDialog::finished, this, &DownloadRun::progressClosed);
+}
+
+DownloadRun::~DownloadRun() = default;
+
+bool DownloadRun::expectsFiles() const
+{
+    return m_state.receivedCount < m_state.localTargets.size();
+}
+
+qint64 DownloadRun::frameStarted()
+{
+    m_frame = std::make_unique<Incoming>();
+    Incoming &frame = *m_frame;
+    frame.number = m_state.receivedCount + 1;
+    frame.target = m_state.localTargets.at(oneBased(frame.number));
+    frame.watched = m_pending.phoneCutList.isEmpty() && m_progress.isVisible();
+    const qint64 size = m_state.localTargetSizes.value(oneBased(frame.number), -1);
+    if (const std::optional<QString> refused = safeFileName::targetRefusal(frame.target)) {
+        frame.failure = *refused;
+        return size;
+    }
+    // The temporary file sits beside the target so the final rename stays on one disk.
+    frame.file = std::make_unique<QSaveFile>(frame.target);
+    if (!frame.file->open(QIODevice::WriteOnly)) {
+        frame.failure = u"无法写入: "_s + frame.file->errorString();
+        frame.file.reset();
+    }
+    return size;
+}
+
+bool DownloadRun::frameContent(const QByteArray &content)
+{
+    Incoming &frame = *m_frame;
+    if (frame.file && frame.file->write(content) != content.size()) {
+        frame.failure = u"无法写入: "_s + frame.file->errorString();
+        frame.file.reset();
+    }
+    return true;
+}
+
+void DownloadRun::frameAbandoned()
+{
+    // The temporary file goes with it; an existing target stays as it was.
+    m_frame.reset();
+}
+
+void DownloadRun::frameEnded()
+{
+    const std::unique_ptr<Incoming> frame = std::move(m_frame);
+    const int received = frame->number;
+    m_state.receivedCount = received;
+    if (frame->cancelled) {
+        // The user closed the window: the copy stops here and the phone is asked nothing.
+        reportFailures();
+        return;
+    }
+    if (frame->file && !frame->file->commit())
+        frame->failure = u"无法写入: "_s + frame->file->errorString();
+    if (!frame->failure.isEmpty())
+        m_failures.append(frame->target + u" ("_s + frame->failure + u')');
+
+    if (!m_pending.phoneCutList.isEmpty()) {
+        if (!frame->failure.isEmpty()) {
+            stopCut(received);
+            return;
+        }
+        if (received >= m_pending.phoneCutList.size()) {
+            m_link.sendCommand(msg::cutDoneMessage());
+            if (m_progress.isVisible())
+                m_progress.close();
+            m_pending.phoneCutList.clear();
+            m_pending.clipSourceTag.clear();
+            m_pending.phoneClipText.clear();
+            m_pending.phoneClipSizes.clear();
+            m_state.receivedCount = 0;
+            // A stray frame after the cut must not land on a file just moved here.
+            m_state.localTargets.clear();
+            m_state.localTargetSizes.clear();
+            reportFailures();
+            return;
+        }
+        m_link.sendCommand(msg::cutToPcRequest(m_pending.phoneCutList.at(received)));
+        if (m_progress.isVisible() && received <= m_state.localTargets.size())
+            m_progress.setProgressText(progressText(received, m_pending.phoneCutList.at(oneBased(received))));
+        return;
+    }
+
+    if (received < m_state.localTargets.size()) {
+        QTimer::singleShot(continueDelayMs, this, [this, received] { continueCopy(received); });
+        return;
+    }
+    if (m_progress.isVisible())
+        m_progress.close();
+    m_state.localTargets.clear();
+    m_state.localTargetSizes.clear();
+    m_state.receivedCount = 0;
+    m_pending.phoneClipText.clear();
+    m_pending.phoneClipSizes.clear();
+    reportFailures();
+}
+
+void DownloadRun::stopCut(int failed)
+{
+    // Asking for the next file, or saying the cut is done, tells the phone that this one
+    // arrived and may go from there. It stays on the phone instead, and so do the files
+    // after it; only those already moved leave the pending list.
+    const qsizetype moved = std::min<qsizetype>(failed - 1, m_pending.phoneCutList.size());
+    m_pending.phoneCutList.remove(0, moved);
+    m_pending.phoneClipSizes.remove(0, std::min(moved, m_pending.phoneClipSizes.size()));
+    m_pending.phoneClipText = m_pending.phoneCutList.join(u"\r\n"_s);
+    m_state.receivedCount = 0;
+    m_state.localTargets.clear();
+    m_state.localTargetSizes.clear();
+    if (m_progress.isVisible())
+        m_progress.close();
+    m_failures.append(u"剪切已停止,这些文件和其后的文件仍在手机上。"_s);
+    reportFailures();
+}
+
+void DownloadRun::continueCopy(int received)
+{
+    if (!m_progress.isVisible()) {
+        // Closing the window stops a copy: no further file is asked for.
+        reportFailures();
+        return;
+    }
+    if (received > m_state.localTargets.size())
+        return;
+    m_progress.setProgressText(progressText(received, m_state.localTargets.at(oneBased(received))));
+    m_link.sendCommand(msg::continueRequest());
+}
+
+void DownloadRun::progressClosed()
+{
+    if (!m_frame || !m_frame->watched || m_frame->cancelled)
+        return;
+    // The file in transit is not kept: its temporary file goes now, the rest of its
+    // bytes pass by unwritten, and any existing file of that name stays as it was.
+    m_frame->cancelled = true;
+    m_frame->file.reset();
+}
+
+void DownloadRun::reportFailures()
+{
+    if (m_failures.isEmpty())
+        return;
+    m_prompter.inform(u"以下文件没有保存到电脑:\n"_s + std::exchange(m_failures, {}).join(u'\n'));
+}
+
+QString DownloadRun::progressText(int received, const QString &path) const
+{
+    const QString total = QString::number(m_state.localTargets.size());
+    return u"共"_s + total + u"个文件,已接收:"_s + QString::number(received) + u'/' + total + u"\r\n\r\n"_s + path;
+}

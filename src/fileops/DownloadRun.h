@@ -1,0 +1,59 @@
+#pragma once
+
+#include "link/DataRouter.h"
+
+#include <QObject>
+#include <QStringList>
+
+#include <memory>
+
+class PhoneLink;
+class ProgressWindow;
+class Prompter;
+class QSaveFile;
+struct DownloadRunState;
+struct PendingLists;
+
+// The phone's files coming to the PC, one frame each. A file streams into a temporary
+// file beside its target and replaces the target only once its whole frame has arrived,
+// so memory stays flat whatever the size and no partial file ever sits under the
+// target's name. After each file the phone is asked for the next on the command channel.
+class DownloadRun final : public QObject, public DataFrameSink
+{
+    Q_OBJECT
+
+public:
+    // The phone may rely on this pause before it is asked for the next file of a copy.
+    static constexpr int continueDelayMs = 200;
+
+    DownloadRun(DownloadRunState &state, PendingLists &pending, PhoneLink &link, Prompter &prompter,
+        ProgressWindow &progress, QObject *parent = nullptr);
+    ~DownloadRun() override;
+
+    // A file of the run is still to come.
+    bool expectsFiles() const;
+
+    qint64 frameStarted() override;
+    bool frameContent(const QByteArray &content) override;
+    void frameEnded() override;
+    void frameAbandoned() override;
+
+private:
+    struct Incoming;
+
+    void progressClosed();
+    void stopCut(int failed);
+    void continueCopy(int received);
+    void reportFailures();
+    QString progressText(int received, const QString &path) const;
+
+    DownloadRunState &m_state;
+    PendingLists &m_pending;
+    PhoneLink &m_link;
+    Prompter &m_prompter;
+    ProgressWindow &m_progress;
+    std::unique_ptr<Incoming> m_frame;
+    // Files of the running download that were not written, with the reason, for the
+    // one notice at its end.
+    QStringList m_failures;
+};

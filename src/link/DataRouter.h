@@ -1,0 +1,57 @@
+#pragma once
+
+#include "DataFrame.h"
+
+#include <QLoggingCategory>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+Q_DECLARE_LOGGING_CATEGORY(lcData)
+
+class PhoneLink;
+
+// Whoever takes the frames of the data channel while it expects them: the thumbnail run
+// or the download run.
+class DataFrameSink
+{
+public:
+    virtual ~DataFrameSink() = default;
+
+    // A frame begins: the size of its content when known, -1 when its end marker decides.
+    virtual qint64 frameStarted() = 0;
+    // The next bytes of its content. False when the sink refuses them (a bound was
+    // passed): the frame ends there and its client is dropped.
+    virtual bool frameContent(const QByteArray &content) = 0;
+    virtual void frameEnded() = 0;
+    // The frame will never end (its client left or was dropped).
+    virtual void frameAbandoned() = 0;
+};
+
+// The data channel: takes the phone data client's bytes frame by frame and hands each
+// frame to the sink that expects one when it begins; a frame nobody expects is read and
+// discarded.
+class DataRouter final : public QObject
+{
+    Q_OBJECT
+
+public:
+    using SinkChooser = std::function<DataFrameSink *()>;
+
+    DataRouter(PhoneLink &link, SinkChooser chooseSink, QObject *parent = nullptr);
+
+    // Forgets the frame under way: the next bytes begin a new frame.
+    void reset();
+
+private:
+    void receive(const QByteArray &bytes, const QString &address);
+    void clientLeft(const QString &address);
+
+    PhoneLink &m_link;
+    SinkChooser m_chooseSink;
+    bool m_inFrame = false;
+    QString m_source; // the client whose bytes make up the frame under way
+    DataFrameSink *m_sink = nullptr; // null: the frame is discarded
+    dataFrame::Cursor m_cursor;
+};

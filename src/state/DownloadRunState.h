@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QList>
+#include <QStringList>
+
+// The running download from the phone; written only by the download run and by paste,
+// which starts it.
+struct DownloadRunState
+{
+    // PC paths the phone's files are written to, in receiving order, and the listed size
+    // of each (-1 when unknown: a file of known size is taken by its length, so its
+    // bytes cannot end it early).
+    QStringList localTargets;
+    QList<qint64> localTargetSizes;
+    QStringList pasteEntries;
+    // Files of the run received so far.
+    int receivedCount = 0;
+};

@@ -1,0 +1,78 @@
+#include "EditActions.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QToolButton>
+#include <QWidget>
+
+using namespace Qt::StringLiterals;
+
+EditActions::EditActions(QWidget *window)
+    : QObject(window)
+{
+    m_editMenu = new QMenu(u"编辑"_s, window);
+    m_editMenu->setObjectName(u"编辑"_s);
+    auto add = [window](QMenu *menu, const QString &text, const QKeySequence &shortcut = {}) {
+        QAction *action = menu->addAction(text);
+        action->setObjectName(text);
+        if (!shortcut.isEmpty()) {
+            action->setShortcut(shortcut);
+            action->setShortcutContext(Qt::WindowShortcut);
+            window->addAction(action);
+        }
+        return action;
+    };
+    m_paste = add(m_editMenu, u"粘贴"_s, QKeySequence::Paste);
+    m_copy = add(m_editMenu, u"复制"_s, QKeySequence::Copy);
+    m_cut = add(m_editMenu, u"剪切"_s, QKeySequence::Cut);
+    m_delete = add(m_editMenu, u"删除"_s, QKeySequence::Delete);
+    m_selectAll = add(m_editMenu, u"全选"_s, QKeySequence::SelectAll);
+    m_thumbnails = add(m_editMenu, u"缩略图"_s);
+    m_rename = add(m_editMenu, u"文件更名"_s, QKeySequence(Qt::Key_F2));
+    m_newFolder = add(m_editMenu, u"新建文件夹"_s);
+    m_refresh = add(m_editMenu, u"刷新显示"_s, QKeySequence::Refresh);
+    m_locate = add(m_editMenu, u"定位目录"_s);
+    // Shown once a right click in the phone list offers them.
+    m_thumbnails->setVisible(false);
+    m_rename->setVisible(false);
+    // Nothing is pending before the first copy or cut.
+    m_paste->setEnabled(false);
+
+    m_favouritesMenu = new QMenu(u"收藏菜单"_s, window);
+    m_favouritesMenu->setObjectName(u"收藏菜单"_s);
+    m_deleteFavourite = add(m_favouritesMenu, u"删除收藏"_s);
+}
+
+void EditActions::bindButtons(QToolButton *cut, QToolButton *copy, QToolButton *paste, QToolButton *remove)
+{
+    const std::pair<QToolButton *, QAction *> shared[]
+        = { { cut, m_cut }, { copy, m_copy }, { paste, m_paste }, { remove, m_delete } };
+    // The picture belongs to the action: a button takes its icon from its action again
+    // whenever the action changes, so a picture set on the button alone would be lost.
+    for (const auto &[button, action] : shared) {
+        action->setIcon(button->icon());
+        button->setDefaultAction(action);
+    }
+}
+
+void EditActions::showSelection(bool anySelected)
+{
+    for (QAction *action : { m_copy, m_cut, m_delete })
+        action->setEnabled(anySelected);
+}
+
+void EditActions::setPasteEnabled(bool enabled)
+{
+    m_paste->setEnabled(enabled);
+}
+
+void EditActions::popUp(List list, const QPoint &globalPosition, bool pastePending)
+{
+    // The states are set before the menu shows, so they hold for this pop-up already.
+    m_rename->setVisible(list == List::phone);
+    if (list == List::phone) {
+        m_paste->setEnabled(pastePending);
+        m_thumbnails->setVisible(true);
+    }
+    m_editMenu->popup(globalPosition);
+}

@@ -1,0 +1,44 @@
+#include "PhonePage.h"
+
+#include "Controls.h"
+#include "Pictures.h"
+
+#include <QLineEdit>
+#include <QListView>
+#include <QListWidget>
+#include <QMouseEvent>
+
+using namespace Qt::StringLiterals;
+using namespace controls;
+
+PhonePage::PhonePage(QWidget *tabControl, QRect area)
+    : QWidget(tabControl)
+{
+    place(this, u"手机文件页"_s, area);
+    m_pastePicture = pictureBox(this, u"粘贴按钮1"_s, { 8, 8, 16, 16 }, pictures::paste());
+    m_pathBox = place(new QLineEdit(this), u"手机目录"_s, { 11, 29, 655, 24 });
+    m_upButton = imageButton(this, u"按钮1"_s, { 672, 28, 64, 24 }, pictures::up());
+    m_addFavouriteButton = imageButton(this, u"添加收藏按钮"_s, { 743, 28, 21, 24 }, pictures::addFavourite());
+    m_favouritesButton = imageButton(this, u"收藏夹按钮"_s, { 769, 28, 21, 24 }, pictures::favourites());
+    m_list = reportList(this, u"超级列表框2"_s, { 11, 57, 783, 471 });
+    m_favouritesList = place(new QListWidget(this), u"列表框1"_s, { 673, 53, 120, 267 });
+    m_favouritesList->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_favouritesList->hide();
+    m_textPicture = pictureBox(this, u"发文字"_s, { 499, 3, 16, 16 }, pictures::notePad());
+    m_textPicture->installEventFilter(this);
+    // The page covers the tab strip: only its controls take the mouse.
+    maskToControls(this);
+}
+
+QString PhonePage::folder() const
+{
+    return m_pathBox->text();
+}
+
+bool PhonePage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_textPicture && event->type() == QEvent::MouseButtonPress
+        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+        Q_EMIT textPictureClicked();
+    return QWidget::eventFilter(watched, event);
+}

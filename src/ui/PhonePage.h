@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QListView;
+class QListWidget;
+class QToolButton;
+
+// The second page ("手机文件"): the phone path box, the up button, the favourites
+// buttons and their drop-down list, the phone list and the text picture.
+class PhonePage final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    PhonePage(QWidget *tabControl, QRect area);
+
+    // The phone folder shown: empty, or a path that ends with "/".
+    QString folder() const;
+
+    QLineEdit *pathBox() const { return m_pathBox; }
+    QToolButton *upButton() const { return m_upButton; }
+    QToolButton *addFavouriteButton() const { return m_addFavouriteButton; }
+    QToolButton *favouritesButton() const { return m_favouritesButton; }
+    QListWidget *favouritesList() const { return m_favouritesList; }
+    QListView *list() const { return m_list; }
+    QLabel *textPicture() const { return m_textPicture; }
+
+Q_SIGNALS:
+    void textPictureClicked();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QLabel *m_pastePicture; // 粘贴按钮1, decoration
+    QLineEdit *m_pathBox; // 手机目录
+    QToolButton *m_upButton; // 按钮1
+    QToolButton *m_addFavouriteButton; // 添加收藏按钮
+    QToolButton *m_favouritesButton; // 收藏夹按钮
+    QListView *m_list; // 超级列表框2
+    QListWidget *m_favouritesList; // 列表框1
+    QLabel *m_textPicture; // 发文字
+};
