@@ -1,6 +1,6 @@
 #include "DownloadWindow.h"
 
-#include "DownloadLink.h"
+#include "LinkFetch.h"
 #include "QrPicture.h"
 #include "ui/Prompter.h"
 
@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -100,37 +102,31 @@ QString DownloadWindow::noAddressText()
         downloadLink::section, downloadLink::hostKey);
 }
 
-bool DownloadWindow::showQrCode()
+void DownloadWindow::showQrCode()
 {
-    QString link = downloadLink::cached(m_settings);
-    if (link.isEmpty()) {
-        const QString url = downloadLink::serviceUrl(m_settings);
-        if (url.isEmpty()) {
-            // Nobody named a service: ask no one.
-            m_code = QImage();
-            m_picture->setPixmap(QPixmap());
-            m_picture->setText(noAddressText());
-            return true;
-        }
-        // Asking keeps events running: the window may be closed and deleted meanwhile, so
-        // nothing of it is touched until it is known to be there.
-        const QPointer<DownloadWindow> alive(this);
-        Settings &settings = m_settings;
-        m_fetching = true;
-        m_fetchButton->setEnabled(false);
-        setCursor(Qt::BusyCursor);
-        link = downloadLink::fetch(url);
-        downloadLink::setCached(settings, link); // even when empty: the next opening asks again
-        if (!alive)
-            return false;
-        unsetCursor();
-        m_fetchButton->setEnabled(true);
-        m_fetching = false;
+    const QString link = downloadLink::cached(m_settings);
+    if (!link.isEmpty()) {
+        drawCode(link);
+        return;
     }
-    m_code = qr::picture(link, codeSettings);
-    m_picture->setText(QString());
-    m_picture->setPixmap(QPixmap::fromImage(m_code));
-    return true;
+    askService();
+}
+
+void DownloadWindow::askService()
+{
+    const QString url = downloadLink::serviceUrl(m_settings);
+    if (url.isEmpty()) {
+        // Nobody named a service: ask no one.
+        takeAnswer({ downloadLink::Outcome::noAddress, QString(), QString() });
+        return;
+    }
+    // The request belongs to the window's parent when there is one: the user may close
+    // the window while the service is slow, and its answer is still to be cached.
+    QObject *owner = parentWidget() ? static_cast<QObject *>(parentWidget()) : this;
+    auto *fetch = new LinkFetch(m_settings, owner);
+    connect(fetch, &LinkFetch::finished, this, &DownloadWindow::takeAnswer);
+    setFetching(true);
+    fetch->start(url);
 }
 
 void DownloadWindow::fetchLatest()
@@ -138,7 +134,40 @@ void DownloadWindow::fetchLatest()
     if (m_fetching)
         return;
     downloadLink::setCached(m_settings, QString());
-    Prompter &prompter = m_prompter;
-    if (showQrCode())
-        prompter.inform(fetchedNotice);
+    m_reportAnswer = true;
+    // Straight to the service: had the cache kept the old link, drawing it would pass
+    // for the latest.
+    askService();
+}
+
+void DownloadWindow::takeAnswer(const downloadLink::Answer &answer)
+{
+    setFetching(false);
+    if (answer.outcome == downloadLink::Outcome::noAddress) {
+        m_code = QImage();
+        m_picture->setPixmap(QPixmap());
+        m_picture->setText(noAddressText());
+    } else {
+        // A failed request leaves the code of the empty text, as the cache does.
+        drawCode(answer.link);
+    }
+    if (std::exchange(m_reportAnswer, false))
+        m_prompter.inform(fetchedNotice);
+}
+
+void DownloadWindow::drawCode(const QString &link)
+{
+    m_code = qr::picture(link, codeSettings);
+    m_picture->setText(QString());
+    m_picture->setPixmap(QPixmap::fromImage(m_code));
+}
+
+void DownloadWindow::setFetching(bool fetching)
+{
+    m_fetching = fetching;
+    m_fetchButton->setEnabled(!fetching);
+    if (fetching)
+        setCursor(Qt::BusyCursor);
+    else
+        unsetCursor();
 }

@@ -268,6 +268,11 @@ void TestDownload::emptyCacheAsksTheService()
 
     DownloadWindow *window = openWindow();
     QVERIFY(window);
+    // Opening does not wait for the answer: the button rests until it comes.
+    QVERIFY(window->isFetching());
+    QVERIFY(!window->findChild<QPushButton *>(u"按钮1"_s)->isEnabled());
+    QTRY_VERIFY(!window->isFetching());
+    QVERIFY(window->findChild<QPushButton *>(u"按钮1"_s)->isEnabled());
     QCOMPARE(downloadLink::cached(*m_settings), link);
     QCOMPARE(scan(window->codePicture(), m_dir), link);
     QVERIFY(m_prompter->shown.isEmpty());
@@ -282,6 +287,7 @@ void TestDownload::fetchLatestWithServiceUnreachable()
     QCOMPARE(scan(window->codePicture(), m_dir), u"http://old/link"_s);
 
     QTest::mouseClick(window->findChild<QPushButton *>(u"按钮1"_s), Qt::LeftButton);
+    QTRY_VERIFY(!window->isFetching());
     QCOMPARE(downloadLink::cached(*m_settings), QString());
     QCOMPARE(m_settings->readSetting(downloadLink::section, downloadLink::cacheKey, u"missing"_s), QString());
     // The code of the empty text.
@@ -299,6 +305,7 @@ void TestDownload::fetchLatestReplacesTheLink()
     QVERIFY(window);
 
     QTest::mouseClick(window->findChild<QPushButton *>(u"按钮1"_s), Qt::LeftButton);
+    QTRY_VERIFY(!window->isFetching());
     QCOMPARE(downloadLink::cached(*m_settings), u"http://new/link"_s);
     QCOMPARE(scan(window->codePicture(), m_dir), u"http://new/link"_s);
     QCOMPARE(m_prompter->shown, QStringList { fetchedNotice });
@@ -344,8 +351,7 @@ void TestDownload::questionWhileConnected()
 }
 
 // The user closes the window while the service is slow to answer: the window goes away
-// under the waiting call, which must not touch it afterwards, and the answer is still
-// cached.
+// before the answer, which must not touch it, and the answer is still cached.
 void TestDownload::closingWhileAskingIsSafe()
 {
     QVERIFY(startServer("http://late/link"));
@@ -360,7 +366,7 @@ void TestDownload::closingWhileAskingIsSafe()
     });
     openWindow();
     QTRY_VERIFY(m_parent->findChildren<DownloadWindow *>().isEmpty());
-    QCOMPARE(downloadLink::cached(*m_settings), u"awake"_s);
+    QTRY_COMPARE(downloadLink::cached(*m_settings), u"awake"_s);
 }
 
 QTEST_MAIN(TestDownload)
