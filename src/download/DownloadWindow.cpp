@@ -17,6 +17,8 @@ namespace {
 
 const QString installedQuestion = u"您已经安装手机端,还要下载吗?"_s;
 const QString fetchedNotice = u"现在已经获取最新版下载二维码，请用手机扫描二维码下载！"_s;
+const QString unreachableNotice = u"无法连接下载服务，没有获取到下载二维码。\r\n原因：%1"_s;
+const QString noLinkNotice = u"下载服务的回应里没有下载地址，没有获取到下载二维码。\r\n回应：%1"_s;
 const QString instructions = u"\r\n下载说明:\r\n"
                              u"    如果您没有安装Pemblo手机端，请用手机扫描左侧二维码下载手机端。\r\n"
                              u"    下载完毕后，点击安装下载的文件，运行手机端后点击“连接”。"_s;
@@ -98,8 +100,8 @@ DownloadWindow::DownloadWindow(Settings &settings, Prompter &prompter, QWidget *
 
 QString DownloadWindow::noAddressText()
 {
-    return u"没有设置手机端下载地址。\r\n请在 set.ini 的 [%1] 一节写入 %2=主机名或地址[:端口]。"_s.arg(
-        downloadLink::section, downloadLink::hostKey);
+    return u"没有设置下载服务地址，无法获取下载二维码。\r\n请在 set.ini 的 [%1] 一节写入 %2=主机名或地址[:端口]。"_s
+        .arg(downloadLink::section, downloadLink::hostKey);
 }
 
 void DownloadWindow::showQrCode()
@@ -151,8 +153,22 @@ void DownloadWindow::takeAnswer(const downloadLink::Answer &answer)
         // A failed request leaves the code of the empty text, as the cache does.
         drawCode(answer.link);
     }
-    if (std::exchange(m_reportAnswer, false))
+    if (!std::exchange(m_reportAnswer, false))
+        return;
+    switch (answer.outcome) {
+    case downloadLink::Outcome::obtained:
         m_prompter.inform(fetchedNotice);
+        break;
+    case downloadLink::Outcome::noAddress:
+        m_prompter.inform(noAddressText());
+        break;
+    case downloadLink::Outcome::unreachable:
+        m_prompter.inform(unreachableNotice.arg(answer.status));
+        break;
+    case downloadLink::Outcome::noLink:
+        m_prompter.inform(noLinkNotice.arg(answer.status));
+        break;
+    }
 }
 
 void DownloadWindow::drawCode(const QString &link)
