@@ -23,13 +23,11 @@ void setCached(Settings &settings, const QString &link)
     settings.writeSetting(section, cacheKey, link);
 }
 
-QString fetch(const QString &url)
+Answer answerOf(const QString &body, const QString &status)
 {
-    HttpExchange exchange;
-    exchange.url = url;
-    exchange.method = HttpExchange::post;
-    exchange.body = requestBody.toByteArray();
-    return HttpClient::request(exchange);
+    if (!body.isEmpty())
+        return { Outcome::obtained, body, status };
+    return { isHttpError(status) ? Outcome::unreachable : Outcome::noLink, QString(), status };
 }
 
 } // namespace downloadLink

@@ -22,8 +22,22 @@ QString serviceUrl(const Settings &settings);
 QString cached(const Settings &settings);
 void setCached(Settings &settings, const QString &link);
 
-// Asks the service at that address for the link: the whole response body, or empty when
-// the exchange fails. Blocks the caller while the caller's event loop keeps running.
-QString fetch(const QString &url);
+// What asking for the link came to.
+enum class Outcome {
+    obtained, // the answer's body is the link
+    noAddress, // no service address is set, so nobody was asked
+    unreachable, // no answer came: the service could not be reached or did not respond
+    noLink, // the service answered with an empty body
+};
+
+struct Answer
+{
+    Outcome outcome = Outcome::noLink;
+    QString link; // the whole response body; empty unless obtained
+    QString status; // the exchange's status: the answer's status line, or why none came
+};
+
+// Sorts the result of one exchange with the service.
+Answer answerOf(const QString &body, const QString &status);
 
 } // namespace downloadLink

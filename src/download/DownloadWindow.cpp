@@ -1,6 +1,6 @@
 #include "DownloadWindow.h"
 
-#include "DownloadLink.h"
+#include "LinkFetch.h"
 #include "QrPicture.h"
 #include "ui/Prompter.h"
 
@@ -9,12 +9,16 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace {
 
 const QString installedQuestion = u"您已经安装手机端,还要下载吗?"_s;
 const QString fetchedNotice = u"现在已经获取最新版下载二维码，请用手机扫描二维码下载！"_s;
+const QString unreachableNotice = u"无法连接下载服务，没有获取到下载二维码。\r\n原因：%1"_s;
+const QString noLinkNotice = u"下载服务的回应里没有下载地址，没有获取到下载二维码。\r\n回应：%1"_s;
 const QString instructions = u"\r\n下载说明:\r\n"
                              u"    如果您没有安装Pemblo手机端，请用手机扫描左侧二维码下载手机端。\r\n"
                              u"    下载完毕后，点击安装下载的文件，运行手机端后点击“连接”。"_s;
@@ -96,41 +100,35 @@ DownloadWindow::DownloadWindow(Settings &settings, Prompter &prompter, QWidget *
 
 QString DownloadWindow::noAddressText()
 {
-    return u"没有设置手机端下载地址。\r\n请在 set.ini 的 [%1] 一节写入 %2=主机名或地址[:端口]。"_s.arg(
-        downloadLink::section, downloadLink::hostKey);
+    return u"没有设置下载服务地址，无法获取下载二维码。\r\n请在 set.ini 的 [%1] 一节写入 %2=主机名或地址[:端口]。"_s
+        .arg(downloadLink::section, downloadLink::hostKey);
 }
 
-bool DownloadWindow::showQrCode()
+void DownloadWindow::showQrCode()
 {
-    QString link = downloadLink::cached(m_settings);
-    if (link.isEmpty()) {
-        const QString url = downloadLink::serviceUrl(m_settings);
-        if (url.isEmpty()) {
-            // Nobody named a service: ask no one.
-            m_code = QImage();
-            m_picture->setPixmap(QPixmap());
-            m_picture->setText(noAddressText());
-            return true;
-        }
-        // Asking keeps events running: the window may be closed and deleted meanwhile, so
-        // nothing of it is touched until it is known to be there.
-        const QPointer<DownloadWindow> alive(this);
-        Settings &settings = m_settings;
-        m_fetching = true;
-        m_fetchButton->setEnabled(false);
-        setCursor(Qt::BusyCursor);
-        link = downloadLink::fetch(url);
-        downloadLink::setCached(settings, link); // even when empty: the next opening asks again
-        if (!alive)
-            return false;
-        unsetCursor();
-        m_fetchButton->setEnabled(true);
-        m_fetching = false;
+    const QString link = downloadLink::cached(m_settings);
+    if (!link.isEmpty()) {
+        drawCode(link);
+        return;
     }
-    m_code = qr::picture(link, codeSettings);
-    m_picture->setText(QString());
-    m_picture->setPixmap(QPixmap::fromImage(m_code));
-    return true;
+    askService();
+}
+
+void DownloadWindow::askService()
+{
+    const QString url = downloadLink::serviceUrl(m_settings);
+    if (url.isEmpty()) {
+        // Nobody named a service: ask no one.
+        takeAnswer({ downloadLink::Outcome::noAddress, QString(), QString() });
+        return;
+    }
+    // The request belongs to the window's parent when there is one: the user may close
+    // the window while the service is slow, and its answer is still to be cached.
+    QObject *owner = parentWidget() ? static_cast<QObject *>(parentWidget()) : this;
+    auto *fetch = new LinkFetch(m_settings, owner);
+    connect(fetch, &LinkFetch::finished, this, &DownloadWindow::takeAnswer);
+    setFetching(true);
+    fetch->start(url);
 }
 
 void DownloadWindow::fetchLatest()
@@ -138,7 +136,54 @@ void DownloadWindow::fetchLatest()
     if (m_fetching)
         return;
     downloadLink::setCached(m_settings, QString());
-    Prompter &prompter = m_prompter;
-    if (showQrCode())
-        prompter.inform(fetchedNotice);
+    m_reportAnswer = true;
+    // Straight to the service: had the cache kept the old link, drawing it would pass
+    // for the latest.
+    askService();
+}
+
+void DownloadWindow::takeAnswer(const downloadLink::Answer &answer)
+{
+    setFetching(false);
+    if (answer.outcome == downloadLink::Outcome::noAddress) {
+        m_code = QImage();
+        m_picture->setPixmap(QPixmap());
+        m_picture->setText(noAddressText());
+    } else {
+        // A failed request leaves the code of the empty text, as the cache does.
+        drawCode(answer.link);
+    }
+    if (!std::exchange(m_reportAnswer, false))
+        return;
+    switch (answer.outcome) {
+    case downloadLink::Outcome::obtained:
+        m_prompter.inform(fetchedNotice);
+        break;
+    case downloadLink::Outcome::noAddress:
+        m_prompter.inform(noAddressText());
+        break;
+    case downloadLink::Outcome::unreachable:
+        m_prompter.inform(unreachableNotice.arg(answer.status));
+        break;
+    case downloadLink::Outcome::noLink:
+        m_prompter.inform(noLinkNotice.arg(answer.status));
+        break;
+    }
+}
+
+void DownloadWindow::drawCode(const QString &link)
+{
+    m_code = qr::picture(link, codeSettings);
+    m_picture->setText(QString());
+    m_picture->setPixmap(QPixmap::fromImage(m_code));
+}
+
+void DownloadWindow::setFetching(bool fetching)
+{
+    m_fetching = fetching;
+    m_fetchButton->setEnabled(!fetching);
+    if (fetching)
+        setCursor(Qt::BusyCursor);
+    else
+        unsetCursor();
 }

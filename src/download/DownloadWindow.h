@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DownloadLink.h"
+
 #include <QDialog>
 #include <QImage>
 
@@ -22,11 +24,13 @@ public:
 
     DownloadWindow(Settings &settings, Prompter &prompter, QWidget *parent = nullptr);
 
-    // The cached link's code, asking the service first when nothing is cached. False
-    // when the window was closed (and is gone) while the service was being asked.
-    bool showQrCode();
-    // "下载最新版": forget the cached link, ask anew, and say so.
+    // The cached link's code. When nothing is cached the service is asked first and the
+    // code is drawn when its answer comes; the button rests meanwhile.
+    void showQrCode();
+    // "下载最新版": forget the cached link, ask anew, and say what came of it.
     void fetchLatest();
+
+    bool isFetching() const { return m_fetching; }
 
     // The picture the code is drawn from (the symbol alone, scaled to the box on screen).
     QImage codePicture() const { return m_code; }
@@ -34,10 +38,16 @@ public:
     static QString noAddressText();
 
 private:
+    void askService();
+    void takeAnswer(const downloadLink::Answer &answer);
+    void drawCode(const QString &link);
+    void setFetching(bool fetching);
+
     Settings &m_settings;
     Prompter &m_prompter;
     QLabel *m_picture; // 图片框1
     QPushButton *m_fetchButton; // 按钮1
     QImage m_code;
     bool m_fetching = false;
+    bool m_reportAnswer = false; // the button asked: say what the service gave
 };

@@ -4,10 +4,9 @@
 #include "link/GbkCodec.h"
 #include "link/NetworkConfig.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
 #include <QHostAddress>
 #include <QUrl>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <curl/curl.h>
 
@@ -16,7 +15,6 @@
 #include <chrono>
 #include <memory>
 #include <mutex>
-#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -362,27 +360,55 @@ QString HttpClient::requestHere(HttpExchange &x, const std::atomic<bool> &cancel
     return http::bodyText(t.body);
 }
 
-QString HttpClient::request(HttpExchange &exchange)
+bool isHttpError(QStringView status)
 {
-    static const std::atomic<bool> never { false };
-    if (!QCoreApplication::instance())
-        return requestHere(exchange, never);
+    for (QStringView text : { httpError::unsupported, httpError::badUrl, httpError::session, httpError::connection,
+             httpError::request, httpError::timeouts, httpError::credentials, httpError::cookieOption,
+             httpError::redirectOption, httpError::headers, httpError::send, httpError::noResponse, httpError::read }) {
+        if (status == text)
+            return true;
+    }
+    return false;
+}
 
-    std::atomic<bool> cancel { false };
-    HttpExchange work = exchange;
-    QString result;
-    QEventLoop loop;
-    std::thread worker([&] {
-        result = requestHere(work, cancel);
-        // Queued: the loop lives on the caller's thread; if it has not started yet, the
-        // quit waits for it.
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-    });
-    loop.exec();
-    // Normally the worker is done here. If the loop ended because the application is
-    // quitting, the transfer is abandoned rather than waited out.
-    cancel = true;
-    worker.join();
-    exchange = std::move(work);
-    return result;
+HttpClient::HttpClient(QObject *parent)
+    : QObject(parent)
+    , m_watcher(new QFutureWatcher<Outcome>(this))
+{
+    connect(m_watcher, &QFutureWatcherBase::finished, this, &HttpClient::takeOutcome);
+}
+
+HttpClient::~HttpClient()
+{
+    // Not waited for: the worker sees the flag, gives up and drops its outcome.
+    if (m_cancel)
+        *m_cancel = true;
+}
+
+bool HttpClient::request(HttpExchange exchange)
+{
+    if (isRunning())
+        return false;
+    m_cancel = std::make_shared<std::atomic<bool>>(false);
+    // The worker owns its copy of the exchange and the flag; it never touches this object,
+    // which may be gone by the time it ends. The watcher brings the outcome back here.
+    m_watcher->setFuture(QtConcurrent::run([x = std::move(exchange), cancel = m_cancel]() mutable {
+        QString result = requestHere(x, *cancel);
+        return Outcome { std::move(x), std::move(result) };
+    }));
+    return true;
+}
+
+bool HttpClient::isRunning() const
+{
+    return m_cancel != nullptr;
+}
+
+void HttpClient::takeOutcome()
+{
+    m_cancel.reset();
+    const Outcome outcome = m_watcher->result();
+    m_exchange = outcome.exchange;
+    m_result = outcome.result;
+    Q_EMIT finished(m_result);
 }

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFutureWatcher>
+#include <QObject>
 #include <QString>
 
 #include <atomic>
+#include <memory>
 #include <optional>
 
 // One HTTP or HTTPS exchange: what the caller asks for and, after the call, what came
@@ -59,8 +62,17 @@ inline constexpr QStringView noResponse = u"712 服务器未响应!";
 inline constexpr QStringView read = u"713 读取数据失败!";
 } // namespace httpError
 
-class HttpClient final
+// Whether a status text is one of the failure texts above: the exchange then got no
+// response head at all (a read failure is replaced by the status line once the head came).
+bool isHttpError(QStringView status);
+
+// One exchange at a time, run on a pool thread so the caller's thread never waits;
+// finished() comes on the thread this object lives in. Deleting the object abandons a
+// running transfer: its worker ends it within about a second and reports to no one.
+class HttpClient final : public QObject
 {
+    Q_OBJECT
+
 public:
     // Bounds on what a response may make us hold.
     static constexpr qsizetype maxHeaderBytes = 1024 * 1024;
@@ -68,14 +80,37 @@ public:
     static constexpr int defaultTimeoutSeconds = 30;
     static constexpr int maxRedirects = 10;
 
-    // Performs the exchange and returns the body as text; empty on failure, with the
-    // reason in `status`. The caller is blocked until the exchange is over, but its
-    // thread's events keep running meanwhile (the transfer runs on a thread of its own),
-    // so a window stays painted. If the event loop is told to quit while waiting, the
-    // transfer is abandoned and the call returns at once with what it has.
-    static QString request(HttpExchange &exchange);
+    explicit HttpClient(QObject *parent = nullptr);
+    ~HttpClient() override;
 
-    // The same on the calling thread, without running events; `cancel` set from another
-    // thread ends the transfer within about a second.
+    // Starts the exchange; false, and nothing starts, while another is still running.
+    bool request(HttpExchange exchange);
+    bool isRunning() const;
+
+    // After finished(): the exchange with its outputs filled in, and the body as text
+    // (empty on failure, with the reason in `status`).
+    const HttpExchange &exchange() const { return m_exchange; }
+    const QString &result() const { return m_result; }
+
+    // The exchange itself, on the calling thread; `cancel` set from another thread ends
+    // the transfer within about a second.
     static QString requestHere(HttpExchange &exchange, const std::atomic<bool> &cancel);
+
+Q_SIGNALS:
+    void finished(const QString &result);
+
+private:
+    struct Outcome
+    {
+        HttpExchange exchange;
+        QString result;
+    };
+
+    void takeOutcome();
+
+    // Shared with the worker, which outlives this object when the transfer is abandoned.
+    std::shared_ptr<std::atomic<bool>> m_cancel;
+    QFutureWatcher<Outcome> *m_watcher;
+    HttpExchange m_exchange;
+    QString m_result;
 };

@@ -67,8 +67,8 @@ private Q_SLOTS:
     void cachedLinkScans_data();
     void cachedLinkScans();
     void emptyCacheAsksTheService();
-    void fetchLatestWithServiceUnreachable();
-    void fetchLatestReplacesTheLink();
+    void fetchLatestSaysWhatItGot_data();
+    void fetchLatestSaysWhatItGot();
     void noServiceAddressAsksNobody();
     void questionWhileConnected_data();
     void questionWhileConnected();
@@ -268,40 +268,72 @@ void TestDownload::emptyCacheAsksTheService()
 
     DownloadWindow *window = openWindow();
     QVERIFY(window);
+    // Opening does not wait for the answer: the button rests until it comes.
+    QVERIFY(window->isFetching());
+    QVERIFY(!window->findChild<QPushButton *>(u"按钮1"_s)->isEnabled());
+    QTRY_VERIFY(!window->isFetching());
+    QVERIFY(window->findChild<QPushButton *>(u"按钮1"_s)->isEnabled());
     QCOMPARE(downloadLink::cached(*m_settings), link);
     QCOMPARE(scan(window->codePicture(), m_dir), link);
     QVERIFY(m_prompter->shown.isEmpty());
 }
 
-void TestDownload::fetchLatestWithServiceUnreachable()
+enum class Service { none, closed, answering };
+Q_DECLARE_METATYPE(Service)
+
+void TestDownload::fetchLatestSaysWhatItGot_data()
 {
-    useHost(m_closedPort);
+    QTest::addColumn<Service>("service");
+    QTest::addColumn<QByteArray>("answer"); // the body the answering service sends
+    QTest::addColumn<QString>("cachedAfter");
+    QTest::addColumn<QString>("notice");
+
+    QTest::newRow("no service address")
+        << Service::none << QByteArray() << QString()
+        << u"没有设置下载服务地址，无法获取下载二维码。\r\n"
+           u"请在 set.ini 的 [手机端下载地址] 一节写入 服务地址=主机名或地址[:端口]。"_s;
+    QTest::newRow("service unreachable") << Service::closed << QByteArray() << QString()
+                                         << u"无法连接下载服务，没有获取到下载二维码。\r\n原因：711 发送请求失败!"_s;
+    QTest::newRow("answer without a link") << Service::answering << QByteArray() << QString()
+                                           << u"下载服务的回应里没有下载地址，没有获取到下载二维码。\r\n回应：200 OK"_s;
+    QTest::newRow("link obtained") << Service::answering << QByteArray("http://new/link") << u"http://new/link"_s
+                                   << fetchedNotice;
+}
+
+// "下载最新版" forgets the cached link and asks anew; its notice says a code was fetched
+// only when a link came, otherwise why none did.
+void TestDownload::fetchLatestSaysWhatItGot()
+{
+    QFETCH(Service, service);
+    QFETCH(QByteArray, answer);
+    QFETCH(QString, cachedAfter);
+    QFETCH(QString, notice);
+    if (service == Service::closed)
+        useHost(m_closedPort);
+    if (service == Service::answering) {
+        QVERIFY(startServer(answer));
+        useHost(m_serverPort);
+    }
     QVERIFY(m_settings->writeSetting(downloadLink::section, downloadLink::cacheKey, u"http://old/link"_s));
     DownloadWindow *window = openWindow();
     QVERIFY(window);
     QCOMPARE(scan(window->codePicture(), m_dir), u"http://old/link"_s);
 
     QTest::mouseClick(window->findChild<QPushButton *>(u"按钮1"_s), Qt::LeftButton);
-    QCOMPARE(downloadLink::cached(*m_settings), QString());
-    QCOMPARE(m_settings->readSetting(downloadLink::section, downloadLink::cacheKey, u"missing"_s), QString());
-    // The code of the empty text.
-    QCOMPARE(window->codePicture(), qr::picture(QString(), { 1, 1, 0.15 }));
-    QVERIFY(!window->codePicture().isNull());
-    QCOMPARE(m_prompter->shown, QStringList { fetchedNotice });
-}
-
-void TestDownload::fetchLatestReplacesTheLink()
-{
-    QVERIFY(startServer("http://new/link"));
-    useHost(m_serverPort);
-    QVERIFY(m_settings->writeSetting(downloadLink::section, downloadLink::cacheKey, u"http://old/link"_s));
-    DownloadWindow *window = openWindow();
-    QVERIFY(window);
-
-    QTest::mouseClick(window->findChild<QPushButton *>(u"按钮1"_s), Qt::LeftButton);
-    QCOMPARE(downloadLink::cached(*m_settings), u"http://new/link"_s);
-    QCOMPARE(scan(window->codePicture(), m_dir), u"http://new/link"_s);
-    QCOMPARE(m_prompter->shown, QStringList { fetchedNotice });
+    QTRY_VERIFY(!window->isFetching());
+    QCOMPARE(m_prompter->shown, QStringList { notice });
+    // Written, not removed: an empty value asks again at the next opening.
+    QCOMPARE(m_settings->readSetting(downloadLink::section, downloadLink::cacheKey, u"missing"_s), cachedAfter);
+    if (!cachedAfter.isEmpty()) {
+        QCOMPARE(scan(window->codePicture(), m_dir), cachedAfter);
+    } else if (service == Service::none) {
+        QVERIFY(window->codePicture().isNull());
+        QCOMPARE(window->findChild<QLabel *>(u"图片框1"_s)->text(), DownloadWindow::noAddressText());
+    } else {
+        // The code of the empty text.
+        QCOMPARE(window->codePicture(), qr::picture(QString(), { 1, 1, 0.15 }));
+        QVERIFY(!window->codePicture().isNull());
+    }
 }
 
 void TestDownload::noServiceAddressAsksNobody()
@@ -344,8 +376,7 @@ void TestDownload::questionWhileConnected()
 }
 
 // The user closes the window while the service is slow to answer: the window goes away
-// under the waiting call, which must not touch it afterwards, and the answer is still
-// cached.
+// before the answer, which must not touch it, and the answer is still cached.
 void TestDownload::closingWhileAskingIsSafe()
 {
     QVERIFY(startServer("http://late/link"));
@@ -360,7 +391,7 @@ void TestDownload::closingWhileAskingIsSafe()
     });
     openWindow();
     QTRY_VERIFY(m_parent->findChildren<DownloadWindow *>().isEmpty());
-    QCOMPARE(downloadLink::cached(*m_settings), u"awake"_s);
+    QTRY_COMPARE(downloadLink::cached(*m_settings), u"awake"_s);
 }
 
 QTEST_MAIN(TestDownload)

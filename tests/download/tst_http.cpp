@@ -6,13 +6,37 @@
 #include "download/HttpRules.h"
 #include "link/GbkCodec.h"
 
+#include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <thread>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// One exchange through a client of its own, waited for here (the program never waits):
+// the outputs are copied back into `x`, and the body text is the result.
+QString exchange(HttpExchange &x)
+{
+    HttpClient client;
+    QSignalSpy finished(&client, &HttpClient::finished);
+    if (!client.request(x)) {
+        x.status = u"<not started>"_s;
+        return {};
+    }
+    if (!finished.wait(120000)) {
+        x.status = u"<no answer>"_s;
+        return {};
+    }
+    x = client.exchange();
+    return client.result();
+}
+
+} // namespace
 
 using HeaderList = QList<http::HeaderLine>;
 Q_DECLARE_METATYPE(std::optional<HeaderList>)
@@ -48,9 +72,8 @@ private Q_SLOTS:
     void failures();
     void cutBodyKeepsStatusLine();
     void cancelledTransferStops();
-    void windowKeepsRunningWhileWaiting();
-    // Last: quitting the event loop leaves the thread's loops unable to run again.
-    void quittingAbandonsTheTransfer();
+    void callerKeepsRunning();
+    void deletingAbandonsTheTransfer();
 
 private:
     QString url(QStringView path) const { return u"http://127.0.0.1:%1%2"_s.arg(m_serverPort).arg(path); }
@@ -281,7 +304,7 @@ void TestHttp::methodsAndDefaultHeaders()
     x.method = method;
     x.body = method == HttpExchange::head ? QByteArray() : QByteArray("k=v&n=1");
     x.extraHeaders = u"X-Test: yes"_s;
-    const QString result = HttpClient::request(x);
+    const QString result = exchange(x);
 
     QCOMPARE(x.status, u"200 OK"_s);
     QVERIFY(x.responseHeaders.startsWith(u"HTTP/1.1 200 OK\r\n"));
@@ -310,14 +333,14 @@ void TestHttp::statusLineAndRedirects()
     HttpExchange stay;
     stay.url = url(u"/redirect?to=/next");
     stay.noRedirect = true;
-    QCOMPARE(HttpClient::request(stay), u"moved"_s);
+    QCOMPARE(exchange(stay), u"moved"_s);
     QCOMPARE(stay.status, u"302 Found"_s);
     QCOMPARE(stay.location, u"/next"_s);
 
     HttpExchange follow;
     follow.url = url(u"/redirect?to=/echo");
     follow.location = u"unchanged"_s;
-    const QString result = HttpClient::request(follow);
+    const QString result = exchange(follow);
     QCOMPARE(follow.status, u"200 OK"_s);
     // The final response's head only, as if the first had never been.
     QVERIFY(follow.responseHeaders.startsWith(u"HTTP/1.1 200 OK\r\n"));
@@ -327,7 +350,7 @@ void TestHttp::statusLineAndRedirects()
 
     HttpExchange odd;
     odd.url = url(u"/status?code=299&reason=Quite%20Fine");
-    QCOMPARE(HttpClient::request(odd), QString());
+    QCOMPARE(exchange(odd), QString());
     QCOMPARE(odd.status, u"299 Quite Fine"_s);
 }
 
@@ -335,7 +358,7 @@ void TestHttp::cookiesFromTheServer()
 {
     HttpExchange plain;
     plain.url = url(u"/cookies");
-    HttpClient::request(plain);
+    exchange(plain);
     QCOMPARE(plain.newCookies, u"a=1; b=2"_s);
     QVERIFY(plain.responseHeaders.contains(u"\r\nSet-Cookie: b=2\r\n"));
     QVERIFY(!plain.responseHeaders.contains(u"set-cookie"));
@@ -344,7 +367,7 @@ void TestHttp::cookiesFromTheServer()
     HttpExchange kept;
     kept.url = url(u"/cookies");
     kept.cookies = u"a=0; c=3"_s;
-    const QString echoed = HttpClient::request(kept);
+    const QString echoed = exchange(kept);
     QVERIFY(echoed.contains(u"\r\nCookie: a=0; c=3\r\n"));
     QCOMPARE(kept.cookies, u"a=1; b=2; c=3"_s);
     QCOMPARE(kept.newCookies, u"a=1;b=2"_s); // the merge hands back its inputs without spaces
@@ -357,11 +380,11 @@ void TestHttp::cookieOptionAcrossRedirects()
     HttpExchange with;
     with.url = url(u"/cookie-redirect");
     with.cookies = QString();
-    QVERIFY(HttpClient::request(with).contains(u"\r\nCookie: c=9\r\n"));
+    QVERIFY(exchange(with).contains(u"\r\nCookie: c=9\r\n"));
 
     HttpExchange without;
     without.url = url(u"/cookie-redirect");
-    const QString result = HttpClient::request(without);
+    const QString result = exchange(without);
     QVERIFY(result.startsWith(u"GET /echo"));
     QVERIFY(!result.contains(u"Cookie"));
 }
@@ -371,7 +394,7 @@ void TestHttp::declaredCharsetOverTheWire()
     for (const QString &charset : { u"utf-8"_s, u"gbk"_s, u"big5"_s }) {
         HttpExchange x;
         x.url = url(QString(u"/charset?cs=" + charset));
-        QVERIFY2(HttpClient::request(x).contains(u"<body>中文</body>"), qPrintable(charset));
+        QVERIFY2(exchange(x).contains(u"<body>中文</body>"), qPrintable(charset));
     }
 }
 
@@ -381,14 +404,14 @@ void TestHttp::basicCredentials()
     good.url = url(u"/auth");
     good.user = u"user"_s;
     good.password = u"secret"_s;
-    QCOMPARE(HttpClient::request(good), u"welcome"_s);
+    QCOMPARE(exchange(good), u"welcome"_s);
     QCOMPARE(good.status, u"200 OK"_s);
 
     // Credentials go out only when both halves are given.
     HttpExchange half;
     half.url = url(u"/auth");
     half.user = u"user"_s;
-    HttpClient::request(half);
+    exchange(half);
     QCOMPARE(half.status, u"401 Unauthorized"_s);
 }
 
@@ -399,7 +422,7 @@ void TestHttp::proxyWithCredentials()
     x.proxy = u"127.0.0.1:%1"_s.arg(m_proxyPort);
     x.proxyUser = u"puser"_s;
     x.proxyPassword = u"ppass"_s;
-    const QString result = HttpClient::request(x);
+    const QString result = exchange(x);
     QCOMPARE(x.status, u"200 OK"_s);
     QVERIFY2(result.contains(u"\r\nVia: ") && result.contains(u"tinyproxy"), qPrintable(result));
 
@@ -407,7 +430,7 @@ void TestHttp::proxyWithCredentials()
     refused.url = url(u"/echo");
     refused.proxy = x.proxy;
     refused.proxyUser = u"puser"_s;
-    HttpClient::request(refused);
+    exchange(refused);
     QCOMPARE(refused.status, u"407 Proxy Authentication Required"_s);
 }
 
@@ -437,7 +460,7 @@ void TestHttp::failures()
     x.url = address;
     x.extraHeaders = extraHeaders;
     x.responseHeaders = u"before"_s;
-    QCOMPARE(HttpClient::request(x), QString());
+    QCOMPARE(exchange(x), QString());
     QCOMPARE(x.status, status);
     QCOMPARE(x.responseHeaders, u"before"_s);
 }
@@ -451,7 +474,7 @@ void TestHttp::cutBodyKeepsStatusLine()
     HttpExchange quiet;
     quiet.url = u"http://127.0.0.1:%1/"_s.arg(silent.serverPort());
     quiet.timeoutSeconds = 1;
-    QCOMPARE(HttpClient::request(quiet), QString());
+    QCOMPARE(exchange(quiet), QString());
     QCOMPARE(quiet.status, httpError::noResponse.toString());
 
     QTcpServer rude;
@@ -462,7 +485,7 @@ void TestHttp::cutBodyKeepsStatusLine()
     });
     HttpExchange hungUp;
     hungUp.url = u"http://127.0.0.1:%1/"_s.arg(rude.serverPort());
-    QCOMPARE(HttpClient::request(hungUp), QString());
+    QCOMPARE(exchange(hungUp), QString());
     QCOMPARE(hungUp.status, httpError::noResponse.toString());
 
     // The head came, the body stalls: what was read is the result, and the status line
@@ -470,7 +493,7 @@ void TestHttp::cutBodyKeepsStatusLine()
     HttpExchange cut;
     cut.url = url(u"/short-body?ms=3000");
     cut.timeoutSeconds = 1;
-    QCOMPARE(HttpClient::request(cut), u"partial"_s);
+    QCOMPARE(exchange(cut), u"partial"_s);
     QCOMPARE(cut.status, u"200 OK"_s);
     QCOMPARE(cut.bodyBytes, QByteArray("partial"));
 }
@@ -491,25 +514,51 @@ void TestHttp::cancelledTransferStops()
     QCOMPARE(x.status, httpError::noResponse.toString());
 }
 
-void TestHttp::windowKeepsRunningWhileWaiting()
+// The request returns at once and the answer comes as a signal, while the caller's own
+// events run; one client serves one exchange after another.
+void TestHttp::callerKeepsRunning()
 {
     int ticks = 0;
     QTimer timer;
     connect(&timer, &QTimer::timeout, &timer, [&ticks] { ++ticks; });
     timer.start(20);
+    HttpClient client;
+    QSignalSpy finished(&client, &HttpClient::finished);
     HttpExchange x;
     x.url = url(u"/sleep?ms=600");
-    QCOMPARE(HttpClient::request(x), u"awake"_s);
+    QVERIFY(client.request(x));
+    QVERIFY(client.isRunning());
+    QVERIFY(!client.request(x)); // one at a time
+    QVERIFY(finished.isEmpty()); // never reported from inside the call
+    QVERIFY(finished.wait(60000));
+    QCOMPARE(finished.size(), 1);
+    QCOMPARE(finished.first().first().toString(), u"awake"_s);
+    QCOMPARE(client.result(), u"awake"_s);
+    QCOMPARE(client.exchange().status, u"200 OK"_s);
+    QVERIFY(!client.isRunning());
     QVERIFY(ticks > 0);
+
+    x.url = url(u"/status?code=204");
+    QVERIFY(client.request(x));
+    QVERIFY(finished.wait(60000));
+    QCOMPARE(client.exchange().status, u"204 No Content"_s);
+    QCOMPARE(client.result(), QString());
 }
 
-void TestHttp::quittingAbandonsTheTransfer()
+// Deleting a client mid-transfer (its window closed, the program quits) lets its worker
+// give up instead of holding a pool thread until the server answers, minutes later.
+void TestHttp::deletingAbandonsTheTransfer()
 {
+    auto client = std::make_unique<HttpClient>();
+    QSignalSpy finished(client.get(), &HttpClient::finished);
     HttpExchange x;
-    x.url = url(u"/sleep?ms=4000");
-    QTimer::singleShot(200, QCoreApplication::instance(), [] { QCoreApplication::exit(0); });
-    QCOMPARE(HttpClient::request(x), QString());
-    QCOMPARE(x.status, httpError::noResponse.toString());
+    x.url = url(u"/sleep?ms=240000");
+    x.timeoutSeconds = 600;
+    QVERIFY(client->request(x));
+    QTest::qWait(300); // let the request go out
+    client.reset();
+    QVERIFY(QThreadPool::globalInstance()->waitForDone(120000));
+    QCOMPARE(finished.size(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestHttp)
