@@ -2,6 +2,7 @@
 // time taken and the peak memory of the process. The phone's side streams the frame
 // from a generated pattern in small paced writes, so nearly all memory is the
 // receiver's. Usage: bench_download [MiB] [folder]; the file is deleted afterwards.
+#include "ProcessMemory.h"
 #include "RawPeer.h"
 #include "TestApp.h"
 #include "link/Frame.h"
@@ -24,19 +25,6 @@ namespace {
 
 constexpr qint64 chunkSize = 64 * 1024;
 constexpr qint64 maxQueued = 1024 * 1024;
-
-// Peak resident set size of this process in KiB, from /proc; -1 where there is none.
-qint64 peakResidentKib()
-{
-    QFile status(u"/proc/self/status"_s);
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
-    }
-    return -1;
-}
 
 // The file's bytes: a counter pattern with the end marker placed at the end of every
 // chunk, where a delivery is most likely to end.
@@ -109,7 +97,7 @@ int main(int argc, char **argv)
     QTextStream out(stdout);
     out << "file: " << written << " of " << size << " bytes" << (written == size ? "" : " (INCOMPLETE)") << '\n'
         << "time: " << seconds << " s, " << (mib / seconds) << " MiB/s\n"
-        << "peak resident memory: " << peakResidentKib() / 1024.0 << " MiB\n";
+        << "peak resident memory: " << processMemory::peakResidentKib() / 1024.0 << " MiB\n";
     QFile::remove(target);
     return written == size ? 0 : 1;
 }

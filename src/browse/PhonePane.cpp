@@ -163,6 +163,10 @@ bool PhonePane::eventFilter(QObject *watched, QEvent *event)
         if (type == QEvent::MouseButtonDblClick && mouse->button() == Qt::LeftButton) {
             openRow();
         } else if (type == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
+            // A click on no row leaves no current row: a double click there must not
+            // open the row clicked before.
+            if (!list->indexAt(mouse->position().toPoint()).isValid())
+                list->selectionModel()->setCurrentIndex({}, QItemSelectionModel::NoUpdate);
             updateEditStates();
             m_page.favouritesList()->hide();
         } else if (type == QEvent::MouseButtonPress && mouse->button() == Qt::RightButton) {

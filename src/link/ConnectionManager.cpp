@@ -56,6 +56,12 @@ void ConnectionManager::announceFrom(const QHostAddress &address, const QHostAdd
 
 void ConnectionManager::sendAnnounce()
 {
+    m_userDisconnected = false;
+    announceEverywhere();
+}
+
+void ConnectionManager::announceEverywhere()
+{
     const NetworkConfig &config = m_link.config();
     if (!config.targetAddress.isNull()) {
         announceFrom(QHostAddress(m_state.pcAddress), config.targetAddress);
@@ -71,6 +77,11 @@ void ConnectionManager::datagramReceived(const QByteArray &bytes, const QHostAdd
         qCDebug(lcLink) << "ignored a datagram from" << sender;
         return;
     }
+    if (m_userDisconnected) {
+        // The user sent the phone away: it comes back when the user connects again.
+        qCDebug(lcLink) << "not answering" << sender << "after the user disconnected";
+        return;
+    }
     if (m_searchAnswerPending)
         return;
     const qint64 sinceLast = m_lastSearchAnswer.isValid() ? m_lastSearchAnswer.elapsed() : searchAnswerIntervalMs;
@@ -82,7 +93,8 @@ void ConnectionManager::datagramReceived(const QByteArray &bytes, const QHostAdd
     m_pendingSearchSender = sender;
     QTimer::singleShot(int(searchAnswerIntervalMs - sinceLast), this, [this] {
         m_searchAnswerPending = false;
-        answerSearch(m_pendingSearchSender);
+        if (!m_userDisconnected)
+            answerSearch(m_pendingSearchSender);
     });
 }
 
@@ -100,7 +112,7 @@ void ConnectionManager::answerSearch(const QHostAddress &sender)
             }
         }
     }
-    sendAnnounce();
+    announceEverywhere();
 }
 
 void ConnectionManager::commandClientEntered(const QString &address)
@@ -127,7 +139,9 @@ void ConnectionManager::commandClientLeft(const QString &)
     m_state.refreshOnConnect = 1;
     Q_EMIT connectedChanged(false);
     Q_EMIT phoneLeft();
-    connectButtonClicked();
+    // A connection lost any other way than by the user invites the phone back.
+    if (!m_userDisconnected)
+        sendAnnounce();
 }
 
 void ConnectionManager::dataClientEntered(const QString &address)
@@ -165,6 +179,7 @@ void ConnectionManager::connectButtonClicked()
     m_prompter.askYesNo(u"已经连接上手机,要断开与手机的连接吗?"_s, [this](bool yes) {
         if (!yes)
             return;
+        m_userDisconnected = true;
         m_link.dropCommandClient(m_link.phoneAddress());
         m_link.dropDataClient(m_link.phoneDataAddress());
     });

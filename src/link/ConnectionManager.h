@@ -32,7 +32,7 @@ public:
     // The PC's address as announced; set at start-up.
     void choosePcAddress();
     // "电脑端|" + address: on every IPv4 network with that network's own address, or to
-    // the one configured target.
+    // the one configured target. Searches are answered again from now on.
     void sendAnnounce();
 
     // Run before a request to the phone: false when disconnected, after offering to
@@ -56,6 +56,7 @@ private:
     void commandClientLeft(const QString &address);
     void dataClientEntered(const QString &address);
     void announceFrom(const QHostAddress &address, const QHostAddress &to);
+    void announceEverywhere();
 
     ConnectionState &m_state;
     PhoneLink &m_link;
@@ -63,4 +64,7 @@ private:
     QElapsedTimer m_lastSearchAnswer;
     bool m_searchAnswerPending = false;
     QHostAddress m_pendingSearchSender;
+    // Set when the user disconnected the phone; searches go unanswered until the user
+    // connects again.
+    bool m_userDisconnected = false;
 };

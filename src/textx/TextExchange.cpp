@@ -44,6 +44,8 @@ TextWindow *TextExchange::window() const
 
 void TextExchange::deliver(const QString &text)
 {
+    // The box shows line breaks only; the text goes back with the ends the phone wrote.
+    m_lineEnd = text.contains(u'\n') && !text.contains(u"\r\n"_s) ? u"\n"_s : u"\r\n"_s;
     m_pendingText = text;
     if (m_textWindow)
         m_textWindow->textBox->setPlainText(text);
@@ -51,11 +53,21 @@ void TextExchange::deliver(const QString &text)
         open();
 }
 
+QString TextExchange::boxText() const
+{
+    return m_textWindow->textBox->toPlainText().replace(u'\n', m_lineEnd);
+}
+
 void TextExchange::send()
 {
-    const QString text = m_textWindow->textBox->toPlainText();
+    const QString text = boxText();
     if (text.isEmpty())
         return;
+    if (m_link.phoneAddress().isEmpty()) {
+        // The text stays in the box for when the phone is back.
+        m_prompter.inform(u"您未连接手机,文本没有发送。"_s);
+        return;
+    }
     if (!gbk::canEncode(text)) {
         m_prompter.inform(u"文本中有手机无法接收的字符,没有发送。"_s);
         return;
@@ -65,5 +77,5 @@ void TextExchange::send()
 
 void TextExchange::copy()
 {
-    QGuiApplication::clipboard()->setText(m_textWindow->textBox->toPlainText());
+    QGuiApplication::clipboard()->setText(boxText());
 }

@@ -30,10 +30,13 @@ public:
 private:
     void send();
     void copy();
+    QString boxText() const;
 
     QWidget &m_window;
     // The last text received, waiting to be shown.
     QString m_pendingText;
+    // The line end of the text shown: the phone's own, CR LF unless it wrote bare LFs.
+    QString m_lineEnd = QStringLiteral("\r\n");
     PhoneLink &m_link;
     Prompter &m_prompter;
     QPointer<TextWindow> m_textWindow;

@@ -253,11 +253,15 @@ void TestMainWindow::searchIsAnsweredAndFloodsCollapse()
     QCOMPARE(peer.announcements.size(), 3); // a burst answers once
 }
 
+// Also: a deliberate disconnect that does not hold, the phone searching again and
+// being answered at once.
 void TestMainWindow::disconnectOnlyOnYes()
 {
     TestApp t;
-    t.start();
     RawPeer peer(t.portBase);
+    QVERIFY(peer.listenForAnnouncements());
+    t.start();
+    QTRY_COMPARE(peer.announcements.size(), 1);
     QVERIFY(peer.connectCommand());
     QTRY_COMPARE(statusLabel(t)->text(), u"已连接"_s);
 
@@ -272,6 +276,17 @@ void TestMainWindow::disconnectOnlyOnYes()
     t.app->window().topBar().connectButton()->click();
     QTRY_COMPARE(statusLabel(t)->text(), u"已断开"_s);
     QTRY_COMPARE(peer.command->state(), QAbstractSocket::UnconnectedState);
+
+    // Sent away by the user, the phone is neither invited back nor answered...
+    peer.searchPc(gbk::encodeLossy(u"寻找电脑端|"));
+    QTest::qWait(2 * ConnectionManager::searchAnswerIntervalMs);
+    QCOMPARE(peer.announcements.size(), 1);
+    // ...until the user connects again.
+    t.app->window().topBar().connectButton()->click();
+    QTRY_COMPARE(peer.announcements.size(), 2);
+    QTest::qWait(ConnectionManager::searchAnswerIntervalMs);
+    peer.searchPc(gbk::encodeLossy(u"寻找电脑端|"));
+    QTRY_COMPARE(peer.announcements.size(), 3);
 }
 
 void TestMainWindow::guardOffersToReconnect()

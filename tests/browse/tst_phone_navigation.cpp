@@ -29,6 +29,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardItemModel>
+#include <QStyleHints>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -99,6 +100,13 @@ void doubleClick(QListView *list, QPoint point)
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, point);
 }
 
+// A caption editor is open in the list.
+bool editing(const QListView *list)
+{
+    const QLineEdit *editor = list->viewport()->findChild<QLineEdit *>();
+    return editor && editor->isVisible();
+}
+
 ChangeFolderDialog *openDialog(Nav &n)
 {
     n.window().actions().locate()->trigger();
@@ -126,6 +134,7 @@ private Q_SLOTS:
     void pathBoxNormalised();
     void editStatesFollowSelection();
     void contextMenuStates();
+    void captionsAreEditedOnlyByRename();
     void browseThePhonePeer();
 };
 
@@ -145,30 +154,35 @@ void TestPhoneNavigation::openFolderRow()
 
 void TestPhoneNavigation::openRowWithoutFolder_data()
 {
-    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("current");
+    QTest::addColumn<int>("clicked");
     QTest::addColumn<QStringList>("requests");
     QTest::addColumn<int>("renames");
     QTest::addColumn<QString>("lastRequested");
 
     QTest::newRow("no current row lists the folder again")
-        << -1 << QStringList { u"|展开目录|/sdcard/"_s } << 0 << u"/sdcard/"_s;
-    QTest::newRow("first file row renames") << 2 << QStringList() << 1 << QString();
-    QTest::newRow("last file row renames") << 3 << QStringList() << 1 << QString();
+        << -1 << -1 << QStringList { u"|展开目录|/sdcard/"_s } << 0 << u"/sdcard/"_s;
+    QTest::newRow("blank space after a folder row lists the folder again")
+        << 0 << -1 << QStringList { u"|展开目录|/sdcard/"_s } << 0 << u"/sdcard/"_s;
+    QTest::newRow("first file row renames") << 2 << 2 << QStringList() << 1 << QString();
+    QTest::newRow("last file row renames") << 3 << 3 << QStringList() << 1 << QString();
 }
 
 // Fault: a file row opened as a folder (or a folder row renamed at the boundary
-// phoneDirCount), a click on blank space ignored, the box changed when it needs not.
+// phoneDirCount), a click on blank space ignored or opening the row clicked before, the
+// box changed when it needs not.
 void TestPhoneNavigation::openRowWithoutFolder()
 {
-    QFETCH(int, row);
+    QFETCH(int, current);
+    QFETCH(int, clicked);
     QFETCH(QStringList, requests);
     QFETCH(int, renames);
     QFETCH(QString, lastRequested);
     Nav n;
     QVERIFY(n.ok);
     QSignalSpy rename(n.window().actions().rename(), &QAction::triggered);
-    n.list()->setCurrentIndex(n.window().phone().list()->model()->index(row, 0));
-    doubleClick(n.list(), row < 0 ? n.blank() : n.rowCentre(row));
+    n.list()->setCurrentIndex(n.app().phoneFolder().index(current, 0));
+    doubleClick(n.list(), clicked < 0 ? n.blank() : n.rowCentre(clicked));
     QCOMPARE(n.requests(), requests);
     QCOMPARE(rename.size(), renames);
     QCOMPARE(n.window().phone().pathBox()->text(), u"/sdcard/"_s);
@@ -404,6 +418,23 @@ void TestPhoneNavigation::contextMenuStates()
 
 // Fault: the program and the phone peer disagreeing on the paths of a browse, so the
 // list shows another folder than the box names.
+// Fault: a slow second click or a key editing a caption on screen with nothing sent, so
+// a folder is later opened by a false name.
+void TestPhoneNavigation::captionsAreEditedOnlyByRename()
+{
+    Nav n;
+    QVERIFY(n.ok);
+    QTest::mouseClick(n.viewport(), Qt::LeftButton, {}, n.rowCentre(2));
+    QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
+    QTest::mouseClick(n.viewport(), Qt::LeftButton, {}, n.rowCentre(2));
+    QVERIFY(!editing(n.list()));
+
+    QListView *pcList = n.window().pc().list();
+    pcList->setFocus();
+    QTest::keyClick(pcList, Qt::Key_F2);
+    QVERIFY(!editing(pcList));
+}
+
 void TestPhoneNavigation::browseThePhonePeer()
 {
     TestApp t;

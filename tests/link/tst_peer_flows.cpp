@@ -200,7 +200,8 @@ void TestPeerFlows::textsBothWays()
     window->textBox->setPlainText(u"电脑回复\n第二行"_s);
     window->sendButton->click();
     QTRY_COMPARE_WITH_TIMEOUT(received.size(), 1, waitMs);
-    QCOMPARE(received.first().first().toString(), u"电脑回复\n第二行"_s);
+    // A typed line break travels as the protocol's CR LF.
+    QCOMPARE(received.first().first().toString(), u"电脑回复\r\n第二行"_s);
 }
 
 QTEST_MAIN(TestPeerFlows)

@@ -51,6 +51,9 @@ private Q_SLOTS:
     void windowLayout();
     void textsFromThePhone();
     void sendAndCopy();
+    void lineEndsStayAsThePhoneWroteThem_data();
+    void lineEndsStayAsThePhoneWroteThem();
+    void sendingWithoutAPhoneKeepsTheText();
 };
 
 void TestTextExchange::windowLayout_data()
@@ -121,7 +124,8 @@ void TestTextExchange::sendAndCopy()
     x.textWindow()->textBox->setPlainText(u"abc 链接\n第二行"_s);
     x.textWindow()->sendButton->click();
     x.textWindow()->sendButton->click();
-    const QString sent = u"|收发文本|abc 链接\n第二行"_s;
+    // Typed line breaks go out as CR LF, the protocol's line end.
+    const QString sent = u"|收发文本|abc 链接\r\n第二行"_s;
     QTRY_COMPARE(x.peer.commandTexts(), (QStringList { sent, sent }));
     QVERIFY(x.textWindow()->isVisible());
 
@@ -134,6 +138,41 @@ void TestTextExchange::sendAndCopy()
     x.textWindow()->textBox->setPlainText(u"复制这段"_s);
     x.textWindow()->copyButton->click();
     QCOMPARE(QGuiApplication::clipboard()->text(), u"复制这段"_s);
+}
+
+void TestTextExchange::lineEndsStayAsThePhoneWroteThem_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("CR LF") << u"第一行\r\n第二行\r\n"_s;
+    QTest::newRow("LF") << u"第一行\n第二行"_s;
+    QTest::newRow("one line") << u"一行"_s;
+}
+
+// Fault: the box's bare line breaks sent back or copied in place of the phone's CR LF.
+void TestTextExchange::lineEndsStayAsThePhoneWroteThem()
+{
+    QFETCH(QString, text);
+    Texts x;
+    QVERIFY(x.connect());
+    x.peer.sendCommandText(u"|收发文本|"_s + text);
+    QTRY_VERIFY(x.textWindow());
+    x.textWindow()->sendButton->click();
+    QTRY_COMPARE(x.peer.commandTexts(), QStringList { u"|收发文本|"_s + text });
+    x.textWindow()->copyButton->click();
+    QCOMPARE(QGuiApplication::clipboard()->text(), text);
+}
+
+// Fault: a text typed while no phone is connected lost without a word.
+void TestTextExchange::sendingWithoutAPhoneKeepsTheText()
+{
+    Texts x;
+    x.clickTextPicture();
+    QVERIFY(x.textWindow());
+    x.textWindow()->textBox->setPlainText(u"稍后发送"_s);
+    x.textWindow()->sendButton->click();
+    QCOMPARE(x.t.prompter.shown, QStringList { u"您未连接手机,文本没有发送。"_s });
+    QCOMPARE(x.box(), u"稍后发送"_s);
+    QVERIFY(x.textWindow()->isVisible());
 }
 
 QTEST_MAIN(TestTextExchange)

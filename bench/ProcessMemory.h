@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QtGlobal>
+
+// Memory figures of this process, from /proc; -1 where there is none.
+namespace processMemory {
+qint64 residentKib();
+qint64 peakResidentKib();
+} // namespace processMemory
