@@ -34,7 +34,7 @@ Application::Application(const NetworkConfig &network, const QString &settingsFi
     , m_phonePane(new PhonePane(m_state, *m_window, *m_link, *m_connection, m_settings, *m_icons, this))
     , m_transfers(new Transfers(m_state, *m_window, *m_link, *m_phonePane, *m_progress, *m_prompter, this))
     , m_textExchange(new TextExchange(m_state, *m_window, *m_link, *m_prompter, this))
-    , m_commandReceiver(new CommandReceiver(m_state, *m_link, this))
+    , m_commandReceiver(new CommandReceiver(*m_link, this))
     , m_dataReceiver(new DataReceiver(m_state, *m_window, *m_link, *m_prompter, *m_progress, this))
 {
     MainWindow &window = *m_window;
