@@ -19,6 +19,7 @@ private Q_SLOTS:
     void commandFrameBound();
     void trailByteIsNotASeparator();
     void everyTwoByteCodeRoundTrips();
+    void invalidBytesAreSeen_data();
     void invalidBytesAreSeen();
     void unencodableTextIsRefused();
     void parseListing_data();
@@ -133,15 +134,41 @@ void TestLink::everyTwoByteCodeRoundTrips()
     QVERIFY2(codes > 21000, "GBK defines more than 21,000 two-byte codes");
 }
 
+void TestLink::invalidBytesAreSeen_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("valid");
+
+    QTest::newRow("ASCII") << QByteArray("a|b") << true;
+    QTest::newRow("pair") << QByteArray("A\xB5\xE7") << true;
+    QTest::newRow("lowest lead, lowest trail") << QByteArray("\x81\x40") << true;
+    QTest::newRow("lone lead byte at the end") << QByteArray("A\xB5") << false;
+    QTest::newRow("80 alone") << QByteArray("\x80") << false;
+    QTest::newRow("80 between letters") << QByteArray("a\x80"
+                                                      "b")
+                                        << false;
+    QTest::newRow("FF alone") << QByteArray("\xFF") << false;
+    QTest::newRow("FF after a pair") << QByteArray("\xB5\xE7\xFF") << false;
+    QTest::newRow("A0A0") << QByteArray("\xA0\xA0") << false;
+    QTest::newRow("trail 7F") << QByteArray("\x81\x7F") << false;
+    QTest::newRow("trail FF") << QByteArray("\x81\xFF") << false;
+    QTest::newRow("trail below 40") << QByteArray("\x81\x39") << false;
+}
+
+// Fault: bytes that are no GBK character taken as text, so the PC acts on a message that
+// a GBK reader would reject.
 void TestLink::invalidBytesAreSeen()
 {
-    QVERIFY(!gbk::decode(QByteArray("A\xB5"))); // lone lead byte at the end
-    QVERIFY(gbk::decode(QByteArray("A\xB5\xE7")));
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, valid);
+    QCOMPARE(gbk::decode(bytes).has_value(), valid);
 }
 
 void TestLink::unencodableTextIsRefused()
 {
     QVERIFY(!gbk::encode(u"photo-😀.jpg"));
+    // The converter writes the euro sign as the single byte 80, which GBK does not have.
+    QVERIFY(!gbk::encode(u"price 5€"));
     QVERIFY(!gbk::canEncode(u"한국어"));
     QVERIFY(gbk::canEncode(u"文件.txt"));
 }
