@@ -341,6 +341,8 @@ void TestPhonePeer::uploadOddFrames_data()
     // The PC sends a file it can no longer read as an empty frame.
     QTest::newRow("empty frame for an announced file")
         << u"/sdcard/gone.txt"_s << qint64(112) << frame::build({}) << u"gone.txt"_s;
+    QTest::newRow("file shorter than announced")
+        << u"/sdcard/short.txt"_s << qint64(112) << frame::build("abc") << u"short.txt"_s;
     QTest::newRow("zero-byte file") << u"/sdcard/zero.txt"_s << qint64(12) << frame::build({}) << u"zero.txt"_s;
     QTest::newRow("folder missing") << u"/sdcard/nowhere/a.txt"_s << qint64(17) << frame::build("hello") << QString();
     QTest::newRow("target is a folder") << u"/sdcard/DCIM"_s << qint64(17) << frame::build("hello") << QString();
