@@ -20,6 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     dataFrame::Cursor cursor { 0, contentSize, {} };
     qsizetype frameStart = 0; // where in the stream the current frame began
     QByteArray content; // what the current frame has released so far
+    bool mismatched = false; // the known size proved wrong somewhere in this frame
     qsizetype at = 0;
     while (at < stream.size()) {
         seed = seed * 1664525u + 1013904223u;
@@ -31,6 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (step.status == dataFrame::Status::incomplete && step.consumed != delivery.size())
             std::abort();
         content.append(step.content);
+        mismatched = mismatched || step.sizeMismatch;
         at += step.consumed;
         if (step.status == dataFrame::Status::complete) {
             const qsizetype frameLength = at - frameStart;
@@ -40,10 +42,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             const qsizetype between = std::max<qsizetype>(0, frameLength - frame::overhead);
             if (content != stream.sliced(frameStart + frame::startMarker.size(), between))
                 std::abort();
-            if (!step.sizeMismatch && contentSize >= 0 && between != contentSize)
+            if (!mismatched && contentSize >= 0 && between != contentSize)
                 std::abort();
             frameStart = at;
             content.clear();
+            mismatched = false;
             cursor = dataFrame::Cursor { 0, contentSize, {} };
         } else {
             cursor = step.next;
