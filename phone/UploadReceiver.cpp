@@ -104,7 +104,6 @@ void UploadReceiver::finishFrame(Ending ending)
 {
     m_idleTimer.stop();
     const Expected frame = m_frames[m_next];
-    const qint64 received = ending == Ending::complete ? frame.frameLength : m_cursor.seen;
     QString fault;
     if (m_head != frame::startMarker)
         fault = u"did not begin with the start marker"_s;
@@ -116,10 +115,10 @@ void UploadReceiver::finishFrame(Ending ending)
     if (ending == Ending::shortFrame && fault.isEmpty()) {
         Q_EMIT problem(u"the frame for %1 ended after %2 of the announced %3 bytes; the short content is kept"_s
                            .arg(frame.phonePath)
-                           .arg(received)
+                           .arg(m_cursor.seen)
                            .arg(frame.frameLength));
         // Its end marker went into the file as content: cut it off again.
-        if (m_file && !m_file->resize(received - frame::overhead))
+        if (m_file && !m_file->resize(m_cursor.seen - frame::overhead))
             fault = u"could not be written (%1)"_s.arg(m_file->errorString());
     }
     if (!fault.isEmpty()) {
