@@ -106,7 +106,7 @@ void PhonePeer::onPcAnnounced(const QHostAddress &announced)
     }
     m_state = State::Connecting;
     m_finder.setSearching(false);
-    m_commandBuffer.clear();
+    m_commandReader.clear();
     m_command = new QTcpSocket(this);
     m_data = new QTcpSocket(this);
     for (QTcpSocket *socket : { m_command.data(), m_data.data() }) {
@@ -164,7 +164,7 @@ void PhonePeer::dropLink()
     }
     m_command.clear();
     m_data.clear();
-    m_commandBuffer.clear();
+    m_commandReader.clear();
     m_runItems.clear();
     m_runNext = 0;
     if (!m_pendingCut.isEmpty())
@@ -223,20 +223,15 @@ void PhonePeer::onCommandData()
     const QByteArray bytes = m_command->readAll();
     if (bytes.isEmpty())
         return;
-    if (m_commandBuffer.size() + bytes.size() > maxCommandBuffer) {
-        refuse(u"a command frame grew beyond %1 bytes without ending"_s.arg(maxCommandBuffer));
+    const CommandFrameReader::Taken taken = m_commandReader.feed(bytes);
+    if (taken.overflowed) {
+        refuse(u"a command frame grew beyond %1 bytes without ending"_s.arg(CommandFrameReader::maxPendingBytes));
         onConnectionLost(u"the command channel carried nonsense"_s);
         return;
     }
-    if (m_commandBuffer.size() < frame::startMarker.size()) {
-        const QByteArray head = QByteArray(m_commandBuffer + bytes).left(frame::startMarker.size());
-        if (head.size() == frame::startMarker.size() && head != frame::startMarker)
-            refuse(u"a command frame does not begin with the start marker"_s);
-    }
-    const auto payload = frame::takeFrame(m_commandBuffer, bytes);
-    if (!payload)
-        return;
-    for (const QByteArray &message : frame::splitMessages(*payload)) {
+    if (taken.withoutStartMarker > 0)
+        refuse(u"a command frame does not begin with the start marker"_s);
+    for (const QByteArray &message : taken.payloads) {
         if (m_state != State::Connected)
             return;
         handleMessage(message);

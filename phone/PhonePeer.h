@@ -4,6 +4,7 @@
 #include "PhoneStorage.h"
 #include "UploadReceiver.h"
 
+#include "link/CommandFrameReader.h"
 #include "link/DataFrameSender.h"
 #include "link/NetworkConfig.h"
 
@@ -27,8 +28,6 @@ class PhonePeer final : public QObject
 
 public:
     static constexpr int connectTimeoutMs = 10000;
-    // Command messages are short texts; a frame this large is nonsense and ends the link.
-    static constexpr qsizetype maxCommandBuffer = 16 << 20;
     // Answers the PC has not read yet; beyond this it is not listening any more.
     static constexpr qint64 maxCommandBacklog = 64 << 20;
 
@@ -102,7 +101,7 @@ private:
     QPointer<QTcpSocket> m_command;
     QPointer<QTcpSocket> m_data;
     QTimer m_connectTimer;
-    QByteArray m_commandBuffer;
+    CommandFrameReader m_commandReader;
     DataFrameSender m_sender;
     UploadReceiver m_receiver;
 

@@ -63,11 +63,11 @@ void UploadReceiver::readAvailable()
         }
         if (!m_inFrame) {
             m_inFrame = true;
-            m_received = 0;
-            m_head.clear();
-            m_tail.clear();
-            m_writeFailed = false;
             const Expected &frame = m_frames[m_next];
+            m_cursor = dataFrame::Cursor { 0, frame.frameLength - frame::overhead, {} };
+            m_head.clear();
+            m_lastBytes.clear();
+            m_writeFailed = false;
             if (!frame.localPath.isEmpty()) {
                 m_file = std::make_unique<QSaveFile>(frame.localPath);
                 if (!m_file->open(QIODevice::WriteOnly)) {
@@ -77,10 +77,9 @@ void UploadReceiver::readAvailable()
                 }
             }
         }
-        const qint64 wanted = std::min(m_frames[m_next].frameLength - m_received, chunkSize);
+        // Never past the announced length: what follows belongs to the next frame.
+        const qint64 wanted = std::min(m_frames[m_next].frameLength - m_cursor.seen, chunkSize);
         consume(m_socket->read(wanted));
-        if (m_received == m_frames[m_next].frameLength)
-            finishFrame(false);
     }
     if (m_inFrame)
         m_idleTimer.start();
@@ -88,38 +87,40 @@ void UploadReceiver::readAvailable()
 
 void UploadReceiver::consume(QByteArrayView bytes)
 {
-    m_received += bytes.size();
-    const qsizetype headPart = std::min(frame::startMarker.size() - m_head.size(), bytes.size());
-    m_head.append(bytes.first(headPart));
-    // Everything but the last eight bytes seen is content for sure; those eight are the
-    // end marker if the frame stops there.
-    QByteArray pending = m_tail + bytes.sliced(headPart);
-    const qsizetype sure = pending.size() - frame::endMarker.size();
-    if (sure > 0) {
-        if (m_file && !m_writeFailed && m_file->write(pending.constData(), sure) != sure)
-            m_writeFailed = true;
-        pending.remove(0, sure);
-    }
-    m_tail = pending;
+    m_head.append(bytes.first(std::min(frame::startMarker.size() - m_head.size(), bytes.size())));
+    m_lastBytes = QByteArray(m_lastBytes + bytes).right(frame::endMarker.size());
+    const dataFrame::Step step = dataFrame::read(m_cursor, bytes);
+    if (m_file && !m_writeFailed && m_file->write(step.content) != step.content.size())
+        m_writeFailed = true;
+    if (step.status == dataFrame::Status::complete)
+        finishFrame(Ending::complete);
+    else if (step.sizeMismatch)
+        finishFrame(Ending::noEndMarker);
+    else
+        m_cursor = step.next;
 }
 
-void UploadReceiver::finishFrame(bool shortFrame)
+void UploadReceiver::finishFrame(Ending ending)
 {
     m_idleTimer.stop();
     const Expected frame = m_frames[m_next];
     QString fault;
     if (m_head != frame::startMarker)
         fault = u"did not begin with the start marker"_s;
-    else if (m_tail != frame::endMarker)
+    else if (ending == Ending::noEndMarker)
         fault = u"did not end with the end marker after the announced %1 bytes"_s.arg(frame.frameLength);
     else if (m_writeFailed)
         fault = u"could not be written (%1)"_s.arg(m_file ? m_file->errorString() : QString());
 
-    if (shortFrame && fault.isEmpty())
+    if (ending == Ending::shortFrame && fault.isEmpty()) {
         Q_EMIT problem(u"the frame for %1 ended after %2 of the announced %3 bytes; the short content is kept"_s
                            .arg(frame.phonePath)
-                           .arg(m_received)
+                           .arg(m_cursor.seen)
                            .arg(frame.frameLength));
+        // Its end marker went into the file as content: cut it off again.
+        if (m_file && !m_file->resize(m_cursor.seen - frame::overhead))
+            fault = u"could not be written (%1)"_s.arg(m_file->errorString());
+    }
     if (!fault.isEmpty()) {
         Q_EMIT problem(u"the frame for %1 %2; the file is not stored"_s.arg(frame.phonePath, fault));
     } else if (m_file) {
@@ -137,13 +138,13 @@ void UploadReceiver::finishFrame(bool shortFrame)
 void UploadReceiver::onIdle()
 {
     if (m_inFrame) {
-        if (m_received >= frame::overhead && m_tail == frame::endMarker) {
-            finishFrame(true);
+        if (m_cursor.seen >= frame::overhead && m_lastBytes == frame::endMarker) {
+            finishFrame(Ending::shortFrame);
             readAvailable();
             return;
         }
         Q_EMIT problem(u"the frame for %1 stopped after %2 of the announced %3 bytes"_s.arg(m_frames[m_next].phonePath)
-                           .arg(m_received)
+                           .arg(m_cursor.seen)
                            .arg(m_frames[m_next].frameLength));
         return;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "link/DataFrame.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QObject>
@@ -12,7 +14,7 @@
 
 class QTcpSocket;
 
-// Takes the files of an upload off the data channel. Each frame is taken by the length
+// Takes the files of an upload off the data channel. Each frame is read by the length
 // its announcement gave, so file bytes equal to the end marker cannot cut it short,
 // and streamed into a temporary file that replaces the target only when complete.
 class UploadReceiver final : public QObject
@@ -52,9 +54,11 @@ Q_SIGNALS:
     void problem(const QString &reason);
 
 private:
+    enum class Ending { complete, shortFrame, noEndMarker };
+
     void readAvailable();
     void consume(QByteArrayView bytes);
-    void finishFrame(bool shortFrame);
+    void finishFrame(Ending ending);
     void onIdle();
     void abandon();
 
@@ -62,9 +66,9 @@ private:
     QList<Expected> m_frames;
     qsizetype m_next = 0; // index of the frame being taken or due next
     bool m_inFrame = false; // some bytes of m_frames[m_next] have arrived
-    qint64 m_received = 0; // bytes of the current frame so far
+    dataFrame::Cursor m_cursor; // how far the current frame has been read
     QByteArray m_head; // its first bytes, to check the start marker
-    QByteArray m_tail; // its last bytes, held back until they are known not to be the end marker
+    QByteArray m_lastBytes; // its last eight bytes, which end a short frame
     bool m_writeFailed = false;
     std::unique_ptr<QSaveFile> m_file;
     QTimer m_idleTimer;

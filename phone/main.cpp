@@ -1,4 +1,5 @@
 // dozozadur-phone: lets this machine act as the phone, serving one folder as its storage.
+#include "PeerLog.h"
 #include "PhonePeer.h"
 
 #include "link/NetworkConfig.h"
@@ -77,6 +78,7 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(u"dozozadur-phone"_s);
     QCoreApplication::setApplicationVersion(QStringLiteral(DOZOZADUR_VERSION));
     qSetMessagePattern(u"dozozadur-phone: %{if-warning}refused: %{endif}%{message}"_s);
+    peer::installTerminalSafeMessages();
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
@@ -122,8 +124,8 @@ int main(int argc, char *argv[])
     network.applyEnvironment();
 
     PhonePeer peer(parser.value(rootOption), parser.value(idOption), network);
-    QObject::connect(
-        &peer, &PhonePeer::textReceived, &app, [](const QString &text) { QTextStream(stdout) << text << Qt::endl; });
+    QObject::connect(&peer, &PhonePeer::textReceived, &app,
+        [](const QString &text) { QTextStream(stdout) << peer::terminalSafe(text) << Qt::endl; });
     if (parser.isSet(sayOption)) {
         const QString say = parser.value(sayOption);
         QObject::connect(

@@ -1,6 +1,5 @@
 #include "CommandReceiver.h"
 
-#include "Frame.h"
 #include "GbkCodec.h"
 #include "Messages.h"
 #include "PhoneLink.h"
@@ -29,21 +28,22 @@ CommandReceiver::CommandReceiver(PhoneLink &link, QObject *parent)
     , m_link(link)
 {
     connect(&link, &PhoneLink::commandBytesReceived, this, &CommandReceiver::receive);
+    connect(&link, &PhoneLink::commandClientLeft, this, &CommandReceiver::forget);
 }
 
 void CommandReceiver::receive(const QByteArray &bytes, const QString &address)
 {
-    if (m_commandBuffer.size() + bytes.size() > maxCommandBufferSize) {
-        qCDebug(lcLink) << "command frame beyond" << maxCommandBufferSize << "bytes, dropping" << address;
-        m_commandBuffer.clear();
+    const CommandFrameReader::Taken taken = m_readers[address].feed(bytes);
+    if (taken.overflowed) {
+        qCDebug(lcLink) << "command frame beyond" << CommandFrameReader::maxPendingBytes << "bytes, dropping"
+                        << address;
+        m_readers.remove(address);
         m_link.dropCommandClient(address);
         return;
     }
-    const std::optional<QByteArray> accumulation = frame::takeFrame(m_commandBuffer, bytes);
-    if (!accumulation)
-        return;
-    // Frames that arrived together are each a message of their own.
-    for (const QByteArray &payload : frame::splitMessages(*accumulation)) {
+    if (taken.withoutStartMarker > 0)
+        qCDebug(lcLink) << taken.withoutStartMarker << "command frames without the start marker from" << address;
+    for (const QByteArray &payload : taken.payloads) {
         const std::optional<QString> text = gbk::decode(payload);
         if (!text) {
             qCDebug(lcLink) << "ignored a command that is not GBK text from" << address;
@@ -51,6 +51,11 @@ void CommandReceiver::receive(const QByteArray &bytes, const QString &address)
         }
         handle(*text);
     }
+}
+
+void CommandReceiver::forget(const QString &address)
+{
+    m_readers.remove(address);
 }
 
 void CommandReceiver::handle(const QString &text)

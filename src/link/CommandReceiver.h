@@ -1,31 +1,29 @@
 #pragma once
 
+#include "CommandFrameReader.h"
+
 #include <QByteArray>
+#include <QHash>
 #include <QObject>
 #include <QString>
 
 class PhoneLink;
 
-// Everything the phone says on the command channel comes in here. It assembles frames
-// in commandBuffer, decodes each message once and recognises it by the first token of
-// a fixed order that the text contains; the subsystems that act on a message listen
-// to the signal for it.
+// Everything the phone says on the command channel comes in here. It cuts each client's
+// bytes into frames on their own, decodes each message once and recognises it by the
+// first token of a fixed order that the text contains; the subsystems that act on a
+// message listen to the signal for it.
 class CommandReceiver final : public QObject
 {
     Q_OBJECT
 
 public:
-    // A frame still waiting for its end marker may not grow beyond this. A listing of
-    // tens of thousands of entries fits many times over.
-    static constexpr qsizetype maxCommandBufferSize = 16 * 1024 * 1024;
-
-    CommandReceiver(PhoneLink &link, QObject *parent = nullptr);
-
-    // Bytes of an unfinished frame held so far.
-    qsizetype bufferedBytes() const { return m_commandBuffer.size(); }
+    explicit CommandReceiver(PhoneLink &link, QObject *parent = nullptr);
 
     // Bytes delivered by the command client at address.
     void receive(const QByteArray &bytes, const QString &address);
+    // The client at address has gone; a frame it left unfinished goes with it.
+    void forget(const QString &address);
 
 Q_SIGNALS:
     void uploadFinished();
@@ -41,5 +39,6 @@ private:
     void handle(const QString &text);
 
     PhoneLink &m_link;
-    QByteArray m_commandBuffer;
+    // One per client, so bytes of a stranger never join the phone's frames.
+    QHash<QString, CommandFrameReader> m_readers;
 };

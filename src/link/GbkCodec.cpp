@@ -7,10 +7,30 @@ namespace gbk {
 
 namespace {
 constexpr const char *codecName = "GBK";
+
+// The byte shapes of GBK characters: ASCII, or a lead byte 81-FE and a trail byte 40-7E
+// or 80-FE. The converter also lets 80 and FF through as single bytes, and A0A0, which
+// no GBK character uses; the strict functions refuse them.
+bool wellFormed(QByteArrayView bytes)
+{
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto lead = quint8(bytes[i]);
+        if (lead < 0x80)
+            continue;
+        if (lead == 0x80 || lead == 0xFF || i + 1 == bytes.size())
+            return false;
+        const auto trail = quint8(bytes[++i]);
+        if (trail < 0x40 || trail == 0x7F || trail == 0xFF || (lead == 0xA0 && trail == 0xA0))
+            return false;
+    }
+    return true;
 }
+} // namespace
 
 std::optional<QString> decode(QByteArrayView bytes)
 {
+    if (!wellFormed(bytes))
+        return std::nullopt;
     // Stateless: a trailing half character is an error, not something kept for later.
     QStringDecoder decoder(codecName, QStringConverter::Flag::Stateless);
     QString text = decoder.decode(bytes);
@@ -29,7 +49,8 @@ std::optional<QByteArray> encode(QStringView text)
 {
     QStringEncoder encoder(codecName, QStringConverter::Flag::Stateless);
     QByteArray bytes = encoder.encode(text);
-    if (encoder.hasError())
+    // What the strict decoder would refuse is no GBK form either.
+    if (encoder.hasError() || !wellFormed(bytes))
         return std::nullopt;
     return bytes;
 }

@@ -1,5 +1,6 @@
-// The command channel: frames in pieces and together, the order in which replies are
-// recognised, and the bound on a frame that never ends. A raw peer sends exact bytes.
+// The command channel: frames in pieces and together, each client's bytes on their own,
+// the order in which replies are recognised, and the bound on a frame that never ends.
+// Raw peers send exact bytes.
 #include "LinkWithPeer.h"
 #include "link/CommandReceiver.h"
 #include "link/Frame.h"
@@ -16,6 +17,8 @@ struct Receiver final : LinkWithPeer
     Receiver()
         : receiver(link)
     {
+        QObject::connect(&link, &PhoneLink::commandBytesReceived, &receiver,
+            [this](const QByteArray &bytes) { delivered += bytes.size(); });
         QObject::connect(&receiver, &CommandReceiver::uploadFinished, &receiver, [this] { actions << u"finished"_s; });
         QObject::connect(&receiver, &CommandReceiver::uploadContinued, &receiver, [this] { actions << u"next"_s; });
         QObject::connect(&receiver, &CommandReceiver::refreshRequested, &receiver, [this] { actions << u"refresh"_s; });
@@ -26,8 +29,17 @@ struct Receiver final : LinkWithPeer
             [this](const QString &text) { actions << u"listing:"_s + text; });
     }
 
+    // Sends bytes and waits until the link has handed all of them on.
+    void sendAndWait(RawPeer &from, const QByteArray &bytes)
+    {
+        const qsizetype before = delivered;
+        from.sendCommandBytes(bytes);
+        QTRY_COMPARE(delivered, before + bytes.size());
+    }
+
     CommandReceiver receiver;
     QStringList actions;
+    qsizetype delivered = 0;
 };
 
 QByteArray framed(const QString &text)
@@ -45,7 +57,10 @@ private Q_SLOTS:
     void framesTogetherAreEachHandled();
     void tokenOrder_data();
     void tokenOrder();
-    void overflowDropsTheConnection();
+    void backToBackInSmallDeliveries();
+    void strangerBytesStayApart();
+    void leftClientFrameIsForgotten();
+    void overflowDropsOnlyTheOffender();
 };
 
 // Fault: acting on a partial frame, or on the pieces instead of the whole; a bound that
@@ -57,17 +72,13 @@ void TestCommandReceiver::frameInPiecesIsHandledOnceWhole()
     const QByteArray bytes = framed(u"/sdcard/DCIM|/sdcard/音乐*目录与文件*/sdcard/a.txt"_s);
     const qsizetype half = bytes.size() / 2;
 
-    r.peer.sendCommandBytes(bytes.first(4));
-    QTRY_COMPARE(r.receiver.bufferedBytes(), 4);
-    r.peer.sendCommandBytes(bytes.sliced(4, half - 4));
-    QTRY_COMPARE(r.receiver.bufferedBytes(), half);
+    r.sendAndWait(r.peer, bytes.first(4));
+    r.sendAndWait(r.peer, bytes.sliced(4, half - 4));
     // Ends with all but the last byte of the end marker: still nothing.
-    r.peer.sendCommandBytes(bytes.sliced(half, bytes.size() - half - 1));
-    QTRY_COMPARE(r.receiver.bufferedBytes(), bytes.size() - 1);
+    r.sendAndWait(r.peer, bytes.sliced(half, bytes.size() - half - 1));
     QVERIFY(r.actions.isEmpty());
     r.peer.sendCommandBytes(bytes.last(1));
     QTRY_COMPARE(r.actions, QStringList { u"listing:/sdcard/DCIM|/sdcard/音乐*目录与文件*/sdcard/a.txt"_s });
-    QVERIFY((r.receiver.bufferedBytes() == 0));
 
     // A text of a few MiB arrives in many deliveries and is taken whole.
     const QString longText = QString(3 * 1024 * 1024, u'字');
@@ -118,21 +129,66 @@ void TestCommandReceiver::tokenOrder()
     QTRY_COMPARE(r.actions, QStringList { action });
 }
 
-// Fault: a frame without an end marker growing without limit, or its bytes surviving
-// the drop and spoiling the next client's first frame.
-void TestCommandReceiver::overflowDropsTheConnection()
+// Fault: a frame taken only when a delivery happens to end with its end marker, so
+// frames sent back to back are merged or wait for a later one.
+void TestCommandReceiver::backToBackInSmallDeliveries()
 {
     Receiver r;
     QVERIFY(r.peer.connectCommand());
-    r.peer.sendCommandBytes(QByteArray(CommandReceiver::maxCommandBufferSize + 1, 'a'));
-    QTRY_COMPARE(r.peer.command->state(), QAbstractSocket::UnconnectedState);
-    QVERIFY((r.receiver.bufferedBytes() == 0));
+    const QByteArray stream = framed(u"|删除文件成功|"_s) + framed(u"|收发文本|你好"_s) + framed(u"/sdcard/DCIM"_s);
+    // Five-byte pieces never end at a frame boundary here.
+    for (qsizetype at = 0; at < stream.size(); at += 5)
+        r.sendAndWait(r.peer, stream.mid(at, 5));
+    QTRY_COMPARE(r.actions, (QStringList { u"refresh"_s, u"text:你好"_s, u"listing:/sdcard/DCIM"_s }));
+}
+
+// Fault: one buffer for every client, so a stranger's unfinished bytes become the start
+// of the phone's next message.
+void TestCommandReceiver::strangerBytesStayApart()
+{
+    Receiver r;
+    QVERIFY(r.peer.connectCommand());
+    RawPeer stranger(r.portBase, QHostAddress(u"127.0.0.2"_s));
+    QVERIFY(stranger.connectCommand());
+
+    r.sendAndWait(stranger, frame::startMarker.toByteArray() + "junk");
+    r.sendAndWait(r.peer, framed(u"|新建文件夹成功|"_s));
+    r.sendAndWait(stranger, "more junk");
+    r.sendAndWait(r.peer, framed(u"|收发文本|你好"_s));
+    QTRY_COMPARE(r.actions, (QStringList { u"refresh"_s, u"text:你好"_s }));
+}
+
+// Fault: the unfinished frame of a client that left kept, and joined to whatever the
+// next client at that address sends.
+void TestCommandReceiver::leftClientFrameIsForgotten()
+{
+    Receiver r;
+    const QString address = u"127.0.0.1:40000"_s;
+    const QByteArray gone = framed(u"|删除目录成功|"_s);
+    r.receiver.receive(gone.first(gone.size() - 1), address);
+    Q_EMIT r.link.commandClientLeft(address);
+    r.receiver.receive(framed(u"/sdcard/a"_s), address);
+    QCOMPARE(r.actions, QStringList { u"listing:/sdcard/a"_s });
+}
+
+// Fault: a frame without an end marker growing without limit, or the drop taking the
+// phone with it, or spoiling the phone's unfinished frame.
+void TestCommandReceiver::overflowDropsOnlyTheOffender()
+{
+    Receiver r;
+    QVERIFY(r.peer.connectCommand());
+    RawPeer stranger(r.portBase, QHostAddress(u"127.0.0.2"_s));
+    QVERIFY(stranger.connectCommand());
+    const QByteArray message = framed(u"|本机移动成功|"_s);
+    r.sendAndWait(r.peer, message.first(6));
+
+    stranger.sendCommandBytes(QByteArray(CommandFrameReader::maxPendingBytes + 1, 'a'));
+    QTRY_COMPARE(stranger.command->state(), QAbstractSocket::UnconnectedState);
     QVERIFY(r.actions.isEmpty());
 
-    RawPeer next(r.portBase);
-    QVERIFY(next.connectCommand());
-    next.sendCommandText(u"/sdcard/DCIM"_s);
-    QTRY_COMPARE(r.actions, QStringList { u"listing:/sdcard/DCIM"_s });
+    r.peer.sendCommandBytes(message.sliced(6));
+    QTRY_COMPARE(r.actions, QStringList { u"move"_s });
+    QCOMPARE(r.peer.command->state(), QAbstractSocket::ConnectedState);
 }
 
 QTEST_GUILESS_MAIN(TestCommandReceiver)

@@ -1,4 +1,5 @@
 // Codec, frames and messages: the bytes the phone sees and how received bytes are cut.
+#include "link/CommandFrameReader.h"
 #include "link/Frame.h"
 #include "link/GbkCodec.h"
 #include "link/Messages.h"
@@ -13,12 +14,12 @@ class TestLink final : public QObject
 
 private Q_SLOTS:
     void expandDirFrameBytes();
-    void takeFrame_data();
-    void takeFrame();
-    void splitMessages_data();
-    void splitMessages();
+    void readCommandFrames_data();
+    void readCommandFrames();
+    void commandFrameBound();
     void trailByteIsNotASeparator();
     void everyTwoByteCodeRoundTrips();
+    void invalidBytesAreSeen_data();
     void invalidBytesAreSeen();
     void unencodableTextIsRefused();
     void parseListing_data();
@@ -34,65 +35,74 @@ void TestLink::expandDirFrameBytes()
     QCOMPARE(frame::build(payload), expected);
 }
 
-// Each row: the pieces delivered one after another, and what each delivery yields
-// ("-" for nothing).
-void TestLink::takeFrame_data()
+// Each row: the pieces delivered one after another, the payloads each delivery yields,
+// and what is left waiting.
+void TestLink::readCommandFrames_data()
 {
     QTest::addColumn<QList<QByteArray>>("deliveries");
-    QTest::addColumn<QList<QByteArray>>("yields");
-    QTest::addColumn<QByteArray>("leftOver");
+    QTest::addColumn<QList<QByteArrayList>>("yields");
+    QTest::addColumn<qsizetype>("pending");
+    QTest::addColumn<qsizetype>("withoutStartMarker");
 
     const QByteArray start = QByteArray::fromHex("01010101");
     const QByteArray end = QByteArray::fromHex("0202020203030303");
-    const QByteArray nothing = "-";
+    const QByteArrayList none;
 
     QTest::newRow("three pieces") << QList<QByteArray> { start, "hel", "lo" + end }
-                                  << QList<QByteArray> { nothing, nothing, "hello" } << QByteArray();
+                                  << QList<QByteArrayList> { none, none, { "hello" } } << qsizetype(0) << qsizetype(0);
     QTest::newRow("last end byte late") << QList<QByteArray> { start + "abc" + end.chopped(1), end.right(1) }
-                                        << QList<QByteArray> { nothing, "abc" } << QByteArray();
-    QTest::newRow("empty payload") << QList<QByteArray> { start + end } << QList<QByteArray> { QByteArray() }
-                                   << QByteArray();
-    QTest::newRow("two frames together") << QList<QByteArray> { start + "one" + end + start + "two" + end }
-                                         << QList<QByteArray> { "one" + end + start + "two" } << QByteArray();
-    QTest::newRow("end marker inside a payload at a delivery boundary") << QList<QByteArray> { start + "ab" + end,
-        "cd" + end.left(3) } << QList<QByteArray> { "ab", nothing } << QByteArray("cd" + end.left(3));
+                                        << QList<QByteArrayList> { none, { "abc" } } << qsizetype(0) << qsizetype(0);
+    QTest::newRow("end marker cut after three bytes")
+        << QList<QByteArray> { start + "ab" + end.left(3), end.sliced(3) } << QList<QByteArrayList> { none, { "ab" } }
+        << qsizetype(0) << qsizetype(0);
+    QTest::newRow("empty payload") << QList<QByteArray> { start + end } << QList<QByteArrayList> { { "" } }
+                                   << qsizetype(0) << qsizetype(0);
+    QTest::newRow("two frames of known size together")
+        << QList<QByteArray> { start + "one" + end + start + "second" + end }
+        << QList<QByteArrayList> { { "one", "second" } } << qsizetype(0) << qsizetype(0);
+    QTest::newRow("a frame and the start of the next")
+        << QList<QByteArray> { start + "one" + end + start + "tw", "o" + end + start }
+        << QList<QByteArrayList> { { "one" }, { "two" } } << qsizetype(4) << qsizetype(0);
+    QTest::newRow("no start marker") << QList<QByteArray> { "XXXXabc" + end, start + "d" + end }
+                                     << QList<QByteArrayList> { { "abc" }, { "d" } } << qsizetype(0) << qsizetype(1);
     QTest::newRow("shorter than a marker")
-        << QList<QByteArray> { "\x02\x03" } << QList<QByteArray> { nothing } << QByteArray("\x02\x03");
-    QTest::newRow("marker alone") << QList<QByteArray> { end } << QList<QByteArray> { QByteArray() } << QByteArray();
+        << QList<QByteArray> { "\x02\x03" } << QList<QByteArrayList> { none } << qsizetype(2) << qsizetype(0);
+    QTest::newRow("end marker alone") << QList<QByteArray> { end } << QList<QByteArrayList> { { "" } } << qsizetype(0)
+                                      << qsizetype(1);
 }
 
-void TestLink::takeFrame()
+// Fault: frames taken only at the end of a delivery, an end marker missed when it is cut
+// between deliveries, the start marker kept in the payload.
+void TestLink::readCommandFrames()
 {
     QFETCH(QList<QByteArray>, deliveries);
-    QFETCH(QList<QByteArray>, yields);
-    QFETCH(QByteArray, leftOver);
+    QFETCH(QList<QByteArrayList>, yields);
 
-    QByteArray buffer;
+    CommandFrameReader reader;
+    qsizetype withoutStartMarker = 0;
     for (qsizetype i = 0; i < deliveries.size(); ++i) {
-        const auto payload = frame::takeFrame(buffer, deliveries[i]);
-        QCOMPARE(payload.value_or("-"), yields[i]);
+        const CommandFrameReader::Taken taken = reader.feed(deliveries[i]);
+        QVERIFY(!taken.overflowed);
+        QCOMPARE(taken.payloads, yields[i]);
+        withoutStartMarker += taken.withoutStartMarker;
     }
-    QCOMPARE(buffer, leftOver);
+    QTEST(reader.pendingSize(), "pending");
+    QTEST(withoutStartMarker, "withoutStartMarker");
 }
 
-void TestLink::splitMessages_data()
+// Fault: no bound on an unfinished frame, its bytes kept after the overflow, or the bound
+// applied to complete frames that arrive together.
+void TestLink::commandFrameBound()
 {
-    QTest::addColumn<QByteArray>("accumulation");
-    QTest::addColumn<QList<QByteArray>>("messages");
-
-    const QByteArray between = frame::endMarker.toByteArray() + frame::startMarker.toByteArray();
-    QTest::newRow("one") << QByteArray("abc") << QList<QByteArray> { "abc" };
-    QTest::newRow("empty") << QByteArray() << QList<QByteArray> { QByteArray() };
-    QTest::newRow("two") << QByteArray("one" + between + "two") << QList<QByteArray> { "one", "two" };
-    QTest::newRow("three, one empty") << QByteArray("a" + between + between + "c")
-                                      << QList<QByteArray> { "a", "", "c" };
-}
-
-void TestLink::splitMessages()
-{
-    QFETCH(QByteArray, accumulation);
-    QFETCH(QList<QByteArray>, messages);
-    QCOMPARE(frame::splitMessages(accumulation), messages);
+    CommandFrameReader reader(16);
+    QCOMPARE(reader.feed(frame::build("a complete frame longer than the bound")).payloads,
+        QByteArrayList { "a complete frame longer than the bound" });
+    QVERIFY(!reader.feed(QByteArray(16, 'x')).overflowed);
+    const CommandFrameReader::Taken over = reader.feed("y");
+    QVERIFY(over.overflowed);
+    QVERIFY(over.payloads.isEmpty());
+    QCOMPARE(reader.pendingSize(), 0);
+    QCOMPARE(reader.feed(frame::build("next")).payloads, QByteArrayList { "next" });
 }
 
 // 珅 is AB 7C in GBK: its trail byte is "|". Splitting bytes on "|" would cut the name.
@@ -124,15 +134,41 @@ void TestLink::everyTwoByteCodeRoundTrips()
     QVERIFY2(codes > 21000, "GBK defines more than 21,000 two-byte codes");
 }
 
+void TestLink::invalidBytesAreSeen_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("valid");
+
+    QTest::newRow("ASCII") << QByteArray("a|b") << true;
+    QTest::newRow("pair") << QByteArray("A\xB5\xE7") << true;
+    QTest::newRow("lowest lead, lowest trail") << QByteArray("\x81\x40") << true;
+    QTest::newRow("lone lead byte at the end") << QByteArray("A\xB5") << false;
+    QTest::newRow("80 alone") << QByteArray("\x80") << false;
+    QTest::newRow("80 between letters") << QByteArray("a\x80"
+                                                      "b")
+                                        << false;
+    QTest::newRow("FF alone") << QByteArray("\xFF") << false;
+    QTest::newRow("FF after a pair") << QByteArray("\xB5\xE7\xFF") << false;
+    QTest::newRow("A0A0") << QByteArray("\xA0\xA0") << false;
+    QTest::newRow("trail 7F") << QByteArray("\x81\x7F") << false;
+    QTest::newRow("trail FF") << QByteArray("\x81\xFF") << false;
+    QTest::newRow("trail below 40") << QByteArray("\x81\x39") << false;
+}
+
+// Fault: bytes that are no GBK character taken as text, so the PC acts on a message that
+// a GBK reader would reject.
 void TestLink::invalidBytesAreSeen()
 {
-    QVERIFY(!gbk::decode(QByteArray("A\xB5"))); // lone lead byte at the end
-    QVERIFY(gbk::decode(QByteArray("A\xB5\xE7")));
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, valid);
+    QCOMPARE(gbk::decode(bytes).has_value(), valid);
 }
 
 void TestLink::unencodableTextIsRefused()
 {
     QVERIFY(!gbk::encode(u"photo-😀.jpg"));
+    // The converter writes the euro sign as the single byte 80, which GBK does not have.
+    QVERIFY(!gbk::encode(u"price 5€"));
     QVERIFY(!gbk::canEncode(u"한국어"));
     QVERIFY(gbk::canEncode(u"文件.txt"));
 }

@@ -1,4 +1,5 @@
 // The phone peer driven as the PC drives it: raw sockets on loopback, exact bytes.
+#include "PeerLog.h"
 #include "PhonePeer.h"
 #include "TestPorts.h"
 
@@ -145,6 +146,9 @@ private Q_SLOTS:
     void textsBothWays();
     void nonsenseIsRefused_data();
     void nonsenseIsRefused();
+    void terminalSafe_data();
+    void terminalSafe();
+    void loggedPathsAreTerminalSafe();
 
 private:
     void connectPeer();
@@ -337,6 +341,8 @@ void TestPhonePeer::uploadOddFrames_data()
     // The PC sends a file it can no longer read as an empty frame.
     QTest::newRow("empty frame for an announced file")
         << u"/sdcard/gone.txt"_s << qint64(112) << frame::build({}) << u"gone.txt"_s;
+    QTest::newRow("file shorter than announced")
+        << u"/sdcard/short.txt"_s << qint64(112) << frame::build("abc") << u"short.txt"_s;
     QTest::newRow("zero-byte file") << u"/sdcard/zero.txt"_s << qint64(12) << frame::build({}) << u"zero.txt"_s;
     QTest::newRow("folder missing") << u"/sdcard/nowhere/a.txt"_s << qint64(17) << frame::build("hello") << QString();
     QTest::newRow("target is a folder") << u"/sdcard/DCIM"_s << qint64(17) << frame::build("hello") << QString();
@@ -662,6 +668,56 @@ void TestPhonePeer::nonsenseIsRefused()
     QCOMPARE(m_pc->takeCommand(), framed(u"|新建文件夹成功|"));
     QCOMPARE(entries(), QStringList { u"after"_s });
     QVERIFY(m_peer->isConnected());
+}
+
+void TestPhonePeer::terminalSafe_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+
+    const QString bad = QString(QChar::ReplacementCharacter);
+    QTest::newRow("escape sequence") << u"a\x1b[2Jb"_s << u"a"_s + bad + u"[2Jb"_s;
+    QTest::newRow("window title") << u"\x1b]0;x\x07"_s << bad + u"]0;x"_s + bad;
+    QTest::newRow("carriage return and NUL")
+        << QString::fromUtf16(u"a\rb\0c", 5) << u"a"_s + bad + u"b"_s + bad + u"c"_s;
+    QTest::newRow("DEL") << u"a\x7f"_s << u"a"_s + bad;
+    QTest::newRow("C1 control sequence introducer") << u"\u009b31m"_s << bad + u"31m"_s;
+    QTest::newRow("tab, line feed, text kept") << u"a\tb\n文件 \u00a0é"_s << u"a\tb\n文件 \u00a0é"_s;
+}
+
+// Catches: a control character of any of the three ranges printed as it came, or
+// printable text (tab, line feed, non-ASCII) altered.
+void TestPhonePeer::terminalSafe()
+{
+    QFETCH(QString, text);
+    QTEST(peer::terminalSafe(text), "shown");
+}
+
+namespace {
+QStringList *capturedMessages = nullptr;
+void captureMessage(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    capturedMessages->append(message);
+}
+} // namespace
+
+// Catches: the log line of a refused request quoting the PC's path with its escape
+// sequence intact.
+void TestPhonePeer::loggedPathsAreTerminalSafe()
+{
+    QStringList messages;
+    capturedMessages = &messages;
+    const QtMessageHandler before = qInstallMessageHandler(captureMessage);
+    auto restore = qScopeGuard([before] { qInstallMessageHandler(before); });
+    peer::installTerminalSafeMessages();
+
+    m_pc->send(u"|删除手机文件|/sdcard/\x1b]0;owned\x07.txt"_s);
+    QCOMPARE(m_pc->takeCommand(), framed(u"|删除文件成功|"));
+    QTRY_VERIFY_WITH_TIMEOUT(!m_refused->isEmpty(), waitMs);
+    QVERIFY(m_refused->first().first().toString().contains(u"owned"_s));
+    const QString logged = messages.join(u'\n');
+    QVERIFY2(logged.contains(u"]0;owned"_s), qPrintable(logged));
+    QVERIFY(!logged.contains(u'\x1b') && !logged.contains(u'\x07'));
 }
 
 QTEST_MAIN(TestPhonePeer)

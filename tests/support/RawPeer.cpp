@@ -1,5 +1,6 @@
 #include "RawPeer.h"
 
+#include "link/CommandFrameReader.h"
 #include "link/Frame.h"
 #include "link/GbkCodec.h"
 #include "link/NetworkConfig.h"
@@ -67,12 +68,7 @@ void RawPeer::searchPc(const QByteArray &datagram)
 QStringList RawPeer::commandTexts() const
 {
     QStringList texts;
-    QByteArray buffer;
-    const qsizetype end = commandReceived.lastIndexOf(frame::endMarker);
-    if (end < 0)
-        return texts;
-    const auto payload = frame::takeFrame(buffer, QByteArrayView(commandReceived).first(end + frame::endMarker.size()));
-    for (const QByteArray &message : frame::splitMessages(payload.value_or(QByteArray())))
+    for (const QByteArray &message : CommandFrameReader().feed(commandReceived).payloads)
         texts.append(gbk::decodeLossy(message));
     return texts;
 }

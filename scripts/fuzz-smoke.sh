@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang and runs each one briefly on its seed corpus
+# (fuzz/corpus/<target>/): a bounded number of inputs per target, so it fits a CI run.
+# Fails on the first crash, sanitizer report or broken invariant. Nothing touches the
+# network. Usage: scripts/fuzz-smoke.sh [runs per target, default 2000]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+runs=${1:-2000}
+build=${FUZZ_BUILD_DIR:-build-fuzz}
+targets=(fuzz_frames fuzz_data_frame fuzz_ini fuzz_http_response fuzz_peer_requests)
+
+CC=${CC:-clang} CXX=${CXX:-clang++} cmake -S . -B "$build" -DDOZOZADUR_FUZZ=ON \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" -j"${JOBS:-2}" --target "${targets[@]}"
+
+# New inputs go to a scratch folder; the committed seeds stay as they are.
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+for target in "${targets[@]}"; do
+    mkdir -p "$scratch/$target"
+    echo "== $target: $runs runs"
+    "$build/fuzz/$target" -runs="$runs" -rss_limit_mb=2048 -print_final_stats=1 \
+        -artifact_prefix="$build/fuzz/$target-" "$scratch/$target" "fuzz/corpus/$target" 2>"$scratch/$target.log" || {
+        tail -n 60 "$scratch/$target.log"
+        echo "$target failed" >&2
+        exit 1
+    }
+    grep -E '^stat::number_of_executed_units' "$scratch/$target.log" || true
+done
+echo "all fuzz targets passed"
