@@ -14,10 +14,15 @@ using namespace Qt::StringLiterals;
 
 int main(int argc, char *argv[])
 {
+    // Options before the GUI: --help, --version and mistakes need no display.
+    const auto parsed = parseProgramOptions(NetworkOptions::arguments(argc, argv));
+    if (const auto *exit = std::get_if<CommandLineExit>(&parsed))
+        return exit->print();
+    const ProgramOptions &options = std::get<ProgramOptions>(parsed);
+
     QApplication qtApp(argc, argv);
     QApplication::setApplicationName(u"dozozadur"_s);
     QApplication::setApplicationVersion(QStringLiteral(DOZOZADUR_VERSION));
-    const ProgramOptions options = parseProgramOptions(QApplication::arguments());
 
     // Qt's own texts (Yes/No on message boxes) in the user's language.
     QTranslator qtTexts;

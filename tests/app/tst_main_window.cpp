@@ -42,6 +42,8 @@ private Q_SLOTS:
     void downloadButtonAsksOnlyWhileConnected();
     void secondCopyOfTheSameExecutableEndsAtOnce();
     void terminatedProgramSaysGoodbye();
+    void commandLineNeedsNoDisplay_data();
+    void commandLineNeedsNoDisplay();
 
 private:
     static QLabel *statusLabel(TestApp &t) { return t.app->window().statusLabel; }
@@ -370,6 +372,70 @@ void TestMainWindow::terminatedProgramSaysGoodbye()
     QTRY_COMPARE(peer.commandTexts(), QStringList { u"|断开连接|"_s });
     QTRY_COMPARE(peer.command->state(), QAbstractSocket::UnconnectedState);
     QTRY_COMPARE(peer.data->state(), QAbstractSocket::UnconnectedState);
+}
+
+// Help, version and mistakes are answered before any window exists: without a display
+// they must not abort. Mistakes end with code 2 and the usage.
+void TestMainWindow::commandLineNeedsNoDisplay_data()
+{
+    QTest::addColumn<QString>("executable");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QStringList>("expected"); // on standard output for 0, standard error otherwise
+
+    const QString program = QStringLiteral(DOZOZADUR_EXECUTABLE);
+    const QString peer = QStringLiteral(DOZOZADUR_PHONE_EXECUTABLE);
+    const QStringList usage { u"Usage: "_s, u"--listen"_s, u"--port-base"_s };
+    QTest::newRow("program help") << program << QStringList { u"--help"_s } << 0
+                                  << usage + QStringList { u"--announce"_s, u"DOZOZADUR_LOOPBACK"_s };
+    QTest::newRow("program version") << program << QStringList { u"--version"_s } << 0
+                                     << QStringList { u"dozozadur 6.2"_s };
+    QTest::newRow("program unknown option") << program << QStringList { u"--listen"_s, u"127.0.0.1"_s, u"--bogus"_s }
+                                            << 2 << usage + QStringList { u"bogus"_s };
+    QTest::newRow("program stray argument") << program << QStringList { u"--listen"_s, u"127.0.0.1"_s, u"stray"_s } << 2
+                                            << usage + QStringList { u"stray"_s };
+    QTest::newRow("program bad address") << program << QStringList { u"--announce"_s, u"192.168.1"_s } << 2
+                                         << QStringList { u"--announce"_s, u"192.168.1"_s };
+    QTest::newRow("program port base too high")
+        << program << QStringList { u"--port-base"_s, u"65532"_s } << 2 << QStringList { u"--port-base"_s, u"65531"_s };
+    QTest::newRow("peer help") << peer << QStringList { u"--help"_s } << 0
+                               << usage + QStringList { u"--search"_s, u"--root"_s, u"--id"_s, u"--say"_s };
+    QTest::newRow("peer version") << peer << QStringList { u"--version"_s } << 0
+                                  << QStringList { u"dozozadur-phone 6.2"_s };
+    QTest::newRow("peer unknown option") << peer
+                                         << QStringList { u"--root"_s, u"/tmp"_s, u"--announce"_s, u"127.0.0.1"_s } << 2
+                                         << usage + QStringList { u"announce"_s };
+    QTest::newRow("peer stray argument") << peer << QStringList { u"--root"_s, u"/tmp"_s, u"stray"_s } << 2
+                                         << usage + QStringList { u"stray"_s };
+    QTest::newRow("peer without root") << peer << QStringList { u"--search"_s, u"127.0.0.1"_s } << 2
+                                       << usage + QStringList { u"--root"_s };
+    QTest::newRow("peer bad port base") << peer << QStringList { u"--root"_s, u"/tmp"_s, u"--port-base"_s, u"0"_s } << 2
+                                        << QStringList { u"--port-base"_s };
+}
+
+void TestMainWindow::commandLineNeedsNoDisplay()
+{
+    QFETCH(QString, executable);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, expected);
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(u"DISPLAY"_s);
+    environment.remove(u"WAYLAND_DISPLAY"_s);
+    environment.insert(u"QT_QPA_PLATFORM"_s, QString());
+    environment.insert(QString::fromLatin1(loopbackEnvironmentVariable), u"1"_s); // should anything start
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(executable, arguments);
+    if (!process.waitForFinished(10000))
+        process.kill();
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), exitCode);
+    const QString text
+        = QString::fromLocal8Bit(exitCode == 0 ? process.readAllStandardOutput() : process.readAllStandardError());
+    for (const QString &part : std::as_const(expected))
+        QVERIFY2(text.contains(part), qPrintable(u"no \"%1\" in:\n%2"_s.arg(part, text)));
 }
 
 QTEST_MAIN(TestMainWindow)
