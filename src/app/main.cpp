@@ -10,6 +10,8 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include <cstdio>
+
 using namespace Qt::StringLiterals;
 
 int main(int argc, char *argv[])
@@ -29,12 +31,16 @@ int main(int argc, char *argv[])
     if (qtTexts.load(QLocale(), u"qtbase"_s, u"_"_s, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTexts);
 
-    // A second copy under the same file name ends at once, silently.
+    // A second copy under the same file name brings the running window to the front.
     SingleInstance instance(QFileInfo(QApplication::applicationFilePath()).fileName());
-    if (!instance.acquire())
+    if (!instance.acquire()) {
+        if (!instance.askRunningCopyToRaise())
+            std::fputs("dozozadur: a copy is already running, but it does not answer\n", stderr);
         return 0;
+    }
 
     Application application(options.network, Settings::defaultFilePath());
+    instance.raiseOnRequest(&application.window());
     TerminationSignals termination;
     QObject::connect(&termination, &TerminationSignals::terminationRequested, &application.window(), &QWidget::close);
     application.start();

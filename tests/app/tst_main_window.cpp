@@ -8,6 +8,7 @@
 #include "link/Frame.h"
 #include "link/GbkCodec.h"
 #include "link/PhoneLink.h"
+#include "platform/SingleInstance.h"
 #include "ui/BalloonTips.h"
 #include "ui/MainWindow.h"
 
@@ -15,7 +16,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocalSocket>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTest>
 #include <QToolButton>
@@ -44,6 +47,7 @@ private Q_SLOTS:
     void terminatedProgramSaysGoodbye();
     void commandLineNeedsNoDisplay_data();
     void commandLineNeedsNoDisplay();
+    void secondCopyRaisesTheRunningWindow();
 
 private:
     static QLabel *statusLabel(TestApp &t) { return t.app->window().statusLabel; }
@@ -436,6 +440,42 @@ void TestMainWindow::commandLineNeedsNoDisplay()
         = QString::fromLocal8Bit(exitCode == 0 ? process.readAllStandardOutput() : process.readAllStandardError());
     for (const QString &part : std::as_const(expected))
         QVERIFY2(text.contains(part), qPrintable(u"no \"%1\" in:\n%2"_s.arg(part, text)));
+}
+
+// Started again under the same name, the program hands a raise request to the running
+// copy (here this test process, holding the instance the same way) and ends with 0.
+void TestMainWindow::secondCopyRaisesTheRunningWindow()
+{
+    QTemporaryDir folder;
+    const QString name = u"dozozadur-raise-"_s + QString::number(QCoreApplication::applicationPid());
+    QVERIFY(QFile::copy(QStringLiteral(DOZOZADUR_EXECUTABLE), folder.filePath(name)));
+    SingleInstance running(name);
+    QVERIFY(running.acquire());
+    QSignalSpy raised(&running, &SingleInstance::raiseRequested);
+    QWidget window;
+    running.raiseOnRequest(&window);
+    window.showMinimized();
+
+    // Anything but the request is dropped.
+    QLocalSocket stranger;
+    stranger.connectToServer(running.serverName());
+    QVERIFY(stranger.waitForConnected(5000));
+    stranger.write("hello!\n");
+    QTRY_COMPARE(stranger.state(), QLocalSocket::UnconnectedState);
+    QCOMPARE(raised.size(), 0);
+    QVERIFY(window.isMinimized());
+
+    QProcess second;
+    second.start(folder.filePath(name),
+        { u"--listen"_s, u"127.0.0.1"_s, u"--announce"_s, u"127.0.0.1"_s, u"--port-base"_s,
+            QString::number(testing::freePortBase()) });
+    QVERIFY(second.waitForFinished(10000));
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 0);
+    QVERIFY2(!second.readAllStandardError().contains("does not answer"), "the running copy did not take the request");
+    QTRY_COMPARE(raised.size(), 1);
+    QTRY_VERIFY(!window.isMinimized());
+    QVERIFY(window.isVisible());
 }
 
 QTEST_MAIN(TestMainWindow)
