@@ -9,6 +9,7 @@
 #include "link/DataReceiver.h"
 #include "link/Frame.h"
 #include "link/Messages.h"
+#include "link/NetworkOptions.h"
 #include "link/PhoneLink.h"
 #include "platform/FileTypeIcons.h"
 #include "textx/TextExchange.h"
@@ -63,7 +64,7 @@ void Application::start()
 {
     MainWindow &window = *m_window;
     window.showConnectionState(false);
-    m_link->start();
+    const bool listening = m_link->start();
     m_connection->choosePcAddress();
     m_state.frameEndMarker = frame::endMarker.toByteArray();
     m_state.frameStartMarker = frame::startMarker.toByteArray();
@@ -72,6 +73,8 @@ void Application::start()
     m_pcPane->listCurrentFolder();
     window.registerBalloonTips();
     window.show();
+    if (!listening)
+        m_prompter->inform(portsTakenNotice(m_link->failedPorts()));
 }
 
 void Application::shutdown()

@@ -61,3 +61,7 @@ private:
     QCommandLineOption m_target;
     NetworkConfig m_network;
 };
+
+// What the user is told when the program cannot open some of its listening ports.
+// ports: the ones that failed, as "UDP 6200" or "TCP 6201".
+QString portsTakenNotice(const QStringList &ports);

@@ -20,8 +20,10 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardItemModel>
+#include <QTcpServer>
 #include <QTest>
 #include <QToolButton>
+#include <QUdpSocket>
 
 using namespace Qt::StringLiterals;
 
@@ -48,6 +50,8 @@ private Q_SLOTS:
     void commandLineNeedsNoDisplay_data();
     void commandLineNeedsNoDisplay();
     void secondCopyRaisesTheRunningWindow();
+    void takenPortsAreNamedInTheWindow_data();
+    void takenPortsAreNamedInTheWindow();
 
 private:
     static QLabel *statusLabel(TestApp &t) { return t.app->window().statusLabel; }
@@ -476,6 +480,37 @@ void TestMainWindow::secondCopyRaisesTheRunningWindow()
     QTRY_COMPARE(raised.size(), 1);
     QTRY_VERIFY(!window.isMinimized());
     QVERIFY(window.isVisible());
+}
+
+// A port held by another program (or a copy of this one under another name) is named
+// in the window, not only on the terminal.
+void TestMainWindow::takenPortsAreNamedInTheWindow_data()
+{
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<bool>("udp");
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("search") << int(port::searchOffset) << true << u"UDP"_s;
+    QTest::newRow("command") << int(port::commandOffset) << false << u"TCP"_s;
+    QTest::newRow("data") << int(port::dataOffset) << false << u"TCP"_s;
+}
+
+void TestMainWindow::takenPortsAreNamedInTheWindow()
+{
+    QFETCH(int, offset);
+    QFETCH(bool, udp);
+    QFETCH(QString, kind);
+    TestApp t;
+    const auto taken = quint16(t.portBase + offset);
+    QUdpSocket udpHolder;
+    QTcpServer tcpHolder;
+    QVERIFY(udp ? udpHolder.bind(QHostAddress::LocalHost, taken, QUdpSocket::DontShareAddress)
+                : tcpHolder.listen(QHostAddress::LocalHost, taken));
+    t.start();
+    QCOMPARE(t.prompter.shown.size(), 1);
+    const QString notice = t.prompter.shown.first();
+    QVERIFY2(notice.contains(kind + u' ' + QString::number(taken)), qPrintable(notice));
+    QVERIFY(notice.contains(u"另一个程序"_s));
+    QCOMPARE(notice.count(u"UDP "_s) + notice.count(u"TCP "_s), 1); // only the one port
 }
 
 QTEST_MAIN(TestMainWindow)
