@@ -11,18 +11,22 @@
 #include "platform/SingleInstance.h"
 #include "ui/BalloonTips.h"
 #include "ui/MainWindow.h"
+#include "ui/WidgetPrompter.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLocalSocket>
+#include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTcpServer>
 #include <QTest>
 #include <QToolButton>
+#include <QTranslator>
 #include <QUdpSocket>
 
 using namespace Qt::StringLiterals;
@@ -52,6 +56,7 @@ private Q_SLOTS:
     void secondCopyRaisesTheRunningWindow();
     void takenPortsAreNamedInTheWindow_data();
     void takenPortsAreNamedInTheWindow();
+    void qtButtonsSpeakChineseWhateverTheLocale();
 
 private:
     static QLabel *statusLabel(TestApp &t) { return t.app->window().statusLabel; }
@@ -511,6 +516,21 @@ void TestMainWindow::takenPortsAreNamedInTheWindow()
     QVERIFY2(notice.contains(kind + u' ' + QString::number(taken)), qPrintable(notice));
     QVERIFY(notice.contains(u"另一个程序"_s));
     QCOMPARE(notice.count(u"UDP "_s) + notice.count(u"TCP "_s), 1); // only the one port
+}
+
+void TestMainWindow::qtButtonsSpeakChineseWhateverTheLocale()
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale::c());
+    const std::unique_ptr<QTranslator> texts = installChineseQtTexts();
+    QLocale::setDefault(before);
+    QVERIFY2(texts, "Qt's Chinese translation (qtbase_zh_CN) is not installed");
+    QMessageBox box(QMessageBox::Question, QString(), u"?"_s, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    for (auto button : { QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel }) {
+        const QString text = box.button(button)->text();
+        QVERIFY2(
+            std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x4e00; }), qPrintable(text));
+    }
 }
 
 QTEST_MAIN(TestMainWindow)
