@@ -93,6 +93,6 @@ QStringList NetworkOptions::arguments(int argc, char *argv[])
 
 QString portsTakenNotice(const QStringList &ports)
 {
-    return u"无法打开端口 %1:它已被另一个程序(或以其他文件名运行的本程序)占用。\n"
-           "手机将连接不上这台电脑。请关闭占用端口的程序,再重新启动本程序。"_s.arg(ports.join(u"、"_s));
+    return u"无法打开端口 %1。\n另一个程序(或以其他文件名运行的本程序)正在使用它。\n"
+           "手机将连接不上这台电脑:请关闭那个程序,再重新启动本程序。"_s.arg(ports.join(u"、"_s));
 }
