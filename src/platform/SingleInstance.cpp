@@ -99,7 +99,7 @@ void SingleInstance::takeRequests()
 {
     while (QLocalSocket *socket = m_server->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
+        connect(socket, &QLocalSocket::readyRead, socket, [this, socket] {
             const QByteArray expected = QByteArray::fromRawData(raiseRequest, sizeof raiseRequest - 1);
             if (socket->bytesAvailable() < expected.size())
                 return;
