@@ -2,9 +2,8 @@
 #include "PeerLog.h"
 #include "PhonePeer.h"
 
-#include "link/NetworkConfig.h"
+#include "link/NetworkOptions.h"
 
-#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QSocketNotifier>
 #include <QTextStream>
@@ -74,14 +73,7 @@ private:
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(u"dozozadur-phone"_s);
-    QCoreApplication::setApplicationVersion(QStringLiteral(DOZOZADUR_VERSION));
-    qSetMessagePattern(u"dozozadur-phone: %{if-warning}refused: %{endif}%{message}"_s);
-    peer::installTerminalSafeMessages();
-
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
+    NetworkOptions options(u"dozozadur-phone"_s,
         u"Acts as the phone for the dozozadur PC program: serves DIR as the phone's storage, "
         "finds the PC on the local network and answers its requests.\n\n"
         "Ports, from the base N: the search datagram goes to UDP N+0, the PC's announcement is "
@@ -91,39 +83,29 @@ int main(int argc, char *argv[])
         "Paths outside /sdcard, paths with \"..\" and links that lead out of DIR are refused; "
         "so are names holding \"|\", \"*\" or control characters, which the protocol cannot carry.\n\n"
         "Texts from the PC are printed on standard output; each line typed on standard input is "
-        "sent to the PC as a text. Refused requests are reported on standard error.\n\n"
-        "With DOZOZADUR_LOOPBACK=1 in the environment everything stays on 127.0.0.1."_s);
-    parser.addHelpOption();
-    parser.addVersionOption();
+        "sent to the PC as a text. Refused requests are reported on standard error."_s,
+        QCommandLineOption(
+            u"search"_s, u"Where the search datagram goes (default: broadcast 255.255.255.255)."_s, u"ADDRESS"_s));
     const QCommandLineOption rootOption(u"root"_s, u"The folder served as /sdcard (required)."_s, u"DIR"_s);
-    const QCommandLineOption idOption(u"id"_s,
-        u"The phone identifier sent with every listing (default: the host name)."_s, u"ID"_s,
-        PhonePeer::defaultIdentifier());
-    const QCommandLineOption searchOption(
-        u"search"_s, u"Where the search datagram goes (default: broadcast 255.255.255.255)."_s, u"ADDRESS"_s);
-    const QCommandLineOption portOption(u"port-base"_s, u"The first of the five ports N..N+4 (default 6200)."_s, u"N"_s,
-        QString::number(port::defaultBase));
+    const QCommandLineOption idOption(
+        u"id"_s, u"The phone identifier sent with every listing (default: the host name)."_s, u"ID"_s);
     const QCommandLineOption sayOption(u"say"_s, u"A text to send once connected."_s, u"TEXT"_s);
-    parser.addOptions({ rootOption, idOption, searchOption, portOption, sayOption });
-    parser.process(app);
-
+    options.addOptions({ rootOption, idOption, sayOption });
+    // Options first: --help and --version answer before anything else is set up.
+    if (auto exit = options.parse(NetworkOptions::arguments(argc, argv)))
+        return exit->print();
+    const QCommandLineParser &parser = options.parser();
     if (!parser.isSet(rootOption))
-        failWith(u"--root DIR is required (see --help)"_s);
-    NetworkConfig network;
-    bool ok = false;
-    const uint base = parser.value(portOption).toUInt(&ok);
-    if (!ok || base == 0 || base > 65535 - port::phoneOffset)
-        failWith(u"--port-base must be a number from 1 to %1"_s.arg(65535 - port::phoneOffset));
-    network.portBase = quint16(base);
-    if (parser.isSet(searchOption)) {
-        const QHostAddress search(parser.value(searchOption));
-        if (search.protocol() != QAbstractSocket::IPv4Protocol)
-            failWith(u"--search needs an IPv4 address"_s);
-        network.targetAddress = search;
-    }
-    network.applyEnvironment();
+        return options.error(u"--root DIR is required"_s).print();
 
-    PhonePeer peer(parser.value(rootOption), parser.value(idOption), network);
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(u"dozozadur-phone"_s);
+    QCoreApplication::setApplicationVersion(QStringLiteral(DOZOZADUR_VERSION));
+    qSetMessagePattern(u"dozozadur-phone: %{if-warning}refused: %{endif}%{message}"_s);
+    peer::installTerminalSafeMessages();
+
+    const QString identifier = parser.isSet(idOption) ? parser.value(idOption) : PhonePeer::defaultIdentifier();
+    PhonePeer peer(parser.value(rootOption), identifier, options.network());
     QObject::connect(&peer, &PhonePeer::textReceived, &app,
         [](const QString &text) { QTextStream(stdout) << peer::terminalSafe(text) << Qt::endl; });
     if (parser.isSet(sayOption)) {

@@ -1,40 +1,65 @@
 #!/usr/bin/env bash
 # The demo: the program and the phone peer, both on loopback. The peer serves a small
 # sample folder (or PHONE_ROOT) as the phone's storage. Extra arguments go to the program.
+#
+#   PORT_BASE=N     the five protocol ports are N..N+4 (default 6200)
+#   BUILD_DIR=DIR   the build folder (default build)
+#   PHONE_ROOT=DIR  the folder the peer serves as /sdcard (default: a temporary sample,
+#                   removed when the demo ends)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/install-deps.sh
 build=${BUILD_DIR:-build}
+base=${PORT_BASE:-6200}
+root=${PHONE_ROOT:-}
+
+sample=""
+peer_pid=""
+# Runs however the script ends: the peer stops and the sample folder goes, also when the
+# peer is already gone or the demo never got going.
+cleanup() {
+  if [ -n "$peer_pid" ]; then
+    kill "$peer_pid" 2>/dev/null || true
+    wait "$peer_pid" 2>/dev/null || true
+  fi
+  if [ -n "$sample" ]; then rm -rf "$sample"; fi
+}
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+# One demo at a time: a second program would only bring the first one's window forward.
+exec 9>"${XDG_RUNTIME_DIR:-/tmp}/dozozadur-demo-$(id -u).lock"
+if ! flock -n 9; then
+  echo "The demo is already running: use its window, or close it first to start a new one." >&2
+  exit 1
+fi
+
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+  echo "No display: start it under Xvfb (xvfb-run -a scripts/run.sh) or set QT_QPA_PLATFORM=offscreen." >&2
+  exit 1
+fi
+
+bash scripts/install-deps.sh
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j"$(nproc)" --target dozozadur dozozadur-phone
 
-base=${PORT_BASE:-6200}
-root=${PHONE_ROOT:-}
-sample=""
 if [ -z "$root" ]; then
-  root=$(mktemp -d)
-  sample=$root
+  sample=$(mktemp -d)
+  root=$sample
   mkdir -p "$root/DCIM/Camera" "$root/Music" "$root/Download"
   printf 'Hello from the phone.\r\n' > "$root/Download/readme.txt"
   printf 'la la la' > "$root/Music/song.mp3"
   convert -size 320x240 gradient:skyblue-navy "$root/DCIM/Camera/sky.jpg" 2>/dev/null || true
 fi
 
-peer_pid=""
-cleanup() {
-  [ -n "$peer_pid" ] && kill "$peer_pid" 2>/dev/null
-  [ -n "$sample" ] && rm -rf "$sample"
-  return 0
-}
-trap cleanup EXIT
-
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  echo "No display: start it under Xvfb (xvfb-run -a scripts/run.sh) or set QT_QPA_PLATFORM=offscreen." >&2
+# Explicit stdin: a background job would otherwise read from /dev/null.
+"$build/phone/dozozadur-phone" --root "$root" --listen 127.0.0.1 --search 127.0.0.1 --port-base "$base" <&0 &
+peer_pid=$!
+sleep 0.5
+if ! kill -0 "$peer_pid" 2>/dev/null; then
+  echo "The phone peer could not start (see above): is another program using ports $base..$((base + 4))?" \
+    "Choose other ports with PORT_BASE=N." >&2
   exit 1
 fi
-
-# Explicit stdin: a background job would otherwise read from /dev/null.
-"$build/phone/dozozadur-phone" --root "$root" --search 127.0.0.1 --port-base "$base" <&0 &
-peer_pid=$!
 "$build/src/dozozadur" --listen 127.0.0.1 --announce 127.0.0.1 --port-base "$base" "$@"

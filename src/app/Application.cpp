@@ -13,6 +13,7 @@
 #include "link/ConnectionManager.h"
 #include "link/DataRouter.h"
 #include "link/Messages.h"
+#include "link/NetworkOptions.h"
 #include "link/PhoneLink.h"
 #include "platform/FileTypeIcons.h"
 #include "textx/TextExchange.h"
@@ -115,12 +116,14 @@ void Application::start()
 {
     MainWindow &window = *m_window;
     window.showConnectionState(false);
-    m_link->start();
+    const bool listening = m_link->start();
     m_connection->choosePcAddress();
     m_connection->sendAnnounce();
     m_pcPane->listCurrentFolder();
     window.registerBalloonTips();
     window.show();
+    if (!listening)
+        m_prompter->inform(portsTakenNotice(m_link->failedPorts()));
 }
 
 void Application::shutdown()

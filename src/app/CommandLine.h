@@ -1,16 +1,17 @@
 #pragma once
 
-#include "link/NetworkConfig.h"
+#include "link/NetworkOptions.h"
 
 #include <QStringList>
 
-#include <optional>
+#include <variant>
 
 struct ProgramOptions
 {
     NetworkConfig network;
 };
 
-// Parses --listen, --announce, --port-base, --help and --version. --help and --version
-// print and end the process; a bad value prints the reason and ends it with code 2.
-ProgramOptions parseProgramOptions(const QStringList &arguments);
+// Parses the program's command line: the options it shares with the phone peer and
+// --announce. Either the options to run with, or how the process ends (--help,
+// --version, a mistake).
+std::variant<ProgramOptions, CommandLineExit> parseProgramOptions(const QStringList &arguments);

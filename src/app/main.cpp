@@ -3,33 +3,43 @@
 #include "platform/SingleInstance.h"
 #include "platform/TerminationSignals.h"
 #include "ui/MainWindow.h"
+#include "ui/WidgetPrompter.h"
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QTranslator>
+
+#include <cstdio>
 
 using namespace Qt::StringLiterals;
 
 int main(int argc, char *argv[])
 {
+    // Options before the GUI: --help, --version and mistakes need no display.
+    const auto parsed = parseProgramOptions(NetworkOptions::arguments(argc, argv));
+    if (const auto *exit = std::get_if<CommandLineExit>(&parsed))
+        return exit->print();
+    const ProgramOptions &options = std::get<ProgramOptions>(parsed);
+
     QApplication qtApp(argc, argv);
     QApplication::setApplicationName(u"dozozadur"_s);
     QApplication::setApplicationVersion(QStringLiteral(DOZOZADUR_VERSION));
-    const ProgramOptions options = parseProgramOptions(QApplication::arguments());
 
-    // Qt's own texts (Yes/No on message boxes) in the user's language.
-    QTranslator qtTexts;
-    if (qtTexts.load(QLocale(), u"qtbase"_s, u"_"_s, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtTexts);
-
-    // A second copy under the same file name ends at once, silently.
+    // A second copy under the same file name brings the running window to the front.
     SingleInstance instance(QFileInfo(QApplication::applicationFilePath()).fileName());
-    if (!instance.acquire())
+    if (!instance.acquire()) {
+        if (!instance.askRunningCopyToRaise())
+            std::fputs("dozozadur: a copy is already running, but it does not answer\n", stderr);
         return 0;
+    }
+
+    const std::unique_ptr<QTranslator> qtTexts = installChineseQtTexts();
+    if (!qtTexts)
+        std::fputs(
+            "dozozadur: Qt's Chinese texts (qtbase_zh_CN) are missing; standard buttons speak English\n", stderr);
 
     Application application(options.network, Settings::defaultFilePath());
+    instance.raiseOnRequest(&application.window());
     TerminationSignals termination;
     QObject::connect(&termination, &TerminationSignals::terminationRequested, &application.window(), &QWidget::close);
     application.start();

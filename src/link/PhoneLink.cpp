@@ -58,6 +58,12 @@ bool PhoneLink::start()
     const bool udp = m_searchSocket->bind(m_config.listenAddress, m_config.searchPort(), QUdpSocket::ShareAddress);
     const bool command = m_commandServer->listen(m_config.listenAddress, m_config.commandPort());
     const bool data = m_dataServer->listen(m_config.listenAddress, m_config.dataPort());
+    m_failedPorts.clear();
+    for (const auto &[bound, kind, number] : { std::tuple { udp, "UDP", m_config.searchPort() },
+             std::tuple { command, "TCP", m_config.commandPort() }, std::tuple { data, "TCP", m_config.dataPort() } }) {
+        if (!bound)
+            m_failedPorts.append(QLatin1StringView(kind) + u' ' + QString::number(number));
+    }
     if (!udp || !command || !data)
         qCWarning(lcLink) << "could not bind every port at" << m_config.listenAddress << "base" << m_config.portBase;
     return udp && command && data;

@@ -8,6 +8,7 @@
 #include <QLoggingCategory>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 Q_DECLARE_LOGGING_CATEGORY(lcLink)
 
@@ -39,6 +40,8 @@ public:
     // Binds and listens. A port that cannot be bound is not fatal (the phone then cannot
     // reach us); the result says whether all three are up.
     bool start();
+    // The ports start() could not open, as "UDP 6200" or "TCP 6201".
+    const QStringList &failedPorts() const { return m_failedPorts; }
 
     const NetworkConfig &config() const { return m_config; }
 
@@ -91,6 +94,7 @@ private:
     QTcpSocket *m_phoneSocket;
     Clients m_commandClients;
     Clients m_dataClients;
+    QStringList m_failedPorts;
 };
 
 // "ip:port" of a connected socket, the name by which the program addresses a client.

@@ -1,16 +1,48 @@
 #include "SingleInstance.h"
 
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QStandardPaths>
+#include <QThread>
+#include <QWidget>
+
 #ifdef Q_OS_WIN
 #include <windows.h>
 #else
-#include <QDir>
 #include <QLockFile>
-#include <QStandardPaths>
 #endif
 
-SingleInstance::SingleInstance(const QString &executableFileName)
-    : m_name(executableFileName)
+using namespace Qt::StringLiterals;
+
+namespace {
+#ifndef Q_OS_WIN
+QString instanceFolder()
 {
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty())
+        folder = QDir::tempPath();
+    QDir().mkpath(folder);
+    return folder;
+}
+#endif
+} // namespace
+
+SingleInstance::SingleInstance(const QString &executableFileName, QObject *parent)
+    : QObject(parent)
+    , m_name(executableFileName)
+{
+}
+
+QString SingleInstance::serverName() const
+{
+#ifdef Q_OS_WIN
+    return m_name + u".instance"_s; // a pipe name, per user session
+#else
+    // The name is a file name already; a socket beside the lock, per name like the lock.
+    return instanceFolder() + u'/' + m_name + u".instance.socket"_s;
+#endif
 }
 
 #ifdef Q_OS_WIN
@@ -29,6 +61,7 @@ bool SingleInstance::acquire()
         return false;
     }
     m_event = CreateEventW(nullptr, FALSE, FALSE, name.c_str());
+    listen();
     return true;
 }
 
@@ -38,17 +71,71 @@ SingleInstance::~SingleInstance() = default;
 
 bool SingleInstance::acquire()
 {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty())
-        folder = QDir::tempPath();
-    QDir().mkpath(folder);
-    // The name is a file name already; a lock per name lets differently named copies coexist.
-    auto lock = std::make_unique<QLockFile>(folder + u'/' + m_name + QStringLiteral(".instance.lock"));
+    auto lock = std::make_unique<QLockFile>(instanceFolder() + u'/' + m_name + u".instance.lock"_s);
     lock->setStaleLockTime(0);
     if (!lock->tryLock(0))
         return false;
     m_lock = std::move(lock);
+    listen();
     return true;
 }
 
 #endif
+
+void SingleInstance::listen()
+{
+    m_server = new QLocalServer(this);
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    // We hold the instance: a socket left behind by a crashed copy is nobody's.
+    QLocalServer::removeServer(serverName());
+    if (!m_server->listen(serverName())) {
+        qWarning("a copy started again cannot raise this window: %s", qPrintable(m_server->errorString()));
+        return;
+    }
+    connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::takeRequests);
+}
+
+void SingleInstance::takeRequests()
+{
+    while (QLocalSocket *socket = m_server->nextPendingConnection()) {
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QLocalSocket::readyRead, socket, [this, socket] {
+            const QByteArray expected = QByteArray::fromRawData(raiseRequest, sizeof raiseRequest - 1);
+            if (socket->bytesAvailable() < expected.size())
+                return;
+            if (socket->read(expected.size()) == expected)
+                Q_EMIT raiseRequested();
+            socket->abort(); // one request per connection
+            socket->deleteLater();
+        });
+    }
+}
+
+bool SingleInstance::askRunningCopyToRaise()
+{
+    // The running copy takes the instance a moment before it listens: try again until then.
+    const QDeadlineTimer deadline(askTimeoutMs);
+    QLocalSocket socket;
+    for (;;) {
+        socket.connectToServer(serverName());
+        if (socket.waitForConnected(int(deadline.remainingTime())))
+            break;
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(50);
+    }
+    socket.write(raiseRequest, sizeof raiseRequest - 1);
+    const bool sent = socket.waitForBytesWritten(int(deadline.remainingTime()));
+    socket.disconnectFromServer();
+    return sent;
+}
+
+void SingleInstance::raiseOnRequest(QWidget *window)
+{
+    connect(this, &SingleInstance::raiseRequested, window, [window] {
+        window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+        window->show();
+        window->raise();
+        window->activateWindow();
+    });
+}

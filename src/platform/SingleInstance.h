@@ -1,25 +1,56 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 
 #include <memory>
 
+class QLocalServer;
 class QLockFile;
+class QWidget;
 
 // One running copy per executable file name: a copy started under another name runs
 // beside the first. On Windows a named event; elsewhere a lock file in the runtime folder,
 // which the system releases when the holder dies, so a crash never blocks the next start.
-class SingleInstance final
+// The running copy also listens on a local socket of the same name, so that a copy
+// started again can bring the running window to the front instead of vanishing.
+class SingleInstance final : public QObject
 {
-public:
-    explicit SingleInstance(const QString &executableFileName);
-    ~SingleInstance();
+    Q_OBJECT
 
-    // True when this process now holds the instance; false when another copy does.
+public:
+    // The request a later copy sends; anything else is dropped.
+    static constexpr char raiseRequest[] = "raise\n";
+    // A later copy gives up after this long when the running copy does not answer.
+    static constexpr int askTimeoutMs = 3000;
+
+    explicit SingleInstance(const QString &executableFileName, QObject *parent = nullptr);
+    ~SingleInstance() override;
+
+    // True when this process now holds the instance and takes raise requests; false when
+    // another copy does.
     bool acquire();
 
+    // For a copy that did not acquire: asks the running copy to show its window. Blocks
+    // for at most askTimeoutMs, so it belongs before the event loop starts. False when no
+    // running copy took the request.
+    bool askRunningCopyToRaise();
+
+    // Shows, restores and activates window on every raise request.
+    void raiseOnRequest(QWidget *window);
+
+    // The local socket where the running copy takes requests.
+    QString serverName() const;
+
+Q_SIGNALS:
+    void raiseRequested();
+
 private:
+    void listen();
+    void takeRequests();
+
     QString m_name;
+    QLocalServer *m_server = nullptr;
 #ifdef Q_OS_WIN
     void *m_event = nullptr;
 #else

@@ -1,7 +1,12 @@
 #include "WidgetPrompter.h"
 
+#include <QCoreApplication>
 #include <QInputDialog>
+#include <QLibraryInfo>
 #include <QMessageBox>
+#include <QTranslator>
+
+using namespace Qt::StringLiterals;
 
 WidgetPrompter::WidgetPrompter(QWidget *parent)
     : m_parent(parent)
@@ -40,4 +45,13 @@ void WidgetPrompter::askText(const QString &prompt, const QString &initial, Text
         answer(result == QDialog::Accepted ? std::optional<QString>(dialog->textValue()) : std::nullopt);
     });
     dialog->open();
+}
+
+std::unique_ptr<QTranslator> installChineseQtTexts()
+{
+    auto translator = std::make_unique<QTranslator>();
+    if (!translator->load(u"qtbase_zh_CN"_s, QLibraryInfo::path(QLibraryInfo::TranslationsPath))
+        || !QCoreApplication::installTranslator(translator.get()))
+        return nullptr;
+    return translator;
 }

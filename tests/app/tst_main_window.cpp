@@ -10,21 +10,30 @@
 #include "link/Frame.h"
 #include "link/GbkCodec.h"
 #include "link/PhoneLink.h"
+#include "platform/SingleInstance.h"
 #include "ui/BalloonTips.h"
 #include "ui/EditActions.h"
 #include "ui/MainWindow.h"
 #include "ui/PcPage.h"
 #include "ui/PhonePage.h"
 #include "ui/TopBar.h"
+#include "ui/WidgetPrompter.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocalSocket>
+#include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QStandardItemModel>
+#include <QTcpServer>
 #include <QTest>
 #include <QToolButton>
+#include <QTranslator>
+#include <QUdpSocket>
 
 using namespace Qt::StringLiterals;
 
@@ -48,6 +57,12 @@ private Q_SLOTS:
     void downloadButtonAsksOnlyWhileConnected();
     void secondCopyOfTheSameExecutableEndsAtOnce();
     void terminatedProgramSaysGoodbye();
+    void commandLineNeedsNoDisplay_data();
+    void commandLineNeedsNoDisplay();
+    void secondCopyRaisesTheRunningWindow();
+    void takenPortsAreNamedInTheWindow_data();
+    void takenPortsAreNamedInTheWindow();
+    void qtButtonsSpeakChineseWhateverTheLocale();
 
 private:
     static QLabel *statusLabel(TestApp &t) { return t.app->window().topBar().statusLabel(); }
@@ -391,6 +406,152 @@ void TestMainWindow::terminatedProgramSaysGoodbye()
     QTRY_COMPARE(peer.commandTexts(), QStringList { u"|断开连接|"_s });
     QTRY_COMPARE(peer.command->state(), QAbstractSocket::UnconnectedState);
     QTRY_COMPARE(peer.data->state(), QAbstractSocket::UnconnectedState);
+}
+
+// Help, version and mistakes are answered before any window exists: without a display
+// they must not abort. Mistakes end with code 2 and the usage.
+void TestMainWindow::commandLineNeedsNoDisplay_data()
+{
+    QTest::addColumn<QString>("executable");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QStringList>("expected"); // on standard output for 0, standard error otherwise
+
+    const QString program = QStringLiteral(DOZOZADUR_EXECUTABLE);
+    const QString peer = QStringLiteral(DOZOZADUR_PHONE_EXECUTABLE);
+    const QStringList usage { u"Usage: "_s, u"--listen"_s, u"--port-base"_s };
+    QTest::newRow("program help") << program << QStringList { u"--help"_s } << 0
+                                  << usage + QStringList { u"--announce"_s, u"DOZOZADUR_LOOPBACK"_s };
+    QTest::newRow("program version") << program << QStringList { u"--version"_s } << 0
+                                     << QStringList { u"dozozadur 6.2"_s };
+    QTest::newRow("program unknown option") << program << QStringList { u"--listen"_s, u"127.0.0.1"_s, u"--bogus"_s }
+                                            << 2 << usage + QStringList { u"bogus"_s };
+    QTest::newRow("program stray argument") << program << QStringList { u"--listen"_s, u"127.0.0.1"_s, u"stray"_s } << 2
+                                            << usage + QStringList { u"stray"_s };
+    QTest::newRow("program bad address") << program << QStringList { u"--announce"_s, u"192.168.1"_s } << 2
+                                         << QStringList { u"--announce"_s, u"192.168.1"_s };
+    QTest::newRow("program port base too high")
+        << program << QStringList { u"--port-base"_s, u"65532"_s } << 2 << QStringList { u"--port-base"_s, u"65531"_s };
+    QTest::newRow("peer help") << peer << QStringList { u"--help"_s } << 0
+                               << usage + QStringList { u"--search"_s, u"--root"_s, u"--id"_s, u"--say"_s };
+    QTest::newRow("peer version") << peer << QStringList { u"--version"_s } << 0
+                                  << QStringList { u"dozozadur-phone 6.2"_s };
+    QTest::newRow("peer unknown option") << peer
+                                         << QStringList { u"--root"_s, u"/tmp"_s, u"--announce"_s, u"127.0.0.1"_s } << 2
+                                         << usage + QStringList { u"announce"_s };
+    QTest::newRow("peer stray argument") << peer << QStringList { u"--root"_s, u"/tmp"_s, u"stray"_s } << 2
+                                         << usage + QStringList { u"stray"_s };
+    QTest::newRow("peer without root") << peer << QStringList { u"--search"_s, u"127.0.0.1"_s } << 2
+                                       << usage + QStringList { u"--root"_s };
+    QTest::newRow("peer bad port base") << peer << QStringList { u"--root"_s, u"/tmp"_s, u"--port-base"_s, u"0"_s } << 2
+                                        << QStringList { u"--port-base"_s };
+}
+
+void TestMainWindow::commandLineNeedsNoDisplay()
+{
+    QFETCH(QString, executable);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, expected);
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(u"DISPLAY"_s);
+    environment.remove(u"WAYLAND_DISPLAY"_s);
+    environment.insert(u"QT_QPA_PLATFORM"_s, QString());
+    environment.insert(QString::fromLatin1(loopbackEnvironmentVariable), u"1"_s); // should anything start
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(executable, arguments);
+    if (!process.waitForFinished(10000))
+        process.kill();
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), exitCode);
+    const QString text
+        = QString::fromLocal8Bit(exitCode == 0 ? process.readAllStandardOutput() : process.readAllStandardError());
+    for (const QString &part : std::as_const(expected))
+        QVERIFY2(text.contains(part), qPrintable(u"no \"%1\" in:\n%2"_s.arg(part, text)));
+}
+
+// Started again under the same name, the program hands a raise request to the running
+// copy (here this test process, holding the instance the same way) and ends with 0.
+void TestMainWindow::secondCopyRaisesTheRunningWindow()
+{
+    QTemporaryDir folder;
+    const QString name = u"dozozadur-raise-"_s + QString::number(QCoreApplication::applicationPid());
+    QVERIFY(QFile::copy(QStringLiteral(DOZOZADUR_EXECUTABLE), folder.filePath(name)));
+    SingleInstance running(name);
+    QVERIFY(running.acquire());
+    QSignalSpy raised(&running, &SingleInstance::raiseRequested);
+    QWidget window;
+    running.raiseOnRequest(&window);
+    window.showMinimized();
+
+    // Anything but the request is dropped.
+    QLocalSocket stranger;
+    stranger.connectToServer(running.serverName());
+    QVERIFY(stranger.waitForConnected(5000));
+    stranger.write("hello!\n");
+    QTRY_COMPARE(stranger.state(), QLocalSocket::UnconnectedState);
+    QCOMPARE(raised.size(), 0);
+    QVERIFY(window.isMinimized());
+
+    QProcess second;
+    second.start(folder.filePath(name),
+        { u"--listen"_s, u"127.0.0.1"_s, u"--announce"_s, u"127.0.0.1"_s, u"--port-base"_s,
+            QString::number(testing::freePortBase()) });
+    QVERIFY(second.waitForFinished(10000));
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 0);
+    QVERIFY2(!second.readAllStandardError().contains("does not answer"), "the running copy did not take the request");
+    QTRY_COMPARE(raised.size(), 1);
+    QTRY_VERIFY(!window.isMinimized());
+    QVERIFY(window.isVisible());
+}
+
+// A port held by another program (or a copy of this one under another name) is named
+// in the window, not only on the terminal.
+void TestMainWindow::takenPortsAreNamedInTheWindow_data()
+{
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<bool>("udp");
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("search") << int(port::searchOffset) << true << u"UDP"_s;
+    QTest::newRow("command") << int(port::commandOffset) << false << u"TCP"_s;
+    QTest::newRow("data") << int(port::dataOffset) << false << u"TCP"_s;
+}
+
+void TestMainWindow::takenPortsAreNamedInTheWindow()
+{
+    QFETCH(int, offset);
+    QFETCH(bool, udp);
+    QFETCH(QString, kind);
+    TestApp t;
+    const auto taken = quint16(t.portBase + offset);
+    QUdpSocket udpHolder;
+    QTcpServer tcpHolder;
+    QVERIFY(udp ? udpHolder.bind(QHostAddress::LocalHost, taken, QUdpSocket::DontShareAddress)
+                : tcpHolder.listen(QHostAddress::LocalHost, taken));
+    t.start();
+    QCOMPARE(t.prompter.shown.size(), 1);
+    const QString notice = t.prompter.shown.first();
+    QVERIFY2(notice.contains(kind + u' ' + QString::number(taken)), qPrintable(notice));
+    QVERIFY(notice.contains(u"另一个程序"_s));
+    QCOMPARE(notice.count(u"UDP "_s) + notice.count(u"TCP "_s), 1); // only the one port
+}
+
+void TestMainWindow::qtButtonsSpeakChineseWhateverTheLocale()
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale::c());
+    const std::unique_ptr<QTranslator> texts = installChineseQtTexts();
+    QLocale::setDefault(before);
+    QVERIFY2(texts, "Qt's Chinese translation (qtbase_zh_CN) is not installed");
+    QMessageBox box(QMessageBox::Question, QString(), u"?"_s, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    for (auto button : { QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel }) {
+        const QString text = box.button(button)->text();
+        QVERIFY2(
+            std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x4e00; }), qPrintable(text));
+    }
 }
 
 QTEST_MAIN(TestMainWindow)
