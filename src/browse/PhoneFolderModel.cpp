@@ -2,6 +2,8 @@
 
 #include "platform/FileTypeIcons.h"
 
+#include <QColor>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -18,6 +20,11 @@ qint64 sizeOf(const QString &text)
     return ok && size >= 0 ? size : -1;
 }
 } // namespace
+
+QString unreadableNameNotice(const QString &name)
+{
+    return u"手机发来的名字电脑无法读回,不能对它操作:\n"_s + name;
+}
 
 PhoneFolderContent phoneFolderContent(
     const msg::DirectoryListing &listing, const QStringList &sizes, const QStringList &times)
@@ -68,6 +75,8 @@ QVariant PhoneFolderModel::data(const QModelIndex &index, int role) const
         return entry.name;
     case Qt::DecorationRole:
         return entry.isFolder ? m_icons.folder() : m_icons.forFileName(entry.name);
+    case Qt::ForegroundRole:
+        return entry.unreadable() ? QVariant(QColor(Qt::gray)) : QVariant();
     default:
         return {};
     }

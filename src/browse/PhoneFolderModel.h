@@ -22,7 +22,14 @@ struct PhoneRow
     QString time;
     // The thumbnail fetched for a file row; empty until then.
     QByteArray picture;
+
+    // The phone sent the name in bytes that are not GBK: it is shown with replacement
+    // characters and cannot be named back to the phone.
+    bool unreadable() const { return name.contains(QChar::ReplacementCharacter); }
 };
+
+// Said when a command would name such a row to the phone.
+QString unreadableNameNotice(const QString &name);
 
 // The rows a listing makes: its folders, then its files, each with its own size and
 // time (pieces left empty by a doubled separator make no row and take no value).

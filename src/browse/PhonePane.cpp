@@ -9,6 +9,7 @@
 #include "ui/ChangeFolderDialog.h"
 #include "ui/EditActions.h"
 #include "ui/PhonePage.h"
+#include "ui/Prompter.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -22,7 +23,7 @@
 using namespace Qt::StringLiterals;
 
 PhonePane::PhonePane(PhoneFolderState &state, PhoneFolderModel &model, PhonePage &page, EditActions &actions,
-    PhoneLink &link, ConnectionManager &connection, const PendingLists &pending, QObject *parent)
+    PhoneLink &link, ConnectionManager &connection, const PendingLists &pending, Prompter &prompter, QObject *parent)
     : QObject(parent)
     , m_state(state)
     , m_model(model)
@@ -31,6 +32,7 @@ PhonePane::PhonePane(PhoneFolderState &state, PhoneFolderModel &model, PhonePage
     , m_link(link)
     , m_connection(connection)
     , m_pending(pending)
+    , m_prompter(prompter)
 {
     QListView *list = m_page.list();
     list->setModel(&m_model);
@@ -75,6 +77,10 @@ void PhonePane::openRow()
     const QModelIndex current = m_page.list()->currentIndex();
     if (current.row() >= m_model.folderCount()) {
         m_actions.rename()->trigger();
+        return;
+    }
+    if (current.isValid() && m_model.row(current.row()).unreadable()) {
+        m_prompter.inform(unreadableNameNotice(m_model.row(current.row()).name));
         return;
     }
     // One busy pointer however many requests are pending: the listing restores it once.

@@ -44,10 +44,12 @@ void CommandReceiver::receive(const QByteArray &bytes, const QString &address)
     if (taken.withoutStartMarker > 0)
         qCDebug(lcLink) << taken.withoutStartMarker << "command frames without the start marker from" << address;
     for (const QByteArray &payload : taken.payloads) {
-        const std::optional<QString> text = gbk::decode(payload);
+        std::optional<QString> text = gbk::decode(payload);
         if (!text) {
-            qCDebug(lcLink) << "ignored a command that is not GBK text from" << address;
-            continue;
+            // Shown with replacement characters rather than thrown away: a listing must
+            // still replace the folder the path box has already left.
+            qCDebug(lcLink) << "a command from" << address << "holds bytes that are not GBK";
+            text = gbk::decodeLossy(payload);
         }
         handle(*text);
     }

@@ -7,6 +7,8 @@
 #include "fileops/DownloadRun.h"
 #include "fileops/MoveRun.h"
 #include "fileops/UploadRun.h"
+#include "link/Frame.h"
+#include "link/GbkCodec.h"
 #include "link/PhoneLink.h"
 #include "platform/FileTypeIcons.h"
 #include "textx/TextExchange.h"
@@ -19,6 +21,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTest>
@@ -82,6 +85,7 @@ private Q_SLOTS:
     void rowsAndPathBox();
     void missingSectionsKeepTheOldValues();
     void sameListingTwiceShowsEachRowOnce();
+    void namesThatAreNotGbkAreShownAndRefused();
 };
 
 // Fault: folder and file rows mixed up, wrong icons, details or phone key not taken,
@@ -201,6 +205,37 @@ void TestPhoneListing::sameListingTwiceShowsEachRowOnce()
 
     QVERIFY(p.list(u"/sdcard/Music/m"_s));
     QCOMPARE(p.window().phone().pathBox()->text(), u"/sdcard/Music/"_s);
+}
+
+// Fault: a listing with one name in bytes that are not GBK thrown away whole, so the list
+// keeps the old folder while the path box names the new one; such a name sent back to
+// the phone in an altered form.
+void TestPhoneListing::namesThatAreNotGbkAreShownAndRefused()
+{
+    Phone p;
+    QVERIFY(p.connect());
+    p.window().setCurrentPage(MainWindow::phonePage);
+    QVERIFY(p.list(u"/sdcard/old"_s));
+    QSignalSpy shown(&p.app().phoneFolder(), &QAbstractItemModel::modelReset);
+    const QByteArray listing
+        = QByteArray("/sdcard/DCIM/ok|/sdcard/DCIM/caf\xE9") + gbk::encodeLossy(sep) + "/sdcard/DCIM/b.jpg";
+    p.peer.sendCommandBytes(frame::build(listing));
+    QVERIFY(shown.wait());
+    const QStringList rows = p.rows();
+    QCOMPARE(rows.size(), 3);
+    QCOMPARE(rows.at(0), u"ok/"_s);
+    QVERIFY(rows.at(1).startsWith(u"caf"_s) && rows.at(1).contains(QChar::ReplacementCharacter));
+    QCOMPARE(rows.at(2), u"b.jpg"_s);
+    QCOMPARE(p.window().phone().pathBox()->text(), u"/sdcard/DCIM/"_s);
+    QVERIFY(p.app().phoneFolder().row(1).unreadable());
+    QVERIFY(!p.app().phoneFolder().row(0).unreadable());
+
+    const int requestsBefore = int(p.peer.commandTexts().size());
+    p.window().phone().list()->setCurrentIndex(p.app().phoneFolder().index(1, 0));
+    p.app().phonePane().openRow();
+    QCOMPARE(p.t.prompter.shown.last(), unreadableNameNotice(p.app().phoneFolder().row(1).name));
+    QTest::qWait(50);
+    QCOMPARE(p.peer.commandTexts().size(), requestsBefore);
 }
 
 QTEST_MAIN(TestPhoneListing)

@@ -138,30 +138,35 @@ void TestLink::invalidBytesAreSeen_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("valid");
+    // What a display shows: one replacement character per byte that starts no character.
+    QTest::addColumn<QString>("shown");
+    const QChar bad = QChar::ReplacementCharacter;
 
-    QTest::newRow("ASCII") << QByteArray("a|b") << true;
-    QTest::newRow("pair") << QByteArray("A\xB5\xE7") << true;
-    QTest::newRow("lowest lead, lowest trail") << QByteArray("\x81\x40") << true;
-    QTest::newRow("lone lead byte at the end") << QByteArray("A\xB5") << false;
-    QTest::newRow("80 alone") << QByteArray("\x80") << false;
+    QTest::newRow("ASCII") << QByteArray("a|b") << true << u"a|b"_s;
+    QTest::newRow("pair") << QByteArray("A\xB5\xE7") << true << u"A电"_s;
+    QTest::newRow("lowest lead, lowest trail") << QByteArray("\x81\x40") << true << u"丂"_s;
+    QTest::newRow("lone lead byte at the end") << QByteArray("A\xB5") << false << u"A"_s + bad;
+    QTest::newRow("80 alone") << QByteArray("\x80") << false << QString(bad);
     QTest::newRow("80 between letters") << QByteArray("a\x80"
                                                       "b")
-                                        << false;
-    QTest::newRow("FF alone") << QByteArray("\xFF") << false;
-    QTest::newRow("FF after a pair") << QByteArray("\xB5\xE7\xFF") << false;
-    QTest::newRow("A0A0") << QByteArray("\xA0\xA0") << false;
-    QTest::newRow("trail 7F") << QByteArray("\x81\x7F") << false;
-    QTest::newRow("trail FF") << QByteArray("\x81\xFF") << false;
-    QTest::newRow("trail below 40") << QByteArray("\x81\x39") << false;
+                                        << false << u"a"_s + bad + u"b"_s;
+    QTest::newRow("FF alone") << QByteArray("\xFF") << false << QString(bad);
+    QTest::newRow("FF after a pair") << QByteArray("\xB5\xE7\xFF") << false << u"电"_s + bad;
+    QTest::newRow("A0A0") << QByteArray("\xA0\xA0") << false << QString(2, bad);
+    QTest::newRow("trail 7F") << QByteArray("\x81\x7F") << false << bad + u"\x7F"_s;
+    QTest::newRow("trail FF") << QByteArray("\x81\xFF") << false << QString(2, bad);
+    QTest::newRow("trail below 40") << QByteArray("\x81\x39") << false << bad + u"9"_s;
 }
 
 // Fault: bytes that are no GBK character taken as text, so the PC acts on a message that
-// a GBK reader would reject.
+// a GBK reader would reject; or shown as some other character instead of as unreadable.
 void TestLink::invalidBytesAreSeen()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(bool, valid);
+    QFETCH(QString, shown);
     QCOMPARE(gbk::decode(bytes).has_value(), valid);
+    QCOMPARE(gbk::decodeLossy(bytes), shown);
 }
 
 void TestLink::unencodableTextIsRefused()

@@ -7,6 +7,8 @@
 #include "fileops/DownloadRun.h"
 #include "fileops/MoveRun.h"
 #include "fileops/UploadRun.h"
+#include "link/Frame.h"
+#include "link/GbkCodec.h"
 #include "link/PhoneLink.h"
 #include "textx/TextExchange.h"
 #include "ui/EditActions.h"
@@ -54,6 +56,7 @@ private Q_SLOTS:
     void lineEndsStayAsThePhoneWroteThem_data();
     void lineEndsStayAsThePhoneWroteThem();
     void sendingWithoutAPhoneKeepsTheText();
+    void textWithBytesThatAreNotGbkIsShown();
 };
 
 void TestTextExchange::windowLayout_data()
@@ -173,6 +176,17 @@ void TestTextExchange::sendingWithoutAPhoneKeepsTheText()
     QCOMPARE(x.t.prompter.shown, QStringList { u"您未连接手机,文本没有发送。"_s });
     QCOMPARE(x.box(), u"稍后发送"_s);
     QVERIFY(x.textWindow()->isVisible());
+}
+
+// Fault: a text holding one stray byte thrown away without a trace.
+void TestTextExchange::textWithBytesThatAreNotGbkIsShown()
+{
+    Texts x;
+    QVERIFY(x.connect());
+    x.peer.sendCommandBytes(
+        frame::build(QByteArray(gbk::encodeLossy(u"|收发文本|价格 5"_s) + "\xFF " + gbk::encodeLossy(u"元"_s))));
+    QTRY_VERIFY(x.textWindow());
+    QCOMPARE(x.box(), u"价格 5"_s + QChar::ReplacementCharacter + u" 元"_s);
 }
 
 QTEST_MAIN(TestTextExchange)
