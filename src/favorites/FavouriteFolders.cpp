@@ -24,6 +24,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr QStringView section = u"收藏手机端目录";
+// The key favourites are stored under until a listing has named the phone.
+constexpr QStringView keyBeforeAnyListing = u"eq43111644";
 
 // Alt+Down drops a list down, as it does for a combo box; no edit command uses it.
 const QKeySequence openListKeys(Qt::ALT | Qt::Key_Down);
@@ -182,12 +184,6 @@ void FavouriteFolders::openByKeyboard()
         list->setCurrentRow(0);
 }
 
-void FavouriteFolders::closeByKeyboard()
-{
-    m_page.favouritesList()->hide();
-    m_page.list()->setFocus(Qt::OtherFocusReason);
-}
-
 bool FavouriteFolders::eventFilter(QObject *watched, QEvent *event)
 {
     QListWidget *list = m_page.favouritesList();
@@ -197,27 +193,28 @@ bool FavouriteFolders::eventFilter(QObject *watched, QEvent *event)
             m_actions.favouritesMenu()->popup(mouse->globalPosition().toPoint());
         return QObject::eventFilter(watched, event);
     }
-    if (watched != list)
+    const bool keyEvent = event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress;
+    if (watched != list || !keyEvent || !isListKey(static_cast<QKeyEvent *>(event)))
         return QObject::eventFilter(watched, event);
-    const auto *key = static_cast<QKeyEvent *>(event);
     // Delete is also the window's shortcut for deleting phone files: inside the list it
     // must reach the list instead.
-    if (event->type() == QEvent::ShortcutOverride && isListKey(key)) {
+    if (event->type() == QEvent::ShortcutOverride) {
         event->accept();
         return true;
     }
-    if (event->type() != QEvent::KeyPress || !isListKey(key))
-        return QObject::eventFilter(watched, event);
-    switch (key->key()) {
+    switch (static_cast<QKeyEvent *>(event)->key()) {
     case Qt::Key_Delete:
         deleteSelected();
         break;
     case Qt::Key_Escape:
-        closeByKeyboard();
+        list->hide();
         break;
     default:
         openSelected();
         break;
     }
+    // The keyboard goes back to where the list was opened from.
+    if (list->isHidden())
+        m_page.list()->setFocus(Qt::OtherFocusReason);
     return true;
 }

@@ -14,15 +14,13 @@ struct PhoneFolderState;
 
 // Named shortcuts to folders on the phone, kept in set.ini per phone and offered by the
 // drop-down list under the two favourites buttons of the phone page. The list is a view
-// of the store, filled afresh each time it is shown.
+// of the store, filled afresh each time it is shown. set.ini compares key names without
+// regard to letter case, so identifiers that differ only in case are one phone here.
 class FavouriteFolders final : public QObject
 {
     Q_OBJECT
 
 public:
-    // The key favourites are stored under until a listing has named the phone.
-    static constexpr QStringView keyBeforeAnyListing = u"eq43111644";
-
     FavouriteFolders(FavouritesState &state, const PhoneFolderState &phoneFolder, Settings &settings, PhonePage &page,
         EditActions &actions, PhonePane &pane, ConnectionManager &connection, Prompter &prompter,
         QObject *parent = nullptr);
@@ -43,7 +41,6 @@ private:
     QString currentKey() const;
     int selectedRow() const;
     void openByKeyboard();
-    void closeByKeyboard();
 
     FavouritesState &m_state;
     const PhoneFolderState &m_phoneFolder;
