@@ -26,6 +26,9 @@ namespace {
 constexpr QStringView section = u"收藏手机端目录";
 // The key favourites are stored under until a listing has named the phone.
 constexpr QStringView keyBeforeAnyListing = u"eq43111644";
+// The store has no escaping: such a favourite would read back as another one.
+constexpr QStringView unstorableText = u"收藏的名称和目录不能含有\";\"、\"|*|\"或GBK以外的字符!";
+constexpr QStringView notWrittenText = u"收藏夹无法写入set.ini!";
 
 // Alt+Down drops a list down, as it does for a combo box; no edit command uses it.
 const QKeySequence openListKeys(Qt::ALT | Qt::Key_Down);
@@ -120,24 +123,23 @@ void FavouriteFolders::addCurrentFolder()
     if (path.isEmpty())
         return;
     const QString key = currentKey();
-    const QString unstorable = u"收藏的名称和目录不能含有\";\"、\"|*|\"或GBK以外的字符!"_s;
     if (!favourites::storable(path)) {
-        m_prompter.inform(unstorable);
+        m_prompter.inform(unstorableText.toString());
         return;
     }
-    m_prompter.askText(u"收藏目录名"_s, u"请给收藏的目录输入一个名称"_s, QString(),
-        [this, path, key, unstorable](std::optional<QString> name) {
+    m_prompter.askText(
+        u"收藏目录名"_s, u"请给收藏的目录输入一个名称"_s, QString(), [this, path, key](std::optional<QString> name) {
             if (!name || name->isEmpty()) {
                 m_prompter.inform(u"没有输入目录名不能收藏!"_s);
                 return;
             }
             if (!favourites::storable(*name)) {
-                m_prompter.inform(unstorable);
+                m_prompter.inform(unstorableText.toString());
                 return;
             }
             const QString stored = m_settings.readSetting(section, key);
             if (!m_settings.writeSetting(section, key, favourites::appendEntry(stored, { *name, path }))) {
-                m_prompter.inform(u"收藏夹无法写入set.ini!"_s);
+                m_prompter.inform(notWrittenText.toString());
                 return;
             }
             showOrHide();
@@ -164,7 +166,7 @@ void FavouriteFolders::deleteSelected()
     QListWidget *list = m_page.favouritesList();
     const favourites::Favourite favourite { list->item(row)->text(), m_state.favouritePaths.value(row) };
     if (!m_settings.writeSetting(section, m_listedKey, favourites::removeEntry(stored, favourite))) {
-        m_prompter.inform(u"收藏夹无法写入set.ini!"_s);
+        m_prompter.inform(notWrittenText.toString());
         return;
     }
     m_state.favouritePaths.removeAt(row);

@@ -628,28 +628,28 @@ void TestFavourites::twoPhonePeersKeptApart()
     QVERIFY(connected());
     page.pathBox()->setText(u"/sdcard/"_s);
     window.actions().refresh()->trigger();
-    QTRY_COMPARE(hint->text(), u"当前连接手机:未登记"_s);
+    QTRY_COMPARE_WITH_TIMEOUT(hint->text(), u"当前连接手机:未登记"_s, PhonePeer::connectTimeoutMs);
     recordOwner(u"甲"_s);
     add(u"/sdcard/DCIM/"_s, u"相机"_s);
     phoneA.reset();
-    QTRY_VERIFY(t.app->link().phoneAddress().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(t.app->link().phoneAddress().isEmpty(), PhonePeer::connectTimeoutMs);
 
     {
         PhonePeer phoneB(rootB.path(), u"PHONE-B"_s, testing::loopbackNetwork(t.portBase));
         QVERIFY(phoneB.start());
         // A returning phone is asked for the folder again, which names it.
-        QTRY_COMPARE(hint->text(), u"当前连接手机:未登记"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(hint->text(), u"当前连接手机:未登记"_s, PhonePeer::connectTimeoutMs);
         page.favouritesButton()->click();
         QVERIFY(page.favouritesList()->isHidden());
         recordOwner(u"乙"_s);
         add(u"/sdcard/Music/"_s, u"音乐"_s);
         QCOMPARE(hint->text(), u"当前连接手机:乙"_s);
     }
-    QTRY_VERIFY(t.app->link().phoneAddress().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(t.app->link().phoneAddress().isEmpty(), PhonePeer::connectTimeoutMs);
 
     phoneA = std::make_unique<PhonePeer>(rootA.path(), u"PHONE-A"_s, testing::loopbackNetwork(t.portBase));
     QVERIFY(phoneA->start());
-    QTRY_COMPARE(hint->text(), u"当前连接手机:甲"_s);
+    QTRY_COMPARE_WITH_TIMEOUT(hint->text(), u"当前连接手机:甲"_s, PhonePeer::connectTimeoutMs);
     page.favouritesButton()->click();
     QListWidget *list = page.favouritesList();
     QCOMPARE(list->count(), 1);
