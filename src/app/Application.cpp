@@ -5,6 +5,7 @@
 #include "browse/PhonePane.h"
 #include "browse/Thumbnails.h"
 #include "download/DownloadWindow.h"
+#include "favorites/FavouriteFolders.h"
 #include "favorites/OwnerNames.h"
 #include "fileops/DownloadRun.h"
 #include "fileops/MoveRun.h"
@@ -43,7 +44,9 @@ Application::Application(const NetworkConfig &network, const QString &settingsFi
     , m_phonePane(new PhonePane(m_phoneFolderState, *m_phoneFolder, m_window->phone(), m_window->actions(), *m_link,
           *m_connection, m_pending, *m_prompter, this))
     , m_thumbnails(new Thumbnails(*m_phoneFolder, *m_link, this))
-    , m_ownerNames(new OwnerNames(m_settings, m_window->topBar(), this))
+    , m_ownerNames(new OwnerNames(m_phoneFolderState, m_settings, m_window->topBar(), *m_prompter, this))
+    , m_favourites(new FavouriteFolders(m_favouritesState, m_phoneFolderState, m_settings, m_window->phone(),
+          m_window->actions(), *m_phonePane, *m_connection, *m_prompter, this))
     , m_downloadRun(new DownloadRun(m_downloadRunState, m_pending, *m_link, *m_prompter, *m_progress, this))
     , m_uploadRun(new UploadRun(m_transferRun, m_pending, *m_link, *m_phonePane, *m_progress, *m_prompter, this))
     , m_moveRun(new MoveRun(m_transferRun, m_pending, *m_link, *m_phonePane, this))

@@ -4,6 +4,7 @@
 #include "settings/Settings.h"
 #include "state/ConnectionState.h"
 #include "state/DownloadRunState.h"
+#include "state/FavouritesState.h"
 #include "state/PendingLists.h"
 #include "state/PhoneFolderState.h"
 #include "state/TransferRunState.h"
@@ -16,6 +17,7 @@ class CommandReceiver;
 class ConnectionManager;
 class DataRouter;
 class DownloadRun;
+class FavouriteFolders;
 class FileTypeIcons;
 class MainWindow;
 class MoveRun;
@@ -63,6 +65,7 @@ public:
     PendingLists &pending() { return m_pending; }
     DownloadRunState &downloadRunState() { return m_downloadRunState; }
     TransferRunState &transferRun() { return m_transferRun; }
+    FavouritesState &favouritesState() { return m_favouritesState; }
 
 private:
     void wire();
@@ -73,6 +76,7 @@ private:
     PendingLists m_pending;
     DownloadRunState m_downloadRunState;
     TransferRunState m_transferRun;
+    FavouritesState m_favouritesState;
     Settings m_settings;
     std::unique_ptr<MainWindow> m_window;
     std::unique_ptr<Prompter> m_ownPrompter;
@@ -86,6 +90,7 @@ private:
     PhonePane *m_phonePane;
     Thumbnails *m_thumbnails;
     OwnerNames *m_ownerNames;
+    FavouriteFolders *m_favourites;
     DownloadRun *m_downloadRun;
     UploadRun *m_uploadRun;
     MoveRun *m_moveRun;

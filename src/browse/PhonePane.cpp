@@ -110,6 +110,15 @@ bool PhonePane::goUp(std::function<void()> afterQuestion)
     return true;
 }
 
+void PhonePane::goTo(const QString &phoneFolder)
+{
+    m_page.pathBox()->setText(phoneFolder);
+    if (!m_connection.guard())
+        return;
+    requestFolder(phoneFolder);
+    m_state.lastRequestedPhonePath = phoneFolder;
+}
+
 ChangeFolderDialog *PhonePane::openChangeFolderDialog()
 {
     auto *dialog = new ChangeFolderDialog(folder(), m_page.window());

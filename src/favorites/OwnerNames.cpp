@@ -1,24 +1,59 @@
 #include "OwnerNames.h"
 
 #include "settings/Settings.h"
+#include "state/PhoneFolderState.h"
+#include "ui/Prompter.h"
 #include "ui/TopBar.h"
+
+#include <QLabel>
 
 using namespace Qt::StringLiterals;
 
-OwnerNames::OwnerNames(Settings &settings, TopBar &topBar, QObject *parent)
+namespace {
+constexpr QStringView section = u"手机登记";
+constexpr QStringView notRecorded = u"未登记";
+} // namespace
+
+OwnerNames::OwnerNames(
+    const PhoneFolderState &phoneFolder, Settings &settings, TopBar &topBar, Prompter &prompter, QObject *parent)
     : QObject(parent)
+    , m_phoneFolder(phoneFolder)
     , m_settings(settings)
     , m_topBar(topBar)
+    , m_prompter(prompter)
 {
+    connect(&m_topBar, &TopBar::connectionHintClicked, this, &OwnerNames::recordOwner);
 }
 
 void OwnerNames::showOwnerOf(const QString &phoneKey)
 {
-    const QString owner = m_settings.readSetting(u"手机登记", phoneKey, u"未登记");
+    const QString owner = m_settings.readSetting(section, phoneKey, notRecorded);
     m_topBar.showConnectionHint(u"当前连接手机:"_s + owner);
 }
 
 void OwnerNames::showDisconnected()
 {
     m_topBar.showConnectionHint(u"已断开,打开手机端程序后点击连接按钮可连接"_s);
+}
+
+void OwnerNames::recordOwner()
+{
+    const QString hint = m_topBar.connectionHint()->text();
+    if (!hint.contains(notRecorded))
+        return;
+    // The name belongs to the phone shown when the line was clicked, whatever the
+    // window has received while the box was open.
+    const QString key = m_phoneFolder.currentPhoneKey;
+    m_prompter.askText(
+        QString(), u"请填入当前手机主人姓名"_s, QString(), [this, key, hint](std::optional<QString> name) {
+            // Cancelling records nothing: an empty name could never be changed from here.
+            if (!name)
+                return;
+            if (!m_settings.writeSetting(section, key, *name)) {
+                m_prompter.inform(u"姓名没有登记:含有GBK以外的字符,或set.ini无法写入!"_s);
+                return;
+            }
+            if (m_phoneFolder.currentPhoneKey == key && m_topBar.connectionHint()->text() == hint)
+                showOwnerOf(key);
+        });
 }

@@ -3,23 +3,30 @@
 #include <QObject>
 #include <QString>
 
+class Prompter;
 class Settings;
 class TopBar;
+struct PhoneFolderState;
 
 // The phone owner's name, kept in set.ini per phone key and shown in the connection hint
-// line of the top bar.
+// line of the top bar. A phone without a name can be given one by clicking that line.
 class OwnerNames final : public QObject
 {
     Q_OBJECT
 
 public:
-    OwnerNames(Settings &settings, TopBar &topBar, QObject *parent = nullptr);
+    OwnerNames(const PhoneFolderState &phoneFolder, Settings &settings, TopBar &topBar, Prompter &prompter,
+        QObject *parent = nullptr);
 
     // A listing named the phone: its owner's name, or "未登记".
     void showOwnerOf(const QString &phoneKey);
     void showDisconnected();
+    // A click on the hint line: while it says "未登记", the name typed is recorded.
+    void recordOwner();
 
 private:
+    const PhoneFolderState &m_phoneFolder;
     Settings &m_settings;
     TopBar &m_topBar;
+    Prompter &m_prompter;
 };

@@ -20,5 +20,6 @@ public:
 
     virtual void inform(const QString &text, Done done = {}) = 0;
     virtual void askYesNo(const QString &text, YesNo answer) = 0;
-    virtual void askText(const QString &prompt, const QString &initial, TextAnswer answer) = 0;
+    // An input box: title empty for none of our own, initial the text offered.
+    virtual void askText(const QString &title, const QString &prompt, const QString &initial, TextAnswer answer) = 0;
 };

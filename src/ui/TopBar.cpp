@@ -46,7 +46,8 @@ void TopBar::showConnectionHint(const QString &text)
 
 bool TopBar::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_connectionHint && event->type() == QEvent::MouseButtonRelease)
+    if (watched == m_connectionHint && event->type() == QEvent::MouseButtonPress
+        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
         Q_EMIT connectionHintClicked();
     return QWidget::eventFilter(watched, event);
 }

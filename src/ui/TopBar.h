@@ -30,6 +30,7 @@ public:
     QLabel *statusLabel() const { return m_statusLabel; }
 
 Q_SIGNALS:
+    // The left mouse button went down on the connection hint.
     void connectionHintClicked();
 
 protected:

@@ -39,7 +39,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 const QString sep = u"*目录与文件*"_s;
-const QString marker = u"|marker|"_s;
 
 // The phone page showing /sdcard/ with two folders and two files, a raw peer as the phone.
 struct Nav final : AppWithPeer
@@ -61,36 +60,11 @@ struct Nav final : AppWithPeer
 
     PhonePane &pane() { return t.app->phonePane(); }
     QListView *list() { return window().phone().list(); }
-    bool hasPictures()
-    {
-        const PhoneFolderModel &folder = app().phoneFolder();
-        for (int row = 0; row < folder.rowCount(); ++row) {
-            if (!folder.row(row).picture.isEmpty())
-                return true;
-        }
-        return false;
-    }
     QWidget *viewport() { return list()->viewport(); }
     QPoint rowCentre(int row) { return list()->visualRect(window().phone().list()->model()->index(row, 0)).center(); }
     QPoint blank() { return { 300, viewport()->height() - 10 }; }
 
-    // Everything the phone was sent since the last call: a marker sent last shows that
-    // whatever came before it has arrived.
-    QStringList requests()
-    {
-        t.app->link().sendCommand(marker);
-        if (!QTest::qWaitFor([this] { return peer.commandTexts().endsWith(marker); }))
-            return { u"(marker missing)"_s };
-        QStringList texts = peer.commandTexts().mid(m_seen);
-        m_seen += int(texts.size());
-        texts.removeLast();
-        return texts;
-    }
-
     bool ok = true;
-
-private:
-    int m_seen = 0;
 };
 
 // A real double click: the first click makes the row current, then the double click.

@@ -25,6 +25,32 @@ bool AppWithPeer::connect(bool withData)
         || (peer.connectData() && QTest::qWaitFor([this] { return !t.app->link().phoneDataAddress().isEmpty(); }));
 }
 
+QStringList AppWithPeer::requests()
+{
+    const QString marker = QStringLiteral("|marker|");
+    t.app->link().sendCommand(marker);
+    // The count tells this call's marker from the one before.
+    if (!QTest::qWaitFor([this, &marker] {
+            const QStringList texts = peer.commandTexts();
+            return texts.size() > m_requestsSeen && texts.endsWith(marker);
+        }))
+        return { QStringLiteral("(marker missing)") };
+    QStringList texts = peer.commandTexts().mid(m_requestsSeen);
+    m_requestsSeen += int(texts.size());
+    texts.removeLast();
+    return texts;
+}
+
+bool AppWithPeer::hasPictures()
+{
+    const PhoneFolderModel &folder = t.app->phoneFolder();
+    for (int row = 0; row < folder.rowCount(); ++row) {
+        if (!folder.row(row).picture.isEmpty())
+            return true;
+    }
+    return false;
+}
+
 MainWindow &AppWithPeer::window()
 {
     return t.app->window();

@@ -17,6 +17,15 @@ struct AppWithPeer
     MainWindow &window();
     Application &app() { return *t.app; }
 
+    // Every text the phone was sent since the last call: a marker sent last shows that
+    // whatever came before it has arrived.
+    QStringList requests();
+    // Whether any row of the phone list still has a thumbnail.
+    bool hasPictures();
+
     TestApp t;
     RawPeer peer;
+
+private:
+    int m_requestsSeen = 0;
 };

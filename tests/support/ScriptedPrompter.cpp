@@ -1,5 +1,7 @@
 #include "ScriptedPrompter.h"
 
+#include <utility>
+
 ScriptedPrompter::Answer ScriptedPrompter::takeAnswer()
 {
     return m_answers.isEmpty() ? Answer {} : m_answers.takeFirst();
@@ -20,11 +22,22 @@ void ScriptedPrompter::askYesNo(const QString &text, YesNo answer)
     answer(yes && *yes);
 }
 
-void ScriptedPrompter::askText(const QString &prompt, const QString &initial, TextAnswer answer)
+void ScriptedPrompter::askText(const QString &title, const QString &prompt, const QString &initial, TextAnswer answer)
 {
     shown.append(prompt);
+    inputTitles.append(title);
     initialTexts.append(initial);
+    if (std::exchange(m_holdNextText, false)) {
+        m_heldText = std::move(answer);
+        return;
+    }
     const Answer next = takeAnswer();
     const auto *text = std::get_if<std::optional<QString>>(&next);
     answer(text ? *text : std::nullopt);
+}
+
+void ScriptedPrompter::answerHeld(std::optional<QString> text)
+{
+    if (m_heldText)
+        std::exchange(m_heldText, {})(std::move(text));
 }

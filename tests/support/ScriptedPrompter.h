@@ -16,17 +16,23 @@ public:
 
     void inform(const QString &text, Done done = {}) override;
     void askYesNo(const QString &text, YesNo answer) override;
-    void askText(const QString &prompt, const QString &initial, TextAnswer answer) override;
+    void askText(const QString &title, const QString &prompt, const QString &initial, TextAnswer answer) override;
 
     void queueYesNo(bool yes) { m_answers.append(yes); }
     void queueText(std::optional<QString> text) { m_answers.append(std::move(text)); }
+    // The next input box stays open until answerHeld(): the window goes on meanwhile.
+    void holdNextText() { m_holdNextText = true; }
+    void answerHeld(std::optional<QString> text);
 
     // Every text shown, in order: notices, questions and input prompts alike.
     QStringList shown;
-    // The initial texts offered by input boxes, in order.
+    // The titles and the initial texts offered by input boxes, in order.
+    QStringList inputTitles;
     QStringList initialTexts;
 
 private:
     Answer takeAnswer();
     QList<Answer> m_answers;
+    bool m_holdNextText = false;
+    TextAnswer m_heldText;
 };
