@@ -7,6 +7,7 @@
 #include "download/DownloadWindow.h"
 #include "favorites/OwnerNames.h"
 #include "fileops/DownloadRun.h"
+#include "fileops/EntryCommands.h"
 #include "fileops/MoveRun.h"
 #include "fileops/UploadRun.h"
 #include "link/CommandReceiver.h"
@@ -94,6 +95,13 @@ void Application::wire()
         if (m_window->currentPage() == MainWindow::phonePage)
             m_phonePane->selectFileRows();
     });
+
+    // Delete, new folder and rename on either page.
+    auto *entries = new EntryCommands(
+        window, *m_pcPane, *m_phonePane, *m_phoneFolder, m_phoneFolderState, *m_link, *m_prompter, this);
+    connect(actions.remove(), &QAction::triggered, entries, &EntryCommands::deleteSelected);
+    connect(actions.newFolder(), &QAction::triggered, entries, &EntryCommands::newFolder);
+    connect(actions.rename(), &QAction::triggered, entries, &EntryCommands::startRename);
 
     connect(&window.phone(), &PhonePage::textPictureClicked, m_textExchange, &TextExchange::open);
     connect(&window, &MainWindow::closing, this, &Application::shutdown);

@@ -20,5 +20,6 @@ public:
 
     virtual void inform(const QString &text, Done done = {}) = 0;
     virtual void askYesNo(const QString &text, YesNo answer) = 0;
-    virtual void askText(const QString &prompt, const QString &initial, TextAnswer answer) = 0;
+    // title: the input box's own caption; empty leaves the toolkit's default.
+    virtual void askText(const QString &title, const QString &prompt, const QString &initial, TextAnswer answer) = 0;
 };

@@ -30,10 +30,11 @@ void WidgetPrompter::askYesNo(const QString &text, YesNo answer)
     box->open();
 }
 
-void WidgetPrompter::askText(const QString &prompt, const QString &initial, TextAnswer answer)
+void WidgetPrompter::askText(const QString &title, const QString &prompt, const QString &initial, TextAnswer answer)
 {
     auto *dialog = new QInputDialog(m_parent);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowTitle(title);
     dialog->setLabelText(prompt);
     dialog->setTextValue(initial);
     QObject::connect(dialog, &QInputDialog::finished, dialog, [dialog, answer = std::move(answer)](int result) {

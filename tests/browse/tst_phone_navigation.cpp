@@ -38,7 +38,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 const QString sep = u"*目录与文件*"_s;
-const QString marker = u"|marker|"_s;
 
 // The phone page showing /sdcard/ with two folders and two files, a raw peer as the phone.
 struct Nav final : AppWithPeer
@@ -73,23 +72,7 @@ struct Nav final : AppWithPeer
     QPoint rowCentre(int row) { return list()->visualRect(window().phone().list()->model()->index(row, 0)).center(); }
     QPoint blank() { return { 300, viewport()->height() - 10 }; }
 
-    // Everything the phone was sent since the last call: a marker sent last shows that
-    // whatever came before it has arrived.
-    QStringList requests()
-    {
-        t.app->link().sendCommand(marker);
-        if (!QTest::qWaitFor([this] { return peer.commandTexts().endsWith(marker); }))
-            return { u"(marker missing)"_s };
-        QStringList texts = peer.commandTexts().mid(m_seen);
-        m_seen += int(texts.size());
-        texts.removeLast();
-        return texts;
-    }
-
     bool ok = true;
-
-private:
-    int m_seen = 0;
 };
 
 // A real double click: the first click makes the row current, then the double click.
@@ -377,7 +360,6 @@ void TestPhoneNavigation::contextMenuStates()
 {
     Nav n;
     MainWindow &w = n.window();
-    QVERIFY(!w.actions().rename()->isVisible());
     QVERIFY(!w.actions().thumbnails()->isVisible());
     w.actions().paste()->setEnabled(true);
 

@@ -106,6 +106,7 @@ class TestPeerFlows final : public QObject
 private Q_SLOTS:
     void listAndUpload();
     void moveInsideThePhone();
+    void deleteCreateAndRename();
     void textsBothWays();
 };
 
@@ -182,6 +183,45 @@ void TestPeerFlows::moveInsideThePhone()
     QCOMPARE(e.window().phone().pathBox()->text(), u"/sdcard/Music/"_s);
     QCOMPARE(EndToEnd::read(e.phoneRoot.filePath(u"Music/y.jpg"_s)), QByteArray("y"));
     QVERIFY(QDir(e.phoneRoot.filePath(u"DCIM"_s)).isEmpty());
+}
+
+// Fault: the program and the peer disagreeing on the paths of delete, new folder and
+// rename (a folder's trailing "/", the rename pair), or a change not shown afterwards.
+void TestPeerFlows::deleteCreateAndRename()
+{
+    EndToEnd e;
+    QVERIFY(e.writeFile(e.phoneRoot.filePath(u"旧/内.txt"_s), "in"));
+    QVERIFY(e.writeFile(e.phoneRoot.filePath(u"a.txt"_s), "a"));
+    QVERIFY(e.writeFile(e.phoneRoot.filePath(u"b.txt"_s), "b"));
+    QVERIFY(e.connect());
+    QVERIFY(e.open(u"/sdcard/"_s));
+    QCOMPARE(e.rows(), (QStringList { u"旧"_s, u"a.txt"_s, u"b.txt"_s }));
+    QListView *list = e.window().phone().list();
+    EditActions &actions = e.window().actions();
+    e.window().setCurrentPage(MainWindow::phonePage);
+
+    list->selectionModel()->select(list->model()->index(0, 0), QItemSelectionModel::Select);
+    list->selectionModel()->select(list->model()->index(1, 0), QItemSelectionModel::Select);
+    e.t.prompter.queueYesNo(true);
+    actions.remove()->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(e.rows(), QStringList { u"b.txt"_s }, waitMs);
+    QVERIFY(!QFileInfo::exists(e.phoneRoot.filePath(u"旧"_s)));
+    QVERIFY(!QFileInfo::exists(e.phoneRoot.filePath(u"a.txt"_s)));
+
+    e.t.prompter.queueText(u"新"_s);
+    actions.newFolder()->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(e.rows(), (QStringList { u"新"_s, u"b.txt"_s }), waitMs);
+    QVERIFY(QFileInfo(e.phoneRoot.filePath(u"新"_s)).isDir());
+
+    list->setCurrentIndex(list->model()->index(1, 0));
+    actions.rename()->trigger();
+    auto *editor = list->viewport()->findChild<QLineEdit *>();
+    QVERIFY(editor);
+    editor->setText(u"改.txt"_s);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE_WITH_TIMEOUT(e.rows(), (QStringList { u"新"_s, u"改.txt"_s }), waitMs);
+    QCOMPARE(EndToEnd::read(e.phoneRoot.filePath(u"改.txt"_s)), QByteArray("b"));
+    QCOMPARE(e.t.prompter.shown.size(), 2);
 }
 
 // Fault: a text from the phone not reaching the window, or the window's text not

@@ -9,7 +9,9 @@
 
 #include "link/PhoneLink.h"
 
+#include <QFileSystemModel>
 #include <QTest>
+#include <QTreeView>
 
 AppWithPeer::AppWithPeer()
     : peer(t.portBase)
@@ -28,4 +30,26 @@ bool AppWithPeer::connect(bool withData)
 MainWindow &AppWithPeer::window()
 {
     return t.app->window();
+}
+
+QStringList AppWithPeer::requests()
+{
+    const QString marker = QStringLiteral("|marker|");
+    t.app->link().sendCommand(marker);
+    // The marker of the previous call may still be the last text: this one must follow it.
+    if (!QTest::qWaitFor([this, &marker] {
+            const QStringList texts = peer.commandTexts();
+            return texts.size() > m_seenRequests && texts.endsWith(marker);
+        }))
+        return { QStringLiteral("(marker missing)") };
+    QStringList texts = peer.commandTexts().mid(m_seenRequests);
+    m_seenRequests += texts.size();
+    texts.removeLast();
+    return texts;
+}
+
+void AppWithPeer::showPcFolder(const QString &folder)
+{
+    QTreeView *tree = window().pc().folderTree();
+    tree->setCurrentIndex(static_cast<QFileSystemModel *>(tree->model())->index(folder));
 }

@@ -17,6 +17,15 @@ struct AppWithPeer
     MainWindow &window();
     Application &app() { return *t.app; }
 
+    // The command texts the phone was sent since the last call. A marker sent last shows
+    // that whatever came before it has arrived, so an empty list means nothing was sent.
+    QStringList requests();
+    // Makes folder the PC page's folder, as choosing it in the folder tree does.
+    void showPcFolder(const QString &folder);
+
     TestApp t;
     RawPeer peer;
+
+private:
+    qsizetype m_seenRequests = 0;
 };

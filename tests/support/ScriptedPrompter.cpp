@@ -20,8 +20,9 @@ void ScriptedPrompter::askYesNo(const QString &text, YesNo answer)
     answer(yes && *yes);
 }
 
-void ScriptedPrompter::askText(const QString &prompt, const QString &initial, TextAnswer answer)
+void ScriptedPrompter::askText(const QString &title, const QString &prompt, const QString &initial, TextAnswer answer)
 {
+    titles.append(title);
     shown.append(prompt);
     initialTexts.append(initial);
     const Answer next = takeAnswer();

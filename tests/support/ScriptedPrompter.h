@@ -16,14 +16,15 @@ public:
 
     void inform(const QString &text, Done done = {}) override;
     void askYesNo(const QString &text, YesNo answer) override;
-    void askText(const QString &prompt, const QString &initial, TextAnswer answer) override;
+    void askText(const QString &title, const QString &prompt, const QString &initial, TextAnswer answer) override;
 
     void queueYesNo(bool yes) { m_answers.append(yes); }
     void queueText(std::optional<QString> text) { m_answers.append(std::move(text)); }
 
     // Every text shown, in order: notices, questions and input prompts alike.
     QStringList shown;
-    // The initial texts offered by input boxes, in order.
+    // The titles and initial texts of input boxes, in order.
+    QStringList titles;
     QStringList initialTexts;
 
 private:
