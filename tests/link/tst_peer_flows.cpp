@@ -1,5 +1,6 @@
 // The program against the phone peer on loopback: listing a folder the peer serves,
 // uploading into it, moving inside it and exchanging texts, each flow whole.
+#include "DesktopDrop.h"
 #include "PhonePeer.h"
 #include "TestApp.h"
 #include "TestPorts.h"
@@ -107,6 +108,7 @@ private Q_SLOTS:
     void listAndUpload();
     void moveInsideThePhone();
     void deleteCreateAndRename();
+    void dropIntoThePhone();
     void textsBothWays();
 };
 
@@ -222,6 +224,25 @@ void TestPeerFlows::deleteCreateAndRename()
     QTRY_COMPARE_WITH_TIMEOUT(e.rows(), (QStringList { u"新"_s, u"改.txt"_s }), waitMs);
     QCOMPARE(EndToEnd::read(e.phoneRoot.filePath(u"改.txt"_s)), QByteArray("b"));
     QCOMPARE(e.t.prompter.shown.size(), 2);
+}
+
+// Fault: a dropped file announced or framed other than the peer expects, or landing in
+// another folder than the one shown.
+void TestPeerFlows::dropIntoThePhone()
+{
+    EndToEnd e;
+    QVERIFY(QDir(e.phoneRoot.path()).mkdir(u"Up"_s));
+    QVERIFY(e.connect());
+    QVERIFY(e.open(u"/sdcard/Up/"_s));
+    const QByteArray content = "dropped" + frame::endMarker.toByteArray();
+    QVERIFY(e.writeFile(e.pcFolder.filePath(u"落.bin"_s), content));
+    QVERIFY(testing::dropFiles(e.window(), { e.pcFolder.filePath(u"落.bin"_s) }));
+
+    QCOMPARE(e.app().transferRun().uploadIndex, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(e.app().transferRun().uploadIndex, 0, waitMs);
+    QCOMPARE(EndToEnd::read(e.phoneRoot.filePath(u"Up/落.bin"_s)), content);
+    QTRY_COMPARE_WITH_TIMEOUT(e.rows(), QStringList { u"落.bin"_s }, waitMs);
+    QVERIFY(e.t.prompter.shown.isEmpty());
 }
 
 // Fault: a text from the phone not reaching the window, or the window's text not
