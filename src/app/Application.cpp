@@ -8,6 +8,8 @@
 #include "favorites/FavouriteFolders.h"
 #include "favorites/OwnerNames.h"
 #include "fileops/DownloadRun.h"
+#include "fileops/DropUpload.h"
+#include "fileops/EntryCommands.h"
 #include "fileops/MoveRun.h"
 #include "fileops/UploadRun.h"
 #include "link/CommandReceiver.h"
@@ -98,6 +100,15 @@ void Application::wire()
         if (m_window->currentPage() == MainWindow::phonePage)
             m_phonePane->selectFileRows();
     });
+
+    // Delete, new folder and rename on either page, and files dropped on the window.
+    auto *entries = new EntryCommands(
+        window, *m_pcPane, *m_phonePane, *m_phoneFolder, m_phoneFolderState, *m_link, *m_prompter, this);
+    connect(actions.remove(), &QAction::triggered, entries, &EntryCommands::deleteSelected);
+    connect(actions.newFolder(), &QAction::triggered, entries, &EntryCommands::newFolder);
+    connect(actions.rename(), &QAction::triggered, entries, &EntryCommands::startRename);
+    new DropUpload(window, *m_connection, *m_phonePane, *m_phoneFolder, m_pending, m_transferRun, *m_link, *m_uploadRun,
+        *m_progress, *m_prompter, this);
 
     connect(&window.phone(), &PhonePage::textPictureClicked, m_textExchange, &TextExchange::open);
     connect(&window, &MainWindow::closing, this, &Application::shutdown);

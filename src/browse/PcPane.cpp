@@ -1,5 +1,6 @@
 #include "PcPane.h"
 
+#include "PcListModel.h"
 #include "platform/FileTypeIcons.h"
 #include "ui/PcPage.h"
 
@@ -17,12 +18,14 @@ PcPane::PcPane(PcPage &page, FileTypeIcons &icons, QObject *parent)
     : QObject(parent)
     , m_page(page)
     , m_icons(icons)
-    , m_model(new QStandardItemModel(this))
+    , m_model(new PcListModel([this] { return currentFolder(); }, this))
     , m_folders(new QFileSystemModel(this))
 {
     m_folders->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
     m_folders->setRootPath(QString());
     m_page.list()->setModel(m_model);
+    // Rows are dragged out as files; nothing is dropped into the list itself.
+    m_page.list()->setDragDropMode(QAbstractItemView::DragOnly);
     QTreeView *tree = m_page.folderTree();
     tree->setModel(m_folders);
     for (int column = 1; column < m_folders->columnCount(); ++column)

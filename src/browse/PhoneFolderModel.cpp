@@ -82,6 +82,20 @@ QVariant PhoneFolderModel::data(const QModelIndex &index, int role) const
     }
 }
 
+Qt::ItemFlags PhoneFolderModel::flags(const QModelIndex &index) const
+{
+    const Qt::ItemFlags flags = QAbstractListModel::flags(index);
+    return index.isValid() && index.row() == m_editableRow ? flags | Qt::ItemIsEditable : flags;
+}
+
+bool PhoneFolderModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (role != Qt::EditRole || !index.isValid() || index.row() != m_editableRow)
+        return false;
+    Q_EMIT captionEdited(value.toString());
+    return false;
+}
+
 void PhoneFolderModel::replace(PhoneFolderContent content)
 {
     // One reset for the whole listing: the view lays out once and nothing can run in
@@ -89,7 +103,17 @@ void PhoneFolderModel::replace(PhoneFolderContent content)
     beginResetModel();
     m_rows = std::move(content.rows);
     m_folderCount = content.folderCount;
+    m_editableRow = -1;
     endResetModel();
+}
+
+void PhoneFolderModel::append(const QList<PhoneRow> &rows)
+{
+    if (rows.isEmpty())
+        return;
+    beginInsertRows({}, int(m_rows.size()), int(m_rows.size() + rows.size()) - 1);
+    m_rows.append(rows);
+    endInsertRows();
 }
 
 void PhoneFolderModel::clear()

@@ -58,9 +58,17 @@ public:
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    // An edit of the editable row's caption is reported, not applied: the phone renames
+    // and its next listing shows the result.
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
 
     void replace(PhoneFolderContent content);
     void clear();
+    // Rows shown ahead of the phone's listing, which replaces them.
+    void append(const QList<PhoneRow> &rows);
+    // The one row whose caption may be edited, -1 for none. A new listing ends it.
+    void setEditableRow(int row) { m_editableRow = row; }
 
     const PhoneRow &row(int row) const { return m_rows.at(row); }
     // phoneDirCount: the folder rows at the top.
@@ -71,8 +79,12 @@ public:
     void setPicture(int fileNumber, QByteArray picture);
     void clearPictures();
 
+Q_SIGNALS:
+    void captionEdited(const QString &caption);
+
 private:
     FileTypeIcons &m_icons;
     QList<PhoneRow> m_rows;
     int m_folderCount = 0;
+    int m_editableRow = -1;
 };

@@ -3,7 +3,7 @@
 #include <QString>
 
 // The phone folder shown on the phone page, beside its rows (PhoneFolderModel); written
-// only by the phone pane.
+// by the phone pane, and renameOldPath by the rename that starts an edit.
 struct PhoneFolderState
 {
     // "手机" + the identifier of the last listing: the phone's key in set.ini.
@@ -11,4 +11,6 @@ struct PhoneFolderState
     // The folder a navigation asked for; the next listing shows it in the path box and
     // empties it.
     QString lastRequestedPhonePath;
+    // The phone path of the row whose caption is being edited in place.
+    QString renameOldPath;
 };

@@ -32,9 +32,11 @@ EditActions::EditActions(QWidget *window)
     m_newFolder = add(m_editMenu, u"新建文件夹"_s);
     m_refresh = add(m_editMenu, u"刷新显示"_s, QKeySequence::Refresh);
     m_locate = add(m_editMenu, u"定位目录"_s);
-    // Shown once a right click in the phone list offers them.
+    // Shown once a right click in the phone list offers it.
     m_thumbnails->setVisible(false);
-    m_rename->setVisible(false);
+    // Rename shows only in the menu over the phone list. An action that is not visible
+    // takes no shortcut, so outside the menu it stays visible and F2 always works.
+    connect(m_editMenu, &QMenu::aboutToHide, m_rename, [this] { m_rename->setVisible(true); });
     // Nothing is pending before the first copy or cut.
     m_paste->setEnabled(false);
 

@@ -50,6 +50,9 @@ MainWindow::MainWindow(QWidget *parent)
     m_tabBar->addTab(u"   电脑文件"_s);
     m_tabBar->addTab(u"   手机文件"_s);
     m_tabBar->setGeometry(QRect(QPoint(2, 0), m_tabBar->sizeHint()));
+    // A drag held over a tab opens its page, so PC rows can be dropped on the phone page.
+    m_tabBar->setChangeCurrentOnDrag(true);
+    m_tabBar->setAcceptDrops(true);
     connect(m_tabBar, &QTabBar::currentChanged, this, [this](int page) {
         showPage(page);
         Q_EMIT pageChanged(page);

@@ -365,7 +365,6 @@ void TestPhoneNavigation::contextMenuStates()
 {
     Nav n;
     MainWindow &w = n.window();
-    QVERIFY(!w.actions().rename()->isVisible());
     QVERIFY(!w.actions().thumbnails()->isVisible());
     w.actions().paste()->setEnabled(true);
 

@@ -1,5 +1,6 @@
 // The program against the phone peer on loopback: listing a folder the peer serves,
 // uploading into it, moving inside it and exchanging texts, each flow whole.
+#include "DesktopDrop.h"
 #include "PhonePeer.h"
 #include "TestApp.h"
 #include "TestPorts.h"
@@ -106,6 +107,8 @@ class TestPeerFlows final : public QObject
 private Q_SLOTS:
     void listAndUpload();
     void moveInsideThePhone();
+    void deleteCreateAndRename();
+    void dropIntoThePhone();
     void textsBothWays();
 };
 
@@ -182,6 +185,64 @@ void TestPeerFlows::moveInsideThePhone()
     QCOMPARE(e.window().phone().pathBox()->text(), u"/sdcard/Music/"_s);
     QCOMPARE(EndToEnd::read(e.phoneRoot.filePath(u"Music/y.jpg"_s)), QByteArray("y"));
     QVERIFY(QDir(e.phoneRoot.filePath(u"DCIM"_s)).isEmpty());
+}
+
+// Fault: the program and the peer disagreeing on the paths of delete, new folder and
+// rename (a folder's trailing "/", the rename pair), or a change not shown afterwards.
+void TestPeerFlows::deleteCreateAndRename()
+{
+    EndToEnd e;
+    QVERIFY(e.writeFile(e.phoneRoot.filePath(u"旧/内.txt"_s), "in"));
+    QVERIFY(e.writeFile(e.phoneRoot.filePath(u"a.txt"_s), "a"));
+    QVERIFY(e.writeFile(e.phoneRoot.filePath(u"b.txt"_s), "b"));
+    QVERIFY(e.connect());
+    QVERIFY(e.open(u"/sdcard/"_s));
+    QCOMPARE(e.rows(), (QStringList { u"旧"_s, u"a.txt"_s, u"b.txt"_s }));
+    QListView *list = e.window().phone().list();
+    EditActions &actions = e.window().actions();
+    e.window().setCurrentPage(MainWindow::phonePage);
+
+    list->selectionModel()->select(list->model()->index(0, 0), QItemSelectionModel::Select);
+    list->selectionModel()->select(list->model()->index(1, 0), QItemSelectionModel::Select);
+    e.t.prompter.queueYesNo(true);
+    actions.remove()->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(e.rows(), QStringList { u"b.txt"_s }, waitMs);
+    QVERIFY(!QFileInfo::exists(e.phoneRoot.filePath(u"旧"_s)));
+    QVERIFY(!QFileInfo::exists(e.phoneRoot.filePath(u"a.txt"_s)));
+
+    e.t.prompter.queueText(u"新"_s);
+    actions.newFolder()->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(e.rows(), (QStringList { u"新"_s, u"b.txt"_s }), waitMs);
+    QVERIFY(QFileInfo(e.phoneRoot.filePath(u"新"_s)).isDir());
+
+    list->setCurrentIndex(list->model()->index(1, 0));
+    actions.rename()->trigger();
+    auto *editor = list->viewport()->findChild<QLineEdit *>();
+    QVERIFY(editor);
+    editor->setText(u"改.txt"_s);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE_WITH_TIMEOUT(e.rows(), (QStringList { u"新"_s, u"改.txt"_s }), waitMs);
+    QCOMPARE(EndToEnd::read(e.phoneRoot.filePath(u"改.txt"_s)), QByteArray("b"));
+    QCOMPARE(e.t.prompter.shown.size(), 2);
+}
+
+// Fault: a dropped file announced or framed other than the peer expects, or landing in
+// another folder than the one shown.
+void TestPeerFlows::dropIntoThePhone()
+{
+    EndToEnd e;
+    QVERIFY(QDir(e.phoneRoot.path()).mkdir(u"Up"_s));
+    QVERIFY(e.connect());
+    QVERIFY(e.open(u"/sdcard/Up/"_s));
+    const QByteArray content = "dropped" + frame::endMarker.toByteArray();
+    QVERIFY(e.writeFile(e.pcFolder.filePath(u"落.bin"_s), content));
+    QVERIFY(testing::dropFiles(e.window(), { e.pcFolder.filePath(u"落.bin"_s) }));
+
+    QCOMPARE(e.app().transferRun().uploadIndex, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(e.app().transferRun().uploadIndex, 0, waitMs);
+    QCOMPARE(EndToEnd::read(e.phoneRoot.filePath(u"Up/落.bin"_s)), content);
+    QTRY_COMPARE_WITH_TIMEOUT(e.rows(), QStringList { u"落.bin"_s }, waitMs);
+    QVERIFY(e.t.prompter.shown.isEmpty());
 }
 
 // Fault: a text from the phone not reaching the window, or the window's text not

@@ -9,7 +9,9 @@
 
 #include "link/PhoneLink.h"
 
+#include <QFileSystemModel>
 #include <QTest>
+#include <QTreeView>
 
 AppWithPeer::AppWithPeer()
     : peer(t.portBase)
@@ -54,4 +56,10 @@ bool AppWithPeer::hasPictures()
 MainWindow &AppWithPeer::window()
 {
     return t.app->window();
+}
+
+void AppWithPeer::showPcFolder(const QString &folder)
+{
+    QTreeView *tree = window().pc().folderTree();
+    tree->setCurrentIndex(static_cast<QFileSystemModel *>(tree->model())->index(folder));
 }

@@ -17,11 +17,13 @@ struct AppWithPeer
     MainWindow &window();
     Application &app() { return *t.app; }
 
-    // Every text the phone was sent since the last call: a marker sent last shows that
-    // whatever came before it has arrived.
+    // The command texts the phone was sent since the last call. A marker sent last shows
+    // that whatever came before it has arrived, so an empty list means nothing was sent.
     QStringList requests();
     // Whether any row of the phone list still has a thumbnail.
     bool hasPictures();
+    // Makes folder the PC page's folder, as choosing it in the folder tree does.
+    void showPcFolder(const QString &folder);
 
     TestApp t;
     RawPeer peer;

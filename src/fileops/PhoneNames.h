@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+// What a request to the phone can carry. Its lists are split at line breaks and its
+// pairs at "|*|", and it travels as GBK: a name holding either separator, or a
+// character without a GBK form, would reach the phone as other names than the user's.
+namespace phoneNames {
+
+bool requestCanCarry(QStringView text);
+// The notice naming entries that were not sent for that reason.
+QString notSentText(const QStringList &names);
+
+} // namespace phoneNames
