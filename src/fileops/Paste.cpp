@@ -271,11 +271,15 @@ void Paste::upload()
     QList<bool> refused;
     for (qsizetype i = 0; i < m_pending.pcNames.size(); ++i) {
         const QString &name = m_pending.pcNames.at(i);
-        const QString length = lengthPart(lines.value(i));
+        bool recorded = false;
+        QString length = lengthPart(lines.value(i));
+        (void)length.toLongLong(&recorded);
+        if (!recorded) {
+            // No line was recorded for the entry: its length is measured now.
+            length = QString::number(QFileInfo(m_pending.pcSourcePaths.value(i)).size() + 12);
+        }
         reformed.append(length + msg::pairSeparator + phoneFolder + name);
-        bool fits = false;
-        const qint64 announced = length.toLongLong(&fits);
-        refused.append(!fits || announced > maxAnnouncedLength);
+        refused.append(length.toLongLong() > maxAnnouncedLength);
         questions.append(!refused.last() && existing.contains(name) ? name + overwriteQuestion : QString());
     }
     m_pending.pcHeaderList = reformed.join(msg::lineSeparator);

@@ -153,6 +153,7 @@ private Q_SLOTS:
     void moveOfCutFilesIntoAnotherFolder();
     void pasteWhileDisconnected();
     void cancelMidFile();
+    void copyAfterACutIsACopy();
     void missingSpace();
     void progressWindowBytes();
 };
@@ -624,6 +625,36 @@ void TestCopyPaste::cancelMidFile()
     QVERIFY(!QFile::exists(p.pc.filePath(u"a.bin"_s)));
     QCOMPARE(Paster::read(p.pc.filePath(u"b.bin"_s)), QByteArray("old"));
     QCOMPARE(QDir(p.pc.path()).entryList(QDir::Files | QDir::Hidden), QStringList { u"b.bin"_s });
+}
+
+// Fault: a PC copy after a cut leaving the cut in force (the phone would delete the
+// files), a copy made twice doubling the list, an empty file announced without frame.
+void TestCopyPaste::copyAfterACutIsACopy()
+{
+    Paster p;
+    QVERIFY(p.connect(true));
+    p.listPhone(u"/sdcard/"_s, {}, { u"a.txt"_s }, { 2 });
+    p.selectPhone({ u"a.txt"_s });
+    p.cut();
+    p.writePc(u"empty.txt"_s, {});
+    p.app().pcPane().listCurrentFolder();
+    p.selectPc({ u"empty.txt"_s });
+    p.copy();
+    p.copy();
+    QCOMPARE(p.pending().pcNames, QStringList { u"empty.txt"_s });
+    QCOMPARE(p.pending().pcHeaderList, u"12|*|/sdcard/empty.txt"_s);
+    QVERIFY(p.pending().clipSourceTag.isEmpty());
+    QVERIFY(p.pending().phoneCutList.isEmpty());
+    QCOMPARE(p.pending().phoneClipText, u"/sdcard/a.txt"_s);
+
+    QDir(p.pc.path()).mkdir(u"in"_s);
+    p.showPcFolder(p.pc.filePath(u"in"_s));
+    p.paste();
+    QTRY_COMPARE(p.peer.commandReceived, commandBytes({ u"|复制到电脑|/sdcard/a.txt"_s }));
+    p.peer.sendDataBytes(frame::build("aa"));
+    QTRY_VERIFY(!p.progress().isVisible());
+    QCOMPARE(Paster::read(p.pc.filePath(u"in/a.txt"_s)), QByteArray("aa"));
+    QCOMPARE(p.peer.commandReceived, commandBytes({ u"|复制到电脑|/sdcard/a.txt"_s }));
 }
 
 // Fault: a download that cannot fit started anyway, or unknown sizes counted.
