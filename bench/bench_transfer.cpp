@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -25,7 +26,9 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
-#include <QTest>
+#include <QTimer>
+
+#include <functional>
 
 #include <cstdio>
 
@@ -34,6 +37,23 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int timeoutMs = 30 * 60 * 1000;
+
+// Runs the event loop until done() holds. Unlike QTest::qWaitFor, which sleeps between
+// rounds of events, the loop never stands idle while sockets are ready.
+bool waitFor(const std::function<bool()> &done, int ms = timeoutMs)
+{
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    poll.start(5);
+    if (!done())
+        loop.exec();
+    return done();
+}
 
 qint64 peakResidentKib()
 {
@@ -102,7 +122,7 @@ double plainCopyMs(const QString &source, const QString &target)
     timer.start();
     QObject::connect(&client, &QTcpSocket::connected, pump);
     client.connectToHost(server.serverAddress(), server.serverPort());
-    (void)QTest::qWaitFor([&] { return received >= size; }, timeoutMs);
+    (void)waitFor([&] { return received >= size; }, timeoutMs);
     out.close();
     return double(timer.nsecsElapsed()) / 1e6;
 }
@@ -150,7 +170,7 @@ int main(int argc, char **argv)
     phone.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     phone.start(QStringLiteral(DOZOZADUR_PHONE),
         { u"--root"_s, phoneRoot, u"--search"_s, u"127.0.0.1"_s, u"--port-base"_s, QString::number(pc.portBase) });
-    if (!QTest::qWaitFor(
+    if (!waitFor(
             [&] { return !app.link().phoneAddress().isEmpty() && !app.link().phoneDataAddress().isEmpty(); }, 20000)) {
         std::fprintf(stderr, "the phone peer did not connect\n");
         return 1;
@@ -163,20 +183,20 @@ int main(int argc, char **argv)
     timer.start();
     user::copyPcFiles(app, pcFrom, { name });
     user::pasteOnPhonePage(app);
-    (void)QTest::qWaitFor([&] { return app.transferRun().uploadIndex == 0; }, timeoutMs);
+    (void)waitFor([&] { return app.transferRun().uploadIndex == 0; }, timeoutMs);
     report("upload", double(timer.nsecsElapsed()) / 1e6, bytes, plainMs);
     if (QFileInfo(QDir(phoneRoot).filePath(name)).size() != bytes)
         std::printf("  (the phone's copy has %lld bytes)\n", QFileInfo(QDir(phoneRoot).filePath(name)).size());
 
     // Download: the phone lists /sdcard/, the row is copied and pasted on the PC page.
     app.phonePane().refresh();
-    (void)QTest::qWaitFor([&] { return app.phoneFolder().fileCount() == 1; }, 20000);
+    (void)waitFor([&] { return app.phoneFolder().fileCount() == 1; }, 20000);
     user::copyPhoneRows(app, { name });
     user::openPcFolder(app, pcBack);
     resetPeak();
     timer.start();
     user::pasteOnPcPage(app);
-    (void)QTest::qWaitFor([&] { return !app.progressWindow().isVisible(); }, timeoutMs);
+    (void)waitFor([&] { return !app.progressWindow().isVisible(); }, timeoutMs);
     report("download", double(timer.nsecsElapsed()) / 1e6, bytes, plainMs);
     if (QFileInfo(QDir(pcBack).filePath(name)).size() != bytes)
         std::printf("  (the PC's copy has %lld bytes)\n", QFileInfo(QDir(pcBack).filePath(name)).size());
