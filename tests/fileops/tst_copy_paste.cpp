@@ -208,6 +208,10 @@ void TestCopyPaste::uploadOfThreeFiles()
     const QByteArray all = frame::build(a) + frame::build(b) + frame::build(c);
     QTRY_COMPARE(p.peer.dataReceived.size(), all.size());
     QVERIFY(p.peer.dataReceived == all);
+    // The bar runs over the content bytes of the whole upload.
+    QCOMPARE(p.progress().bytesTotal(), a.size() + b.size() + c.size());
+    QCOMPARE(p.progress().bytesDone(), p.progress().bytesTotal());
+    QCOMPARE(p.progress().bar()->value(), p.progress().bar()->maximum());
 
     p.peer.sendCommandText(u"|文件接收完毕|"_s);
     QTRY_COMPARE(p.peer.commandReceived, commandBytes({ announcement, u"|展开目录|/sdcard/Up/"_s }));
@@ -465,6 +469,8 @@ void TestCopyPaste::downloadDeclined()
     QCOMPARE(p.peer.commandTexts().last(), u"|请继续发送|"_s);
     p.peer.sendDataBytes(frame::build("new-2"));
     QTRY_VERIFY(!p.progress().isVisible());
+    QCOMPARE(p.progress().bytesTotal(), 10);
+    QCOMPARE(p.progress().bytesDone(), 10);
     int number = 0;
     for (int i = 0; i < 3; ++i)
         QCOMPARE(Paster::read(p.pc.filePath(names.at(i))),
