@@ -68,6 +68,10 @@ Paste::Paste(MainWindow &window, PcPane &pcPane, const PhonePane &phonePane, con
     , m_prompter(prompter)
     , m_progress(progress)
     , m_uploadRun(uploadRun)
+    , m_spaceQuery([](const QString &folder) {
+        const QStorageInfo storage(folder);
+        return storage.isValid() ? storage.bytesAvailable() : qint64(-1);
+    })
 {
 }
 
@@ -224,9 +228,8 @@ void Paste::startDownload(QList<bool> declined)
         return;
 
     // Nothing is asked for that cannot be stored.
-    const QStorageInfo storage(pcFolder);
-    if (storage.isValid()) {
-        if (const qint64 missing = missingSpace(sizes, storage.bytesAvailable()); missing > 0) {
+    if (const qint64 available = m_spaceQuery(pcFolder); available >= 0) {
+        if (const qint64 missing = missingSpace(sizes, available); missing > 0) {
             m_prompter.inform(noSpaceText(pcFolder, missing));
             return;
         }

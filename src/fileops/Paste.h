@@ -40,6 +40,11 @@ public:
 
     void paste();
 
+    // Free bytes of the disk holding a PC folder; -1 when unknown (nothing is checked).
+    using SpaceQuery = std::function<qint64(const QString &folder)>;
+    // The disk's own answer (QStorageInfo) unless replaced, e.g. by a test playing a full disk.
+    void setSpaceQuery(SpaceQuery query) { m_spaceQuery = std::move(query); }
+
     // Pure: whether listed sizes (-1: unknown, not counted) fit into available bytes;
     // the bytes missing when they do not.
     static qint64 missingSpace(const QList<qint64> &sizes, qint64 available);
@@ -72,6 +77,7 @@ private:
     Prompter &m_prompter;
     ProgressWindow &m_progress;
     UploadRun &m_uploadRun;
+    SpaceQuery m_spaceQuery;
     // Questions of a paste are being asked: another paste waits for them.
     bool m_asking = false;
 };

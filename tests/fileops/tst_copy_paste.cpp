@@ -12,6 +12,7 @@
 #include "link/GbkCodec.h"
 #include "link/Messages.h"
 #include "link/PhoneLink.h"
+#include "state/DownloadRunState.h"
 #include "ui/EditActions.h"
 #include "ui/MainWindow.h"
 #include "ui/PcPage.h"
@@ -155,6 +156,7 @@ private Q_SLOTS:
     void cancelMidFile();
     void copyAfterACutIsACopy();
     void missingSpace();
+    void downloadThatDoesNotFitAsksForNothing();
     void progressWindowBytes();
 };
 
@@ -670,6 +672,37 @@ void TestCopyPaste::missingSpace()
     QCOMPARE(Paste::missingSpace({ 10, 20, -1 }, 25), 5);
     QCOMPARE(Paste::missingSpace({}, 0), 0);
     QVERIFY(Paste::noSpaceText(u"/tmp/x"_s, 5 * 1024 * 1024).contains(u"5.0 MiB"_s));
+}
+
+// Fault: a download requested into a folder whose disk cannot hold it, or refused
+// without saying how much is missing.
+void TestCopyPaste::downloadThatDoesNotFitAsksForNothing()
+{
+    Paster p;
+    QVERIFY(p.connect(true));
+    p.listPhone(u"/sdcard/"_s, { u"DCIM"_s }, { u"a.bin"_s, u"b.bin"_s }, { 3 * 1024 * 1024, 1024 * 1024 });
+    p.selectPhone({ u"DCIM"_s, u"a.bin"_s, u"b.bin"_s });
+    p.copy();
+    QString asked;
+    p.app().paste().setSpaceQuery([&asked](const QString &folder) {
+        asked = folder;
+        return qint64(1024 * 1024);
+    });
+    p.showPage(MainWindow::pcPage);
+    p.paste();
+    QCOMPARE(asked, p.app().pcPane().currentFolder());
+    QCOMPARE(p.t.prompter.shown, QStringList { Paste::noSpaceText(asked, 3 * 1024 * 1024) });
+    QVERIFY(p.t.prompter.shown.first().contains(u"3.0 MiB"_s));
+    QTest::qWait(100);
+    QVERIFY(p.peer.commandReceived.isEmpty());
+    QVERIFY(!p.progress().isVisible());
+    QVERIFY(p.app().downloadRunState().localTargets.isEmpty());
+    // With room enough the same paste goes ahead.
+    p.app().paste().setSpaceQuery([](const QString &) { return qint64(4 * 1024 * 1024); });
+    p.paste();
+    QTRY_COMPARE(
+        p.peer.commandReceived, commandBytes({ u"|复制到电脑|/sdcard/DCIM\r\n/sdcard/a.bin\r\n/sdcard/b.bin"_s }));
+    p.progress().close();
 }
 
 // Fault: the bar not reaching the end of an upload, updated for every chunk.
