@@ -7,10 +7,12 @@
 #include "download/DownloadWindow.h"
 #include "favorites/FavouriteFolders.h"
 #include "favorites/OwnerNames.h"
+#include "fileops/CopyCut.h"
 #include "fileops/DownloadRun.h"
 #include "fileops/DropUpload.h"
 #include "fileops/EntryCommands.h"
 #include "fileops/MoveRun.h"
+#include "fileops/Paste.h"
 #include "fileops/UploadRun.h"
 #include "link/CommandReceiver.h"
 #include "link/ConnectionManager.h"
@@ -22,12 +24,15 @@
 #include "textx/TextExchange.h"
 #include "ui/EditActions.h"
 #include "ui/MainWindow.h"
+#include "ui/PcPage.h"
 #include "ui/PhonePage.h"
 #include "ui/ProgressWindow.h"
 #include "ui/TopBar.h"
 #include "ui/WidgetPrompter.h"
 
 #include <QAction>
+#include <QItemSelectionModel>
+#include <QListView>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
@@ -65,6 +70,10 @@ Application::Application(const NetworkConfig &network, const QString &settingsFi
               return nullptr;
           },
           this))
+    , m_copyCut(new CopyCut(*m_window, *m_pcPane, *m_phonePane, *m_phoneFolder, m_pending, m_downloadRunState,
+          *m_dataRouter, *m_prompter, this))
+    , m_paste(new Paste(*m_window, *m_pcPane, *m_phonePane, *m_phoneFolder, m_pending, m_downloadRunState,
+          m_transferRun, *m_link, *m_connection, *m_prompter, *m_progress, *m_uploadRun, this))
 {
     wire();
 }
@@ -92,6 +101,16 @@ void Application::wire()
     connect(m_phonePane, &PhonePane::folderLeft, m_thumbnails, &Thumbnails::forgetRun);
     connect(m_uploadRun, &UploadRun::phoneFolderChanged, m_phonePane, &PhonePane::refresh);
     connect(m_moveRun, &MoveRun::phoneFolderChanged, m_phonePane, &PhonePane::refresh);
+
+    connect(actions.copy(), &QAction::triggered, m_copyCut, &CopyCut::copy);
+    connect(actions.cut(), &QAction::triggered, m_copyCut, &CopyCut::cut);
+    connect(actions.paste(), &QAction::triggered, m_paste, &Paste::paste);
+    connect(m_uploadRun, &UploadRun::contentSent, m_progress, &ProgressWindow::addBytes);
+    connect(m_downloadRun, &DownloadRun::contentReceived, m_progress, &ProgressWindow::addBytes);
+    // Copy, cut and delete follow the PC list's selection while it is the list in use.
+    QListView *pcList = window.pc().list();
+    connect(pcList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+        [&actions, pcList] { actions.showSelection(pcList->selectionModel()->hasSelection()); });
 
     connect(actions.refresh(), &QAction::triggered, m_phonePane, &PhonePane::refresh);
     connect(actions.locate(), &QAction::triggered, m_phonePane, &PhonePane::openChangeFolderDialog);

@@ -14,6 +14,7 @@
 #include <memory>
 
 class CommandReceiver;
+class CopyCut;
 class ConnectionManager;
 class DataRouter;
 class DownloadRun;
@@ -22,6 +23,7 @@ class FileTypeIcons;
 class MainWindow;
 class MoveRun;
 class OwnerNames;
+class Paste;
 class PcPane;
 class PhoneFolderModel;
 class PhoneLink;
@@ -53,10 +55,13 @@ public:
     ProgressWindow &progressWindow() { return *m_progress; }
     PhoneFolderModel &phoneFolder() { return *m_phoneFolder; }
     PhonePane &phonePane() { return *m_phonePane; }
+    PcPane &pcPane() { return *m_pcPane; }
     Thumbnails &thumbnails() { return *m_thumbnails; }
     DownloadRun &downloadRun() { return *m_downloadRun; }
     UploadRun &uploadRun() { return *m_uploadRun; }
     MoveRun &moveRun() { return *m_moveRun; }
+    CopyCut &copyCut() { return *m_copyCut; }
+    Paste &paste() { return *m_paste; }
     TextExchange &textExchange() { return *m_textExchange; }
 
     // The state records, by owner.
@@ -97,5 +102,7 @@ private:
     TextExchange *m_textExchange;
     CommandReceiver *m_commandReceiver;
     DataRouter *m_dataRouter;
+    CopyCut *m_copyCut;
+    Paste *m_paste;
     bool m_shutDown = false;
 };

@@ -9,18 +9,83 @@
 #include "ui/ProgressWindow.h"
 #include "ui/Prompter.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSaveFile>
+#include <QTemporaryFile>
 #include <QTimer>
 
+#include <filesystem>
 #include <utility>
 
 using namespace Qt::StringLiterals;
+
+// Where one received file goes until it is whole: a QSaveFile (synced on commit) when
+// the phone deletes its copy afterwards, otherwise a temporary file beside the target
+// that is renamed over it without a sync.
+class TargetFile
+{
+public:
+    TargetFile(const QString &target, bool durable)
+        : m_target(target)
+    {
+        if (durable) {
+            m_save = std::make_unique<QSaveFile>(target);
+        } else {
+            const QFileInfo info(target);
+            m_temp = std::make_unique<QTemporaryFile>(info.dir().filePath(u".~"_s + info.fileName() + u".XXXXXX"_s));
+        }
+    }
+
+    bool open() { return m_save ? m_save->open(QIODevice::WriteOnly) : m_temp->open(); }
+
+    QString errorString() const { return m_save ? m_save->errorString() : m_temp->errorString(); }
+
+    bool write(const QByteArray &bytes)
+    {
+        QFileDevice &file = m_save ? static_cast<QFileDevice &>(*m_save) : *m_temp;
+        return file.write(bytes) == bytes.size();
+    }
+
+    // Puts the whole file under the target's name; the error's text when it cannot.
+    std::optional<QString> commit()
+    {
+        if (m_save) {
+            if (m_save->commit())
+                return std::nullopt;
+            return m_save->errorString();
+        }
+        if (!m_temp->flush())
+            return m_temp->errorString();
+        // An existing target keeps its permissions; a new file gets the usual ones
+        // rather than the temporary file's owner-only ones.
+        const QFileDevice::Permissions keep = QFileInfo::exists(m_target)
+            ? QFile::permissions(m_target)
+            : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser
+                | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+        m_temp->setPermissions(keep);
+        m_temp->close();
+        std::error_code error;
+        // Replaces an existing target in one step, on POSIX and Windows alike.
+        std::filesystem::rename(std::filesystem::path(m_temp->fileName().toStdU16String()),
+            std::filesystem::path(m_target.toStdU16String()), error);
+        if (error)
+            return QString::fromLocal8Bit(error.message());
+        m_temp->setAutoRemove(false);
+        return std::nullopt;
+    }
+
+private:
+    QString m_target;
+    std::unique_ptr<QSaveFile> m_save;
+    std::unique_ptr<QTemporaryFile> m_temp; // removed with this object unless committed
+};
 
 struct DownloadRun::Incoming
 {
     int number = 0; // the file's entry in localTargets, from 1
     QString target;
-    std::unique_ptr<QSaveFile> file; // null when the bytes are not written
+    std::unique_ptr<TargetFile> file; // null when the bytes are not written
     QString failure; // why the file is not written; empty when it is
     bool watched = false; // a copy with the progress window open: closing it cancels
     bool cancelled = false;
@@ -58,8 +123,8 @@ qint64 DownloadRun::frameStarted()
         return size;
     }
     // The temporary file sits beside the target so the final rename stays on one disk.
-    frame.file = std::make_unique<QSaveFile>(frame.target);
-    if (!frame.file->open(QIODevice::WriteOnly)) {
+    frame.file = std::make_unique<TargetFile>(frame.target, !m_pending.phoneCutList.isEmpty());
+    if (!frame.file->open()) {
         frame.failure = u"无法写入: "_s + frame.file->errorString();
         frame.file.reset();
     }
@@ -69,7 +134,8 @@ qint64 DownloadRun::frameStarted()
 bool DownloadRun::frameContent(const QByteArray &content)
 {
     Incoming &frame = *m_frame;
-    if (frame.file && frame.file->write(content) != content.size()) {
+    Q_EMIT contentReceived(content.size());
+    if (frame.file && !frame.file->write(content)) {
         frame.failure = u"无法写入: "_s + frame.file->errorString();
         frame.file.reset();
     }
@@ -92,8 +158,10 @@ void DownloadRun::frameEnded()
         reportFailures();
         return;
     }
-    if (frame->file && !frame->file->commit())
-        frame->failure = u"无法写入: "_s + frame->file->errorString();
+    if (frame->file) {
+        if (const std::optional<QString> error = frame->file->commit())
+            frame->failure = u"无法写入: "_s + *error;
+    }
     if (!frame->failure.isEmpty())
         m_failures.append(frame->target + u" ("_s + frame->failure + u')');
 

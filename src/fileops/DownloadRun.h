@@ -10,7 +10,7 @@
 class PhoneLink;
 class ProgressWindow;
 class Prompter;
-class QSaveFile;
+class TargetFile;
 struct DownloadRunState;
 struct PendingLists;
 
@@ -18,6 +18,10 @@ struct PendingLists;
 // file beside its target and replaces the target only once its whole frame has arrived,
 // so memory stays flat whatever the size and no partial file ever sits under the
 // target's name. After each file the phone is asked for the next on the command channel.
+//
+// A copied file is renamed into place without waiting for the disk: the phone still
+// holds it. A cut file is synced to the disk before the phone is told it may delete it
+// (the next "|剪切到电脑|" or "|剪切完毕|").
 class DownloadRun final : public QObject, public DataFrameSink
 {
     Q_OBJECT
@@ -37,6 +41,10 @@ public:
     bool frameContent(const QByteArray &content) override;
     void frameEnded() override;
     void frameAbandoned() override;
+
+Q_SIGNALS:
+    // Bytes of a file's content received (written or not), for progress.
+    void contentReceived(qint64 bytes);
 
 private:
     struct Incoming;

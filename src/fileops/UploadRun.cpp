@@ -24,6 +24,7 @@ UploadRun::UploadRun(TransferRunState &run, PendingLists &pending, PhoneLink &li
     , m_sender(new DataFrameSender([&link] { return link.dataClient(); }, this))
 {
     connect(m_sender, &DataFrameSender::problem, this, [](const QString &reason) { qCDebug(lcLink) << reason; });
+    connect(m_sender, &DataFrameSender::contentWritten, this, &UploadRun::contentSent);
     connect(m_sender, &DataFrameSender::fileSent, this, [this](const QString &path, bool complete) {
         if (!complete)
             m_failedFiles.append(path);

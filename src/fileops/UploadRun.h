@@ -36,6 +36,8 @@ public:
 Q_SIGNALS:
     // The phone folder now holds new files.
     void phoneFolderChanged();
+    // Bytes of a file's content handed to the data connection, for progress.
+    void contentSent(qint64 bytes);
 
 private:
     TransferRunState &m_run;

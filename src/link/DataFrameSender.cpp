@@ -96,6 +96,7 @@ bool DataFrameSender::writeChunk()
     const QByteArray chunk = m_file.read(chunkSize);
     if (!chunk.isEmpty()) {
         m_socket->write(chunk);
+        Q_EMIT contentWritten(chunk.size());
         return true;
     }
     // A read error cannot be taken back once part of the file is out: the frame is

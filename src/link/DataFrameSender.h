@@ -45,6 +45,8 @@ Q_SIGNALS:
     // stopped), there was no socket, or the socket closed while the file was sent.
     void fileSent(const QString &path, bool complete);
     void problem(const QString &reason);
+    // Bytes of a file's content handed to the socket, for progress.
+    void contentWritten(qint64 bytes);
 
 private:
     struct Item

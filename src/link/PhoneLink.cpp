@@ -118,12 +118,15 @@ bool PhoneLink::sendCommand(QStringView text)
         qCWarning(lcLink) << "not sent, no GBK form:" << text;
         return false;
     }
-    if (QTcpSocket *socket = m_commandClients.value(m_phoneAddress)) {
-        socket->write(frame::build(*payload));
-        // Hand the bytes to the system now: a goodbye must not wait for the event loop
-        // that is about to end.
-        socket->flush();
-    }
+    QTcpSocket *socket = m_commandClients.value(m_phoneAddress);
+    if (!socket)
+        return false;
+    const QByteArray framed = frame::build(*payload);
+    if (socket->write(framed) != framed.size())
+        return false;
+    // Hand the bytes to the system now: a goodbye must not wait for the event loop
+    // that is about to end.
+    socket->flush();
     return true;
 }
 

@@ -52,7 +52,8 @@ public:
     void setPhoneDataAddress(const QString &address) { m_phoneDataAddress = address; }
 
     // Frames the GBK form of text and sends it to the command client phoneAddress.
-    // False, and nothing sent, when the text has no GBK form.
+    // False when it was not handed to the client: the text has no GBK form, there is
+    // no such client, or the write failed.
     bool sendCommand(QStringView text);
     // Frames bytes and sends them to the data client phoneDataAddress.
     void sendDataFrame(QByteArrayView bytes);

@@ -1,8 +1,17 @@
 #include "ProgressWindow.h"
 
 #include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include <cmath>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+// The bar counts in KiB: a QProgressBar holds ints, files may pass 2 GiB.
+constexpr qint64 barUnit = 1024;
+} // namespace
 
 ProgressWindow::ProgressWindow(QWidget *parent)
     : QDialog(parent)
@@ -19,6 +28,22 @@ ProgressWindow::ProgressWindow(QWidget *parent)
     m_progress->setGeometry(24, 67, 326, 136);
     m_progress->setWordWrap(true);
     m_progress->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    // Between the heading and 标签2, which keep their places.
+    m_bar = new QProgressBar(this);
+    m_bar->setObjectName(u"进度条"_s);
+    m_bar->setGeometry(24, 24, 326, 18);
+    m_bar->setTextVisible(true);
+    m_rate = new QLabel(this);
+    m_rate->setObjectName(u"速度"_s);
+    m_rate->setGeometry(24, 44, 326, 18);
+    m_cancel = new QPushButton(u"取消"_s, this);
+    m_cancel->setObjectName(u"取消"_s);
+    m_cancel->setGeometry(290, 212, 75, 28);
+    m_cancel->setAutoDefault(false);
+    // Exactly what closing the window does.
+    connect(m_cancel, &QPushButton::clicked, this, &QDialog::close);
+    startBytes(-1);
 }
 
 void ProgressWindow::setProgressText(const QString &text)
@@ -29,4 +54,65 @@ void ProgressWindow::setProgressText(const QString &text)
 QString ProgressWindow::progressText() const
 {
     return m_progress->text();
+}
+
+void ProgressWindow::startBytes(qint64 totalBytes)
+{
+    m_total = totalBytes;
+    m_done = 0;
+    m_started.start();
+    m_lastShown.invalidate();
+    m_progress->clear();
+    showBytes();
+}
+
+void ProgressWindow::addBytes(qint64 bytes)
+{
+    m_done += bytes;
+    if (m_lastShown.isValid() && m_lastShown.elapsed() < updateIntervalMs && (m_total < 0 || m_done < m_total))
+        return;
+    showBytes();
+}
+
+void ProgressWindow::showBytes()
+{
+    m_lastShown.start();
+    if (m_total < 0) {
+        m_bar->setRange(0, 0);
+    } else {
+        m_bar->setRange(0, int(std::max<qint64>(1, (m_total + barUnit - 1) / barUnit)));
+        m_bar->setValue(int(std::min(m_done, m_total) / barUnit));
+        if (m_done >= m_total)
+            m_bar->setValue(m_bar->maximum());
+    }
+    const qint64 ms = m_started.elapsed();
+    QString text = sizeText(m_done);
+    if (m_total >= 0)
+        text += u" / "_s + sizeText(m_total);
+    if (ms >= 500 && m_done > 0) {
+        const double perSecond = double(m_done) * 1000.0 / double(ms);
+        text += u"   "_s + sizeText(qint64(perSecond)) + u"/秒"_s;
+        if (m_total > m_done && perSecond > 0) {
+            const qint64 left = qint64(std::ceil(double(m_total - m_done) / perSecond));
+            text += u"   剩余 "_s
+                + (left >= 3600 ? u"%1:%2:%3"_s.arg(left / 3600).arg(left / 60 % 60, 2, 10, QChar(u'0'))
+                                : u"%1:%2"_s.arg(left / 60))
+                      .arg(left % 60, 2, 10, QChar(u'0'));
+        }
+    }
+    m_rate->setText(text);
+}
+
+QString ProgressWindow::sizeText(qint64 bytes)
+{
+    if (bytes < 1024)
+        return QString::number(bytes) + u" B"_s;
+    static const char16_t *const units[] = { u"KiB", u"MiB", u"GiB", u"TiB" };
+    double value = double(bytes) / 1024.0;
+    int unit = 0;
+    while (value >= 1024.0 && unit < 3) {
+        value /= 1024.0;
+        ++unit;
+    }
+    return QString::number(value, 'f', value < 10 ? 1 : 0) + u' ' + QString::fromUtf16(units[unit]);
 }

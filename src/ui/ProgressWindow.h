@@ -1,21 +1,54 @@
 #pragma once
 
 #include <QDialog>
+#include <QElapsedTimer>
 
 class QLabel;
+class QProgressBar;
+class QPushButton;
 
-// "复制文件": shows how far a transfer has got. Opened window-modal with open() so the
-// sockets keep being served by the main loop; the user may close it at any time.
+// "复制文件": shows how far a transfer has got. Opened with open() (window-modal for a
+// download, non-modal for an upload) so the sockets keep being served by the main
+// loop; the user may close it, or press "取消", at any time.
+//
+// Besides the labels of the protocol (标签1, 标签2) it shows a bar over the bytes of
+// the whole run, the speed and the time left. Byte counts may arrive for every chunk;
+// the shown figures change at most every updateIntervalMs.
 class ProgressWindow final : public QDialog
 {
     Q_OBJECT
 
 public:
+    static constexpr int updateIntervalMs = 100;
+
     explicit ProgressWindow(QWidget *parent = nullptr);
 
     void setProgressText(const QString &text);
     QString progressText() const;
 
+    // A run of totalBytes content bytes begins (-1: unknown, the bar only moves).
+    void startBytes(qint64 totalBytes);
+    // More content bytes have gone through.
+    void addBytes(qint64 bytes);
+    qint64 bytesDone() const { return m_done; }
+    qint64 bytesTotal() const { return m_total; }
+
+    QProgressBar *bar() const { return m_bar; }
+    QLabel *rateLabel() const { return m_rate; }
+    QPushButton *cancelButton() const { return m_cancel; }
+
+    // "1.5 MiB"-like text of a byte count.
+    static QString sizeText(qint64 bytes);
+
 private:
+    void showBytes();
+
     QLabel *m_progress; // 标签2
+    QProgressBar *m_bar;
+    QLabel *m_rate;
+    QPushButton *m_cancel;
+    qint64 m_total = -1;
+    qint64 m_done = 0;
+    QElapsedTimer m_started;
+    QElapsedTimer m_lastShown;
 };

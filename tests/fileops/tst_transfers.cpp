@@ -1,6 +1,7 @@
 // Uploads and phone-side moves driven by the phone's replies, against a raw peer that
 // records the exact bytes on both channels.
 #include "AppWithPeer.h"
+#include "UserActions.h"
 #include "browse/PhoneFolderModel.h"
 #include "browse/PhonePane.h"
 #include "browse/Thumbnails.h"
@@ -24,8 +25,8 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-// An upload of the files in folder, as the paste command leaves it after sending the
-// first file.
+// An upload of the files in folder into /sdcard/Up/, started as a user does: copy on
+// the PC page, paste on the phone page.
 struct Upload final : AppWithPeer
 {
     QString writeFile(const QString &name, const QByteArray &content)
@@ -36,17 +37,14 @@ struct Upload final : AppWithPeer
         return file.fileName();
     }
 
-    void start(const QStringList &names)
+    // gone: files removed between the copy and the paste.
+    void start(const QStringList &names, const QStringList &gone = {})
     {
         window().phone().pathBox()->setText(u"/sdcard/Up/"_s);
-        for (const QString &name : names) {
-            app().pending().pcSourcePaths.append(folder.filePath(name));
-            app().pending().pcNames.append(name);
-        }
-        app().pending().pcHeaderList = u"header"_s;
-        app().transferRun().uploadIndex = 1;
-        t.app->progressWindow().show();
-        t.app->uploadRun().sendUploadFile(1);
+        user::copyPcFiles(app(), folder.path(), names);
+        for (const QString &name : gone)
+            QFile::remove(folder.filePath(name));
+        user::pasteOnPhonePage(app());
     }
 
     ProgressWindow &progress() { return t.app->progressWindow(); }
@@ -107,7 +105,10 @@ void TestTransfers::uploadOfThreeFiles()
     QCOMPARE(u.progress().progressText(), u.label(3));
 
     u.peer.sendCommandText(u"|文件接收完毕|"_s);
-    QTRY_COMPARE(u.peer.commandTexts(), QStringList { u"|展开目录|/sdcard/Up/"_s });
+    QTRY_COMPARE(u.peer.commandTexts().size(), 2);
+    QCOMPARE(u.peer.commandTexts().first(),
+        u"|复制到手机|17|*|/sdcard/Up/a.txt\r\n307212|*|/sdcard/Up/b.bin\r\n25|*|/sdcard/Up/图.jpg"_s);
+    QCOMPARE(u.peer.commandTexts().last(), u"|展开目录|/sdcard/Up/"_s);
     QVERIFY(u.peer.dataReceived == all);
     QVERIFY(!u.progress().isVisible());
     QCOMPARE(u.app().transferRun().uploadIndex, 0);
@@ -124,7 +125,8 @@ void TestTransfers::uploadNamesTheFilesThatFailed()
     Upload u;
     QVERIFY(u.connect(true));
     u.writeFile(u"a.txt"_s, "alpha");
-    u.start({ u"a.txt"_s, u"gone.txt"_s });
+    u.writeFile(u"gone.txt"_s, "here at the copy");
+    u.start({ u"a.txt"_s, u"gone.txt"_s }, { u"gone.txt"_s });
     u.peer.sendCommandText(u"|请继续发送|"_s);
     QTRY_COMPARE(u.peer.dataReceived, frame::build("alpha") + frame::build({}));
 

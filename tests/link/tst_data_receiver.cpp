@@ -2,6 +2,7 @@
 // download and thumbnail runs against a raw phone on loopback.
 #include "RawPeer.h"
 #include "TestApp.h"
+#include "UserActions.h"
 #include "browse/PhoneFolderModel.h"
 #include "browse/PhonePane.h"
 #include "browse/Thumbnails.h"
@@ -112,10 +113,22 @@ struct Fixture
     ProgressWindow &progress() { return t.app->progressWindow(); }
     QString path(const QString &name) const { return pc.path() + u'/' + name; }
 
-    // What the paste on the PC page leaves behind before it opens the window: the targets
-    // of the named phone files (sizes as listed, -1 unknown) and, for a cut, the cut list.
+    // Starts a download of the named phone files (sizes as listed, -1 unknown) into the
+    // PC folder. Plain names go the user's way: the phone lists them, they are copied or
+    // cut on the phone page and pasted on the PC page, existing targets overwritten; the
+    // request is then taken off the recorded commands. Names no phone listing can carry
+    // (hostile ones, sub-paths) are set up as the paste would leave them.
     void startDownload(const QStringList &names, const QList<qint64> &sizes, bool cut)
     {
+        const bool plain = std::all_of(names.begin(), names.end(), [](const QString &name) {
+            return !name.isEmpty() && name != u"."_s && name != u".."_s && !name.contains(u'/') && !name.contains(u'\\')
+                && std::none_of(name.begin(), name.end(), [](QChar c) { return c < u' '; });
+        });
+        if (plain) {
+            if (!startDownloadAsUser(names, sizes, cut))
+                qWarning("the download could not be started through copy and paste");
+            return;
+        }
         QStringList phonePaths;
         for (const QString &name : names) {
             app().downloadRunState().localTargets.append(path(name));
@@ -129,6 +142,47 @@ struct Fixture
             app().pending().clipSourceTag = u"手机"_s;
         }
         progress().open();
+    }
+
+    bool startDownloadAsUser(const QStringList &names, const QList<qint64> &sizes, bool cut)
+    {
+        QStringList files;
+        QStringList sizeTexts;
+        QStringList times;
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            files.append(u"/sdcard/"_s + names.at(i));
+            sizeTexts.append(sizes.value(i, -1) >= 0 ? QString::number(sizes.at(i)) : u"?"_s);
+            times.append(u"2026-01-01 00:00"_s);
+        }
+        phone.sendCommandText(listingSection + files.join(u"|文件|"_s) + listingSection + sizeTexts.join(u';')
+            + listingSection + times.join(u';'));
+        if (!QTest::qWaitFor([&] { return app().phoneFolder().fileCount() == names.size(); }))
+            return false;
+        if (cut)
+            user::cutPhoneRows(app(), names);
+        else
+            user::copyPhoneRows(app(), names);
+        user::openPcFolder(app(), pc.path());
+        const qsizetype shown = t.prompter.shown.size();
+        for (const QString &name : names) {
+            if (QFileInfo::exists(path(name)))
+                t.prompter.queueYesNo(true);
+        }
+        const QByteArray before = phone.commandReceived;
+        user::pasteOnPcPage(app());
+        // The rows are copied with the folder the path box shows.
+        QStringList copied;
+        for (const QString &name : names)
+            copied.append(app().phonePane().folder() + name);
+        const QString request = cut ? msg::cutToPcRequest(copied.first()) : msg::copyToPcRequest(copied);
+        const QByteArray expected = before + frame::build(gbk::encodeLossy(request));
+        if (!QTest::qWaitFor([&] { return phone.commandReceived.size() >= expected.size(); })
+            || phone.commandReceived != expected || !progress().isVisible())
+            return false;
+        // The test counts what the run sends after its request.
+        phone.commandReceived = before;
+        t.prompter.shown.resize(shown);
+        return true;
     }
 
     // The pictures of the phone list's file rows.

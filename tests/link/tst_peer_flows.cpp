@@ -4,6 +4,7 @@
 #include "PhonePeer.h"
 #include "TestApp.h"
 #include "TestPorts.h"
+#include "UserActions.h"
 #include "browse/PhoneFolderModel.h"
 #include "browse/PhonePane.h"
 #include "browse/Thumbnails.h"
@@ -137,19 +138,15 @@ void TestPeerFlows::listAndUpload()
         { u"big.bin"_s, big },
         { u"图.jpg"_s, "x" + frame::endMarker.toByteArray() },
     };
-    // What the paste command does before the phone's replies take over.
-    QStringList lines;
+    // Copied on the PC page, pasted on the phone page, as a user does.
+    QStringList names;
     for (const auto &[name, content] : files) {
         QVERIFY(e.writeFile(e.pcFolder.filePath(name), content));
-        e.app().pending().pcSourcePaths.append(e.pcFolder.filePath(name));
-        e.app().pending().pcNames.append(name);
-        lines.append(msg::copyToPhoneLine(content.size(), u"/sdcard/", name));
+        names.append(name);
     }
-    e.app().pending().pcHeaderList = lines.join(msg::lineSeparator);
-    e.app().transferRun().uploadIndex = 1;
-    e.t.app->progressWindow().show();
-    e.t.app->link().sendCommand(msg::copyToPhoneRequest(e.app().pending().pcHeaderList));
-    e.t.app->uploadRun().sendUploadFile(1);
+    user::copyPcFiles(e.app(), e.pcFolder.path(), names);
+    user::pasteOnPhonePage(e.app());
+    QVERIFY(e.t.app->progressWindow().isVisible());
 
     QTRY_COMPARE_WITH_TIMEOUT(e.app().transferRun().uploadIndex, 0, waitMs);
     QVERIFY(!e.t.app->progressWindow().isVisible());

@@ -4,6 +4,7 @@
 #include "PhonePeer.h"
 #include "TestApp.h"
 #include "TestPorts.h"
+#include "UserActions.h"
 #include "browse/PhoneFolderModel.h"
 #include "browse/PhonePane.h"
 #include "browse/Thumbnails.h"
@@ -25,6 +26,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
@@ -120,22 +122,28 @@ void TestDownloadFromPeer::download()
     DownloadRunState &state = pc.app->downloadRunState();
     PendingLists &pending = pc.app->pending();
 
-    // What the paste on the PC page sets up before it sends its request.
-    QStringList phonePaths;
-    for (qsizetype i = 0; i < names.size(); ++i) {
-        phonePaths.append(u"/sdcard/"_s + names.at(i));
-        state.localTargets.append(pcFolder.filePath(names.at(i)));
-        state.localTargetSizes.append(contents.at(i).size());
-    }
-    state.receivedCount = 0;
-    pending.phoneClipText = phonePaths.join(u"\r\n"_s);
-    if (cut) {
-        pending.phoneCutList = phonePaths;
-        pending.clipSourceTag = u"手机"_s;
-    }
+    // The phone's folder listed, the rows copied or cut on the phone page and pasted on
+    // the PC page, as a user does; "a.txt" exists on the PC and is overwritten.
+    pc.app->window().phone().pathBox()->setText(u"/sdcard/"_s);
+    pc.app->phonePane().refresh();
+    QTRY_COMPARE_WITH_TIMEOUT(pc.app->phoneFolder().rowCount(), int(names.size()), waitMs);
+    if (cut)
+        user::cutPhoneRows(*pc.app, names);
+    else
+        user::copyPhoneRows(*pc.app, names);
+    // Each entry carries its listed size, so its frame is taken by its length.
+    QList<qint64> sizes = pending.phoneClipSizes;
+    std::sort(sizes.begin(), sizes.end());
+    QCOMPARE(sizes, (QList<qint64> { 0, contents.at(0).size(), contents.at(1).size() }));
+    user::openPcFolder(*pc.app, pcFolder.path());
+    pc.prompter.queueYesNo(true);
+    user::pasteOnPcPage(*pc.app);
+    QCOMPARE(pc.prompter.shown,
+        QStringList { QDir::toNativeSeparators(pcFolder.filePath(names.first())) + u"已存在,是否覆盖?"_s });
+    pc.prompter.shown.clear();
     ProgressWindow &progress = pc.app->progressWindow();
-    progress.open();
-    pc.app->link().sendCommand(cut ? msg::cutToPcRequest(phonePaths.first()) : msg::copyToPcRequest(phonePaths));
+    QVERIFY(progress.isVisible());
+    QCOMPARE(state.localTargets.size(), names.size());
 
     QTRY_VERIFY_WITH_TIMEOUT(!progress.isVisible(), waitMs);
     for (qsizetype i = 0; i < names.size(); ++i)

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QObject>
+
+class DataRouter;
+class EditActions;
+class MainWindow;
+class PcPane;
+class PhoneFolderModel;
+class PhonePane;
+class Prompter;
+struct DownloadRunState;
+struct PendingLists;
+
+// Copy and cut: record what the user wants to transfer in the pending lists. Nothing is
+// sent and nothing on disk changes; the system clipboard is not used. The tab that is
+// current decides which list is recorded.
+class CopyCut final : public QObject
+{
+    Q_OBJECT
+
+public:
+    CopyCut(MainWindow &window, const PcPane &pcPane, const PhonePane &phonePane, const PhoneFolderModel &phoneFolder,
+        PendingLists &pending, DownloadRunState &download, DataRouter &dataRouter, Prompter &prompter,
+        QObject *parent = nullptr);
+
+    // PC tab: the selected PC files become the PC-side list. Phone tab: the selected
+    // phone rows, folders included, become the phone-side list of a copy.
+    void copy();
+    // Phone tab only: the selected phone file rows become the phone-side list of a cut.
+    void cut();
+
+private:
+    void copyPcSelection();
+    void copyPhoneSelection();
+    void endCopy();
+
+    MainWindow &m_window;
+    const PcPane &m_pcPane;
+    const PhonePane &m_phonePane;
+    const PhoneFolderModel &m_phoneFolder;
+    PendingLists &m_pending;
+    DownloadRunState &m_download;
+    DataRouter &m_dataRouter;
+    Prompter &m_prompter;
+};

@@ -1,0 +1,355 @@
+#include "Paste.h"
+
+#include "UploadRun.h"
+#include "browse/PcPane.h"
+#include "browse/PhoneFolderModel.h"
+#include "browse/PhonePane.h"
+#include "link/ConnectionManager.h"
+#include "link/Messages.h"
+#include "link/PhoneLink.h"
+#include "state/DownloadRunState.h"
+#include "state/PendingLists.h"
+#include "state/TransferRunState.h"
+#include "ui/EditActions.h"
+#include "ui/MainWindow.h"
+#include "ui/ProgressWindow.h"
+#include "ui/Prompter.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+#include <QStorageInfo>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+const QString notConnectedText = u"您未连接手机,请点击下面的连接按钮进行连接!"_s;
+const QString overwriteQuestion = u"已存在,是否覆盖?"_s;
+const QString overwriteAllQuestion = u"后面若出现已存在的文件全部覆盖吗?"_s;
+
+QStringList splitLines(const QString &text)
+{
+    return text.isEmpty() ? QStringList() : text.split(msg::lineSeparator.toString());
+}
+
+// The length part of an announcement line: the text before its first "|*|".
+QString lengthPart(const QString &line)
+{
+    const qsizetype pair = line.indexOf(msg::pairSeparator);
+    return pair < 0 ? line : line.first(pair);
+}
+
+template<typename T> void removeFlagged(QList<T> &list, const QList<bool> &flags)
+{
+    for (qsizetype i = std::min(list.size(), flags.size()) - 1; i >= 0; --i) {
+        if (flags.at(i))
+            list.removeAt(i);
+    }
+}
+} // namespace
+
+Paste::Paste(MainWindow &window, PcPane &pcPane, const PhonePane &phonePane, const PhoneFolderModel &phoneFolder,
+    PendingLists &pending, DownloadRunState &download, TransferRunState &run, PhoneLink &link,
+    const ConnectionManager &connection, Prompter &prompter, ProgressWindow &progress, UploadRun &uploadRun,
+    QObject *parent)
+    : QObject(parent)
+    , m_window(window)
+    , m_pcPane(pcPane)
+    , m_phonePane(phonePane)
+    , m_phoneFolder(phoneFolder)
+    , m_pending(pending)
+    , m_download(download)
+    , m_run(run)
+    , m_link(link)
+    , m_connection(connection)
+    , m_prompter(prompter)
+    , m_progress(progress)
+    , m_uploadRun(uploadRun)
+    , m_spaceQuery([](const QString &folder) {
+        const QStorageInfo storage(folder);
+        return storage.isValid() ? storage.bytesAvailable() : qint64(-1);
+    })
+{
+}
+
+void Paste::paste()
+{
+    // The questions of the paste before are still open.
+    if (m_asking)
+        return;
+    const int page = m_window.currentPage();
+    if (page == MainWindow::pcPage && !m_pending.phoneClipText.isEmpty()) {
+        download();
+        return;
+    }
+    if (page != MainWindow::phonePage) {
+        finalStep();
+        return;
+    }
+    if (!m_connection.connected()) {
+        m_prompter.inform(notConnectedText);
+        return;
+    }
+    if (!m_pending.pcNames.isEmpty()) {
+        upload();
+        return;
+    }
+    if (m_pending.clipSourceTag == u"手机"_s && !m_pending.phoneCutList.isEmpty())
+        move();
+    finalStep();
+}
+
+void Paste::finalStep()
+{
+    // The paste button is bound to its action and follows it by itself.
+    m_window.actions().copy()->setEnabled(true);
+}
+
+void Paste::setPasteEnabled(bool enabled)
+{
+    m_window.actions().setPasteEnabled(enabled);
+}
+
+qint64 Paste::missingSpace(const QList<qint64> &sizes, qint64 available)
+{
+    qint64 needed = 0;
+    for (const qint64 size : sizes)
+        needed += std::max<qint64>(0, size);
+    return needed > available ? needed - available : 0;
+}
+
+QString Paste::noSpaceText(const QString &folder, qint64 missing)
+{
+    return QDir::toNativeSeparators(folder) + u" 所在磁盘空间不足,还差 "_s + ProgressWindow::sizeText(missing)
+        + u"。没有复制任何文件。"_s;
+}
+
+void Paste::askOverwrites(const QStringList &questions, bool offerAll, std::function<void(QList<bool>)> done)
+{
+    struct Run
+    {
+        QStringList questions; // empty: no clash, nothing to ask
+        QList<bool> declined;
+        bool offerAll = false;
+        bool overwriteAll = false;
+        qsizetype next = 0;
+        std::function<void(QList<bool>)> done;
+    };
+    auto run = std::make_shared<Run>();
+    run->questions = questions;
+    run->declined = QList<bool>(questions.size(), false);
+    run->offerAll = offerAll;
+    run->done = std::move(done);
+    m_asking = true;
+
+    // Each answer asks the next question; the step keeps itself alive through the
+    // prompter's callbacks only.
+    auto step = std::make_shared<std::function<void()>>();
+    *step = [this, run, self = std::weak_ptr<std::function<void()>>(step)] {
+        while (run->next < run->questions.size() && (run->questions.at(run->next).isEmpty() || run->overwriteAll))
+            ++run->next;
+        if (run->next >= run->questions.size()) {
+            m_asking = false;
+            std::exchange(run->done, {})(run->declined);
+            return;
+        }
+        const qsizetype entry = run->next++;
+        m_prompter.askYesNo(run->questions.at(entry), [this, run, entry, next = self.lock()](bool yes) {
+            if (!yes) {
+                run->declined[entry] = true;
+                (*next)();
+                return;
+            }
+            if (!run->offerAll) {
+                (*next)();
+                return;
+            }
+            m_prompter.askYesNo(overwriteAllQuestion, [run, next](bool all) {
+                run->overwriteAll = all;
+                (*next)();
+            });
+        });
+    };
+    (*step)();
+}
+
+// --- Download -------------------------------------------------------------------------
+
+void Paste::download()
+{
+    m_download.localTargets.clear();
+    m_download.localTargetSizes.clear();
+    m_download.receivedCount = 0;
+    const QStringList entries = splitLines(m_pending.phoneClipText);
+    m_download.pasteEntries = entries;
+    const QDir folder(m_pcPane.currentFolder());
+    QStringList questions;
+    for (const QString &entry : entries) {
+        const QString target = folder.filePath(msg::phoneName(entry));
+        questions.append(QFileInfo::exists(target) ? QDir::toNativeSeparators(target) + overwriteQuestion : QString());
+    }
+    const QString clipText = m_pending.phoneClipText;
+    askOverwrites(questions, false, [this, clipText](const QList<bool> &declined) {
+        // The list changed while the questions were open: this paste no longer applies.
+        if (m_pending.phoneClipText != clipText)
+            return;
+        startDownload(declined);
+    });
+}
+
+void Paste::startDownload(QList<bool> declined)
+{
+    const QStringList entries = splitLines(m_pending.phoneClipText);
+    const QString pcFolder = m_pcPane.currentFolder();
+    const QDir folder(pcFolder);
+    QList<qint64> sizes = m_pending.phoneClipSizes;
+    if (sizes.size() != entries.size())
+        sizes = QList<qint64>(entries.size(), -1);
+
+    QStringList kept = entries;
+    removeFlagged(kept, declined);
+    removeFlagged(sizes, declined);
+    const bool cut = m_pending.clipSourceTag == u"手机"_s;
+    if (cut) {
+        for (qsizetype i = 0; i < entries.size(); ++i) {
+            if (declined.at(i))
+                m_pending.phoneCutList.removeOne(entries.at(i));
+        }
+    }
+    m_download.pasteEntries = kept;
+    m_pending.phoneClipText = kept.join(msg::lineSeparator);
+    m_pending.phoneClipSizes = sizes;
+    if (kept.isEmpty())
+        return;
+    if (cut && m_pending.phoneCutList.isEmpty())
+        return;
+
+    // Nothing is asked for that cannot be stored.
+    if (const qint64 available = m_spaceQuery(pcFolder); available >= 0) {
+        if (const qint64 missing = missingSpace(sizes, available); missing > 0) {
+            m_prompter.inform(noSpaceText(pcFolder, missing));
+            return;
+        }
+    }
+
+    qint64 total = 0;
+    for (qsizetype i = 0; i < kept.size(); ++i) {
+        m_download.localTargets.append(folder.filePath(msg::phoneName(kept.at(i))));
+        m_download.localTargetSizes.append(sizes.at(i));
+        total = (total < 0 || sizes.at(i) < 0) ? -1 : total + sizes.at(i);
+    }
+    m_download.receivedCount = 0;
+
+    if (cut) {
+        m_link.sendCommand(msg::cutToPcRequest(m_pending.phoneCutList.first()));
+        setPasteEnabled(false);
+    } else {
+        m_link.sendCommand(msg::copyToPcRequest(kept));
+    }
+
+    if (m_progress.isVisible())
+        m_progress.hide();
+    m_progress.setWindowModality(Qt::WindowModal);
+    m_progress.startBytes(total);
+    // Whoever closes it, the PC list shows what arrived.
+    connect(
+        &m_progress, &QDialog::finished, &m_pcPane, [this] { m_pcPane.listCurrentFolder(); }, Qt::SingleShotConnection);
+    m_progress.open();
+}
+
+// --- Upload ---------------------------------------------------------------------------
+
+void Paste::upload()
+{
+    const QString phoneFolder = m_phonePane.folder();
+    const QStringList lines = splitLines(m_pending.pcHeaderList);
+    QStringList reformed;
+    QStringList questions;
+    QSet<QString> existing;
+    for (int row = 0; row < m_phoneFolder.rowCount(); ++row)
+        existing.insert(m_phoneFolder.row(row).name);
+    QList<bool> refused;
+    for (qsizetype i = 0; i < m_pending.pcNames.size(); ++i) {
+        const QString &name = m_pending.pcNames.at(i);
+        bool recorded = false;
+        QString length = lengthPart(lines.value(i));
+        (void)length.toLongLong(&recorded);
+        if (!recorded) {
+            // No line was recorded for the entry: its length is measured now.
+            length = QString::number(QFileInfo(m_pending.pcSourcePaths.value(i)).size() + 12);
+        }
+        reformed.append(length + msg::pairSeparator + phoneFolder + name);
+        refused.append(length.toLongLong() > maxAnnouncedLength);
+        questions.append(!refused.last() && existing.contains(name) ? name + overwriteQuestion : QString());
+    }
+    m_pending.pcHeaderList = reformed.join(msg::lineSeparator);
+
+    const QStringList names = m_pending.pcNames;
+    askOverwrites(questions, true, [this, names, refused](QList<bool> declined) {
+        if (m_pending.pcNames != names)
+            return;
+        QStringList tooLarge;
+        for (qsizetype i = 0; i < refused.size(); ++i) {
+            if (refused.at(i)) {
+                declined[i] = true;
+                tooLarge.append(QDir::toNativeSeparators(m_pending.pcSourcePaths.value(i)));
+            }
+        }
+        if (!tooLarge.isEmpty())
+            m_prompter.inform(u"以下文件不小于 2 GiB,手机无法接收,没有复制:\n"_s + tooLarge.join(u'\n'));
+        startUpload(declined);
+    });
+}
+
+void Paste::startUpload(const QList<bool> &declined)
+{
+    QStringList lines = splitLines(m_pending.pcHeaderList);
+    removeFlagged(m_pending.pcSourcePaths, declined);
+    removeFlagged(m_pending.pcNames, declined);
+    removeFlagged(lines, declined);
+    m_pending.pcHeaderList = lines.join(msg::lineSeparator);
+    const qsizetype count = m_pending.pcNames.size();
+    if (count == 0) {
+        setPasteEnabled(false);
+        return;
+    }
+    const QString announcement = msg::copyToPhoneRequest(m_pending.pcHeaderList);
+    if (m_run.uploadIndex >= 1 && m_run.uploadIndex < count) {
+        // An upload with files still to send is running: the phone hears of the list
+        // again and nothing else starts.
+        m_link.sendCommand(announcement);
+        finalStep();
+        return;
+    }
+    m_run.uploadIndex = 1;
+    if (!m_link.sendCommand(announcement)) {
+        // Nothing is running: the next paste starts afresh.
+        m_run.uploadIndex = 0;
+        finalStep();
+        return;
+    }
+    qint64 total = 0;
+    for (const QString &line : std::as_const(lines))
+        total += std::max<qint64>(0, lengthPart(line).toLongLong() - 12);
+    if (m_progress.isVisible())
+        m_progress.hide();
+    m_progress.setWindowModality(Qt::NonModal);
+    m_progress.startBytes(total);
+    m_progress.setProgressText(u"从"_s + m_pending.pcSourcePaths.first() + u"\r\n到:\r\n"_s + m_phonePane.folder()
+        + m_pending.pcNames.first());
+    m_progress.show();
+    m_uploadRun.sendUploadFile(1);
+    finalStep();
+}
+
+// --- Move -----------------------------------------------------------------------------
+
+void Paste::move()
+{
+    m_run.uploadIndex = 1;
+    m_link.sendCommand(msg::localMoveRequest(m_pending.phoneCutList.first(), m_phonePane.folder()));
+    setPasteEnabled(false);
+}

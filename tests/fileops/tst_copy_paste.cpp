@@ -1,0 +1,732 @@
+// Copy, cut and paste through the real window's actions against a raw peer that
+// records the exact bytes the phone receives on both channels.
+#include "AppWithPeer.h"
+#include "browse/PcPane.h"
+#include "browse/PhoneFolderModel.h"
+#include "browse/PhonePane.h"
+#include "fileops/CopyCut.h"
+#include "fileops/DownloadRun.h"
+#include "fileops/Paste.h"
+#include "fileops/UploadRun.h"
+#include "link/Frame.h"
+#include "link/GbkCodec.h"
+#include "link/Messages.h"
+#include "link/PhoneLink.h"
+#include "state/DownloadRunState.h"
+#include "ui/EditActions.h"
+#include "ui/MainWindow.h"
+#include "ui/PcPage.h"
+#include "ui/PhonePage.h"
+#include "ui/ProgressWindow.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileSystemModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QByteArray commandBytes(const QStringList &texts)
+{
+    QByteArray bytes;
+    for (const QString &text : texts)
+        bytes += frame::build(gbk::encodeLossy(text));
+    return bytes;
+}
+
+struct Paster final : AppWithPeer
+{
+    Paster() { showPcFolder(pc.path()); }
+
+    QString writePc(const QString &name, const QByteArray &content)
+    {
+        QFile file(pc.filePath(name));
+        file.open(QIODevice::WriteOnly);
+        file.write(content);
+        return file.fileName();
+    }
+
+    static QByteArray read(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+    }
+
+    void showPcFolder(const QString &path)
+    {
+        QTreeView *tree = window().pc().folderTree();
+        auto *model = qobject_cast<QFileSystemModel *>(tree->model());
+        tree->setCurrentIndex(model->index(path));
+    }
+
+    void showPage(int page) { window().tabBar()->setCurrentIndex(page); }
+
+    // Lists the PC folder again and selects the rows with these captions.
+    void selectPc(const QStringList &names)
+    {
+        showPage(MainWindow::pcPage);
+        QListView *list = window().pc().list();
+        list->selectionModel()->clearSelection();
+        for (int row = 0; row < list->model()->rowCount(); ++row) {
+            if (names.contains(list->model()->index(row, 0).data().toString()))
+                list->selectionModel()->select(list->model()->index(row, 0), QItemSelectionModel::Select);
+        }
+    }
+
+    // The phone lists folder with these folder and file rows (sizes in order).
+    void listPhone(
+        const QString &folder, const QStringList &folders, const QStringList &files, const QList<qint64> &sizes = {})
+    {
+        showPage(MainWindow::phonePage);
+        window().phone().pathBox()->setText(folder);
+        QStringList folderPaths;
+        for (const QString &name : folders)
+            folderPaths.append(folder + name);
+        QStringList filePaths;
+        QStringList sizeTexts;
+        QStringList times;
+        for (qsizetype i = 0; i < files.size(); ++i) {
+            filePaths.append(folder + files.at(i));
+            sizeTexts.append(QString::number(sizes.value(i, 1)));
+            times.append(u"2026-01-01"_s);
+        }
+        const QString text = folderPaths.join(u'|') + u"*目录与文件*"_s + filePaths.join(u"|文件|"_s)
+            + u"*目录与文件*"_s + sizeTexts.join(u';') + u"*目录与文件*"_s + times.join(u';') + u"*目录与文件*RAW"_s;
+        peer.sendCommandText(text);
+        (void)QTest::qWaitFor([&] { return app().phoneFolder().rowCount() == folders.size() + files.size(); }, 5000);
+    }
+
+    void selectPhone(const QStringList &names)
+    {
+        showPage(MainWindow::phonePage);
+        QListView *list = window().phone().list();
+        list->selectionModel()->clearSelection();
+        for (int row = 0; row < list->model()->rowCount(); ++row) {
+            if (names.contains(list->model()->index(row, 0).data().toString()))
+                list->selectionModel()->select(list->model()->index(row, 0), QItemSelectionModel::Select);
+        }
+    }
+
+    void copy() { window().actions().copy()->trigger(); }
+    void cut() { window().actions().cut()->trigger(); }
+    void paste() { window().actions().paste()->trigger(); }
+    ProgressWindow &progress() { return app().progressWindow(); }
+    PendingLists &pending() { return app().pending(); }
+
+    QTemporaryDir pc;
+};
+
+} // namespace
+
+class TestCopyPaste final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void pasteIsDisabledUntilACopy();
+    void uploadOfThreeFiles();
+    void uploadDeclined_data();
+    void uploadDeclined();
+    void uploadOverwriteAll();
+    void uploadAllDeclinedDisablesPaste();
+    void secondPasteDuringUploadOnlyAnnounces();
+    void uploadIntoTheFolderShownNow();
+    void failedAnnouncementReturnsToIdle();
+    void pcFolderIsRefusedAtCopy();
+    void fileOf2GiBIsRefusedAtPaste();
+    void downloadDeclined_data();
+    void downloadDeclined();
+    void cutWithFolderRows();
+    void cutWithOnlyFolderRowsKeepsPasteState();
+    void cutOnThePcTabDoesNothing();
+    void phoneCopyPastedOnPhoneTab();
+    void moveOfCutFilesIntoAnotherFolder();
+    void pasteWhileDisconnected();
+    void cancelMidFile();
+    void copyAfterACutIsACopy();
+    void missingSpace();
+    void downloadThatDoesNotFitAsksForNothing();
+    void progressWindowBytes();
+};
+
+// Fault: paste offered before anything was copied.
+void TestCopyPaste::pasteIsDisabledUntilACopy()
+{
+    Paster p;
+    QVERIFY(!p.window().actions().paste()->isEnabled());
+    p.writePc(u"a.txt"_s, "a");
+    p.app().pcPane().listCurrentFolder();
+    p.selectPc({});
+    p.copy();
+    QVERIFY(p.window().actions().paste()->isEnabled());
+    QVERIFY(p.pending().pcNames.isEmpty());
+}
+
+// Fault: lines not announced exactly, the first file not sent at once, the label or the
+// window modality wrong, a file sent twice, the end not listing the folder.
+void TestCopyPaste::uploadOfThreeFiles()
+{
+    Paster p;
+    QVERIFY(p.connect(true));
+    const QByteArray a = "alpha";
+    const QByteArray b(300 * 1024, 'b');
+    const QByteArray c = "gamma" + frame::endMarker.toByteArray();
+    p.writePc(u"a.txt"_s, a);
+    p.writePc(u"b.bin"_s, b);
+    p.writePc(u"图.jpg"_s, c);
+    p.app().pcPane().listCurrentFolder();
+    p.listPhone(u"/sdcard/Up/"_s, {}, {});
+    p.selectPc({ u"a.txt"_s, u"b.bin"_s, u"图.jpg"_s });
+    p.copy();
+    QCOMPARE(
+        p.pending().pcHeaderList, u"17|*|/sdcard/Up/a.txt\r\n307212|*|/sdcard/Up/b.bin\r\n25|*|/sdcard/Up/图.jpg"_s);
+
+    p.showPage(MainWindow::phonePage);
+    p.paste();
+    const QString announcement
+        = u"|复制到手机|17|*|/sdcard/Up/a.txt\r\n307212|*|/sdcard/Up/b.bin\r\n25|*|/sdcard/Up/图.jpg"_s;
+    QTRY_COMPARE(p.peer.commandReceived, commandBytes({ announcement }));
+    QTRY_COMPARE(p.peer.dataReceived, frame::build(a));
+    QVERIFY(p.progress().isVisible());
+    QCOMPARE(p.progress().windowModality(), Qt::NonModal);
+    QCOMPARE(p.progress().progressText(), u"从"_s + p.pc.filePath(u"a.txt"_s) + u"\r\n到:\r\n/sdcard/Up/a.txt"_s);
+    QCOMPARE(p.app().transferRun().uploadIndex, 1);
+
+    p.peer.sendCommandText(u"|请继续发送|"_s);
+    QTRY_COMPARE(p.peer.dataReceived.size(), frame::build(a).size() + frame::build(b).size());
+    QCOMPARE(p.progress().progressText(), u"从:"_s + p.pc.filePath(u"b.bin"_s) + u"\r\n到:\r\n/sdcard/Up/b.bin"_s);
+    p.peer.sendCommandText(u"|请继续发送|"_s);
+    const QByteArray all = frame::build(a) + frame::build(b) + frame::build(c);
+    QTRY_COMPARE(p.peer.dataReceived.size(), all.size());
+    QVERIFY(p.peer.dataReceived == all);
+    // The bar runs over the content bytes of the whole upload.
+    QCOMPARE(p.progress().bytesTotal(), a.size() + b.size() + c.size());
+    QCOMPARE(p.progress().bytesDone(), p.progress().bytesTotal());
+    QCOMPARE(p.progress().bar()->value(), p.progress().bar()->maximum());
+
+    p.peer.sendCommandText(u"|文件接收完毕|"_s);
+    QTRY_COMPARE(p.peer.commandReceived, commandBytes({ announcement, u"|展开目录|/sdcard/Up/"_s }));
+    QVERIFY(!p.progress().isVisible());
+    QCOMPARE(p.app().transferRun().uploadIndex, 0);
+    QVERIFY(p.pending().pcNames.isEmpty());
+    QVERIFY(p.pending().pcHeaderList.isEmpty());
+    QVERIFY(p.window().actions().paste()->isEnabled());
+    QVERIFY(p.t.prompter.shown.isEmpty());
+}
+
+void TestCopyPaste::uploadDeclined_data()
+{
+    QTest::addColumn<int>("declined");
+    QTest::newRow("first") << 0;
+    QTest::newRow("middle") << 1;
+    QTest::newRow("last") << 2;
+}
+
+// Fault: a declined entry announced or sent, or its neighbours lost with it.
+void TestCopyPaste::uploadDeclined()
+{
+    QFETCH(int, declined);
+    Paster p;
+    QVERIFY(p.connect(true));
+    const QStringList names = { u"a.txt"_s, u"b.txt"_s, u"c.txt"_s };
+    for (const QString &name : names)
+        p.writePc(name, name.toUtf8());
+    p.app().pcPane().listCurrentFolder();
+    // A folder row of the same name counts as well.
+    p.listPhone(u"/sdcard/"_s, { u"a.txt"_s }, { u"b.txt"_s, u"c.txt"_s, u"d.txt"_s });
+    p.selectPc(names);
+    p.copy();
+    p.showPage(MainWindow::phonePage);
+    for (int i = 0; i < 3; ++i) {
+        p.t.prompter.queueYesNo(i != declined);
+        if (i != declined)
+            p.t.prompter.queueYesNo(false); // not all
+    }
+    p.paste();
+    QStringList expectedShown;
+    QStringList lines;
+    for (int i = 0; i < 3; ++i) {
+        expectedShown.append(names.at(i) + u"已存在,是否覆盖?"_s);
+        if (i != declined) {
+            expectedShown.append(u"后面若出现已存在的文件全部覆盖吗?"_s);
+            lines.append(u"17|*|/sdcard/"_s + names.at(i));
+        }
+    }
+    QCOMPARE(p.t.prompter.shown, expectedShown);
+    QTRY_COMPARE(p.peer.commandReceived, commandBytes({ u"|复制到手机|"_s + lines.join(u"\r\n"_s) }));
+    const QString first = names.at(declined == 0 ? 1 : 0);
+    QTRY_COMPARE(p.peer.dataReceived, frame::build(first.toUtf8()));
+    QCOMPARE(p.pending().pcNames.size(), 2);
+    QVERIFY(!p.pending().pcNames.contains(names.at(declined)));
+    QCOMPARE(p.pending().pcSourcePaths.size(), 2);
+}
+
+// Fault: questions after "全部覆盖" Yes, or the flag kept into the next paste.
+void TestCopyPaste::uploadOverwriteAll()
+{
+    Paster p;
+    QVERIFY(p.connect(true));
+    const QStringList names = { u"a.txt"_s, u"b.txt"_s, u"c.txt"_s };
+    for (const QString &name : names)
+        p.writePc(name, "x");
+    p.app().pcPane().listCurrentFolder();
+    p.listPhone(u"/sdcard/"_s, {}, names);
+    p.selectPc(names);
+    p.copy();
+    p.showPage(MainWindow::phonePage);
+    p.t.prompter.queueYesNo(true);
+    p.t.prompter.queueYesNo(true);
+    p.paste();
+    QCOMPARE(p.t.prompter.shown, (QStringList { u"a.txt已存在,是否覆盖?"_s, u"后面若出现已存在的文件全部覆盖吗?"_s }));
+    QTRY_COMPARE(p.peer.commandReceived,
+        commandBytes({ u"|复制到手机|13|*|/sdcard/a.txt\r\n13|*|/sdcard/b.txt\r\n13|*|/sdcard/c.txt"_s }));
+    // The next paste (a re-announcement of the running upload) asks again.
+    p.t.prompter.shown.clear();
+    p.paste();
+    QCOMPARE(p.t.prompter.shown.size(), 3);
+}
+
+// Fault: a paste with everything declined sending anything or leaving paste enabled.
+void TestCopyPaste::uploadAllDeclinedDisablesPaste()
+{
+    Paster p;
+    QVERIFY(p.connect(true));
+    p.writePc(u"a.txt"_s, "x");
+    p.app().pcPane().listCurrentFolder();
+    p.listPhone(u"/sdcard/"_s, {}, { u"a.txt"_s });
+    p.selectPc({ u"a.txt"_s });
+    p.copy();
+    p.showPage(MainWindow::phonePage);
+    p.paste();
+    QCOMPARE(p.t.prompter.shown, QStringList { u"a.txt已存在,是否覆盖?"_s });
+    QTest::qWait(100);
+    QVERIFY(p.peer.commandReceived.isEmpty());
+    QVERIFY(p.peer.dataReceived.isEmpty());
+    QVERIFY(!p.window().actions().paste()->isEnabled());
+    QCOMPARE(p.app().transferRun().uploadIndex, 0);
+}
+
+// Fault: a second paste during an upload starting it over, sending data or a window.
+void TestCopyPaste::secondPasteDuringUploadOnlyAnnounces()
+{
+    Paster p;
+    QVERIFY(p.connect(true));
+    p.writePc(u"a.txt"_s, "aa");
+    p.writePc(u"b.txt"_s, "bb");
+    p.app().pcPane().listCurrentFolder();
+    p.listPhone(u"/sdcard/"_s, {}, {});
+    p.selectPc({ u"a.txt"_s, u"b.txt"_s });
+    p.copy();
+    p.showPage(MainWindow::phonePage);
+    p.paste();
+    const QString announcement = u"|复制到手机|14|*|/sdcard/a.txt\r\n14|*|/sdcard/b.txt"_s;
+    QTRY_COMPARE(p.peer.dataReceived, frame::build("aa"));
+    p.paste();
+    QTRY_COMPARE(p.peer.commandReceived, commandBytes({ announcement, announcement }));
+    QTest::qWait(100);
+    QCOMPARE(p.peer.dataReceived, frame::build("aa"));
+    QCOMPARE(p.app().transferRun().uploadIndex, 1);
+}
+
+// Fault: the lines keep the folder shown at copy time.
+void TestCopyPaste::uploadIntoTheFolderShownNow()
+{
+    Paster p;
+    QVERIFY(p.connect(true));
+    p.writePc(u"a.txt"_s, "a");
+    p.app().pcPane().listCurrentFolder();
+    p.listPhone(u"/sdcard/"_s, {}, {});
+    p.selectPc({ u"a.txt"_s });
+    p.copy();
+    QCOMPARE(p.pending().pcHeaderList, u"13|*|/sdcard/a.txt"_s);
+    p.listPhone(u"/sdcard/Music/"_s, {}, { u"x.mp3"_s });
+    p.paste();
+    QTRY_COMPARE(p.peer.commandReceived, commandBytes({ u"|复制到手机|13|*|/sdcard/Music/a.txt"_s }));
+    QCOMPARE(p.progress().progressText(), u"从"_s + p.pc.filePath(u"a.txt"_s) + u"\r\n到:\r\n/sdcard/Music/a.txt"_s);
+}
+
+// Fault: an announcement that never went out leaving uploadIndex at 1, so the next
+// paste only re-announces.
+void TestCopyPaste::failedAnnouncementReturnsToIdle()
+{
+    Paster p;
+    QVERIFY(p.connect(true));
+    // A name without a GBK form cannot be announced.
+    const QString name = u"😀.txt"_s;
+    p.writePc(name, "a");
+    p.writePc(u"b.txt"_s, "b");
+    p.app().pcPane().listCurrentFolder();
+    p.listPhone(u"/sdcard/"_s, {}, {});
+    p.selectPc({ name, u"b.txt"_s });
+    p.copy();
+    p.showPage(MainWindow::phonePage);
+    p.paste();
+    QTest::qWait(100);
+    QCOMPARE(p.app().transferRun().uploadIndex, 0);
+    QVERIFY(p.peer.dataReceived.isEmpty());
+    QVERIFY(!p.progress().isVisible());
+}
+
+// Fault: a PC folder announced as a file, or refused silently.
+void TestCopyPaste::pcFolderIsRefusedAtCopy()
+{
+    Paster p;
+    p.writePc(u"a.txt"_s, "a");
+    QVERIFY(QDir(p.pc.path()).mkdir(u"Sub"_s));
+    p.app().pcPane().listCurrentFolder();
+    p.selectPc({ u"a.txt"_s, u"Sub"_s });
+    p.copy();
+    QCOMPARE(p.pending().pcNames, QStringList { u"a.txt"_s });
+    QCOMPARE(p.t.prompter.shown.size(), 1);
+    QVERIFY(p.t.prompter.shown.first().contains(QDir::toNativeSeparators(p.pc.filePath(u"Sub"_s))));
+    QVERIFY(p.window().actions().paste()->isEnabled());
+}
+
+// Fault: a file whose frame length overflows the phone's 32 bits announced with a
+// wrapped length, or the whole paste refused for it.
+void TestCopyPaste::fileOf2GiBIsRefusedAtPaste()
+{
+    Paster p;
+    QVERIFY(p.connect(true));
+    {
+        QFile big(p.pc.filePath(u"big.bin"_s));
+        QVERIFY(big.open(QIODevice::WriteOnly));
+        QVERIFY(big.resize((qint64(1) << 31) - 12)); // sparse
+        QFile fits(p.pc.filePath(u"fits.bin"_s));
+        QVERIFY(fits.open(QIODevice::WriteOnly));
+        QVERIFY(fits.resize((qint64(1) << 31) - 13));
+    }
+    p.writePc(u"small.txt"_s, "s");
+    p.app().pcPane().listCurrentFolder();
+    p.listPhone(u"/sdcard/"_s, {}, {});
+    p.selectPc({ u"big.bin"_s, u"small.txt"_s });
+    p.copy();
+    p.showPage(MainWindow::phonePage);
+    p.paste();
+    QCOMPARE(p.t.prompter.shown.size(), 1);
+    QVERIFY(p.t.prompter.shown.first().contains(QDir::toNativeSeparators(p.pc.filePath(u"big.bin"_s))));
+    QTRY_COMPARE(p.peer.commandReceived, commandBytes({ u"|复制到手机|13|*|/sdcard/small.txt"_s }));
+    QTRY_COMPARE(p.peer.dataReceived, frame::build("s"));
+    QCOMPARE(p.pending().pcNames, QStringList { u"small.txt"_s });
+    // One byte less fits: it is announced with the largest length.
+    QCOMPARE(
+        msg::copyToPhoneLine((qint64(1) << 31) - 13, u"/sdcard/", u"fits.bin"), u"2147483647|*|/sdcard/fits.bin"_s);
+}
+
+void TestCopyPaste::downloadDeclined_data()
+{
+    QTest::addColumn<int>("declined");
+    QTest::newRow("first") << 0;
+    QTest::newRow("middle") << 1;
+    QTest::newRow("last") << 2;
+}
+
+// Fault: a declined entry requested or paired with a received file, the questions not
+// naming the PC path, files written under the wrong names.
+void TestCopyPaste::downloadDeclined()
+{
+    QFETCH(int, declined);
+    Paster p;
+    QVERIFY(p.connect(true));
+    const QStringList names = { u"a.txt"_s, u"照片.jpg"_s, u"c.bin"_s };
+    for (const QString &name : names)
+        p.writePc(name, "old");
+    p.listPhone(u"/sdcard/DCIM/"_s, { u"Sub"_s }, names, { 5, 5, 5 });
+    p.selectPhone(names);
+    p.copy();
+    QCOMPARE(p.pending().phoneClipText, u"/sdcard/DCIM/a.txt\r\n/sdcard/DCIM/照片.jpg\r\n/sdcard/DCIM/c.bin"_s);
+    QCOMPARE(p.pending().phoneClipSizes, (QList<qint64> { 5, 5, 5 }));
+    QVERIFY(p.pending().pcNames.isEmpty());
+
+    p.showPage(MainWindow::pcPage);
+    for (int i = 0; i < 3; ++i)
+        p.t.prompter.queueYesNo(i != declined);
+    p.paste();
+    QStringList questions;
+    QStringList kept;
+    for (int i = 0; i < 3; ++i) {
+        questions.append(QDir::toNativeSeparators(p.pc.filePath(names.at(i))) + u"已存在,是否覆盖?"_s);
+        if (i != declined)
+            kept.append(u"/sdcard/DCIM/"_s + names.at(i));
+    }
+    QCOMPARE(p.t.prompter.shown, questions);
+    QTRY_COMPARE(p.peer.commandReceived, commandBytes({ u"|复制到电脑|"_s + kept.join(u"\r\n"_s) }));
+    QCOMPARE(p.pending().phoneClipText, kept.join(u"\r\n"_s));
+    QVERIFY(p.progress().isVisible());
+    QCOMPARE(p.progress().windowModality(), Qt::WindowModal);
+
+    p.peer.sendDataBytes(frame::build("new-1"));
+    QTRY_COMPARE(p.peer.commandTexts().size(), 2);
+    QCOMPARE(p.peer.commandTexts().last(), u"|请继续发送|"_s);
+    p.peer.sendDataBytes(frame::build("new-2"));
+    QTRY_VERIFY(!p.progress().isVisible());
+    QCOMPARE(p.progress().bytesTotal(), 10);
+    QCOMPARE(p.progress().bytesDone(), 10);
+    int number = 0;
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(Paster::read(p.pc.filePath(names.at(i))),
+            i == declined ? QByteArray("old") : QByteArray("new-") + QByteArray::number(++number));
+    QVERIFY(p.pending().phoneClipText.isEmpty());
+    // No temporary file is left beside the targets.
+    QCOMPARE(QDir(p.pc.path()).entryList(QDir::Files | QDir::Hidden).size(), 3);
+}
+
+// Fault: folder rows cut, the cut not requested one file at a time, the file not
+// written whole, the lists not emptied at the end.
+void TestCopyPaste::cutWithFolderRows()
+{
+    Paster p;
+    QVERIFY(p.connect(true));
+    p.listPhone(u"/sdcard/"_s, { u"DCIM"_s }, { u"a.txt"_s, u"b.txt"_s }, { 3, 4 });
+    p.selectPhone({ u"DCIM"_s, u"a.txt"_s, u"b.txt"_s });
+    p.cut();
+    QCOMPARE(p.pending().phoneCutList, (QStringList { u"/sdcard/a.txt"_s, u"/sdcard/b.txt"_s }));
+    QCOMPARE(p.pending().phoneClipText, u"/sdcard/a.txt\r\n/sdcard/b.txt"_s);
+    QCOMPARE(p.pending().clipSourceTag, u"手机"_s);
+    QVERIFY(p.window().actions().paste()->isEnabled());
+
+    p.showPage(MainWindow::pcPage);
+    p.paste();
+    QTRY_COMPARE(p.peer.commandReceived, commandBytes({ u"|剪切到电脑|/sdcard/a.txt"_s }));
+    QVERIFY(!p.window().actions().paste()->isEnabled());
+    p.peer.sendDataBytes(frame::build("aaa"));
+    QTRY_COMPARE(
+        p.peer.commandReceived, commandBytes({ u"|剪切到电脑|/sdcard/a.txt"_s, u"|剪切到电脑|/sdcard/b.txt"_s }));
+    QCOMPARE(Paster::read(p.pc.filePath(u"a.txt"_s)), QByteArray("aaa"));
+    p.peer.sendDataBytes(frame::build("bbbb"));
+    QTRY_COMPARE(p.peer.commandReceived,
+        commandBytes({ u"|剪切到电脑|/sdcard/a.txt"_s, u"|剪切到电脑|/sdcard/b.txt"_s, u"|剪切完毕|"_s }));
+    QCOMPARE(Paster::read(p.pc.filePath(u"b.txt"_s)), QByteArray("bbbb"));
+    QTRY_VERIFY(!p.progress().isVisible());
+    QVERIFY(p.pending().phoneCutList.isEmpty());
+    QVERIFY(p.pending().clipSourceTag.isEmpty());
+    QVERIFY(p.pending().phoneClipText.isEmpty());
+}
+
+void TestCopyPaste::cutWithOnlyFolderRowsKeepsPasteState()
+{
+    Paster p;
+    QVERIFY(p.connect());
+    p.listPhone(u"/sdcard/"_s, { u"DCIM"_s }, { u"a.txt"_s });
+    p.selectPhone({ u"DCIM"_s });
+    p.cut();
+    QVERIFY(p.pending().phoneCutList.isEmpty());
+    QVERIFY(p.pending().phoneClipText.isEmpty());
+    QCOMPARE(p.pending().clipSourceTag, u"手机"_s);
+    QVERIFY(!p.window().actions().paste()->isEnabled());
+}
+
+void TestCopyPaste::cutOnThePcTabDoesNothing()
+{
+    Paster p;
+    p.writePc(u"a.txt"_s, "a");
+    p.app().pcPane().listCurrentFolder();
+    p.selectPc({ u"a.txt"_s });
+    p.cut();
+    QVERIFY(p.pending().pcNames.isEmpty());
+    QVERIFY(p.pending().clipSourceTag.isEmpty());
+    QVERIFY(!p.window().actions().paste()->isEnabled());
+}
+
+// Fault: a phone-side copy pasted on the phone tab moving or uploading anything.
+void TestCopyPaste::phoneCopyPastedOnPhoneTab()
+{
+    Paster p;
+    QVERIFY(p.connect(true));
+    p.listPhone(u"/sdcard/"_s, {}, { u"a.txt"_s });
+    p.selectPhone({ u"a.txt"_s });
+    p.copy();
+    const QByteArray before = p.peer.commandReceived;
+    p.window().actions().copy()->setEnabled(false);
+    p.paste();
+    QTest::qWait(100);
+    QCOMPARE(p.peer.commandReceived, before);
+    QVERIFY(p.peer.dataReceived.isEmpty());
+    QVERIFY(p.window().actions().copy()->isEnabled());
+    QCOMPARE(p.pending().phoneClipText, u"/sdcard/a.txt"_s);
+}
+
+// Fault: the move not asked entry by entry into the folder shown at paste.
+void TestCopyPaste::moveOfCutFilesIntoAnotherFolder()
+{
+    Paster p;
+    QVERIFY(p.connect());
+    p.listPhone(u"/sdcard/DCIM/"_s, {}, { u"x.jpg"_s, u"y.jpg"_s });
+    p.selectPhone({ u"x.jpg"_s, u"y.jpg"_s });
+    p.cut();
+    p.listPhone(u"/sdcard/Music/"_s, {}, {});
+    p.paste();
+    QTRY_COMPARE(p.peer.commandReceived, commandBytes({ u"|本机移动|/sdcard/DCIM/x.jpg|*|/sdcard/Music/x.jpg"_s }));
+    QVERIFY(!p.window().actions().paste()->isEnabled());
+    QCOMPARE(p.app().transferRun().uploadIndex, 1);
+    p.peer.sendCommandText(u"|本机移动成功|"_s);
+    p.peer.sendCommandText(u""_s); // keeps the replies in separate deliveries
+    QTRY_COMPARE(p.peer.commandTexts().size(), 2);
+    p.peer.sendCommandText(u"|本机移动成功|"_s);
+    QTRY_COMPARE(p.peer.commandReceived,
+        commandBytes({ u"|本机移动|/sdcard/DCIM/x.jpg|*|/sdcard/Music/x.jpg"_s,
+            u"|本机移动|/sdcard/DCIM/y.jpg|*|/sdcard/Music/y.jpg"_s, u"|展开目录|/sdcard/Music/"_s }));
+    QCOMPARE(p.app().transferRun().uploadIndex, 0);
+}
+
+// Fault: a paste without a phone changing any state or saying more than the one text.
+void TestCopyPaste::pasteWhileDisconnected()
+{
+    Paster p;
+    p.writePc(u"a.txt"_s, "a");
+    p.app().pcPane().listCurrentFolder();
+    p.selectPc({ u"a.txt"_s });
+    p.copy();
+    p.showPage(MainWindow::phonePage);
+    p.paste();
+    QCOMPARE(p.t.prompter.shown, QStringList { u"您未连接手机,请点击下面的连接按钮进行连接!"_s });
+    QCOMPARE(p.pending().pcNames, QStringList { u"a.txt"_s });
+    QCOMPARE(p.app().transferRun().uploadIndex, 0);
+    QVERIFY(!p.progress().isVisible());
+
+    // A pending cut as well.
+    p.pending().pcNames.clear();
+    p.pending().phoneCutList = { u"/sdcard/a.txt"_s };
+    p.pending().clipSourceTag = u"手机"_s;
+    p.paste();
+    QCOMPARE(p.t.prompter.shown.size(), 2);
+    QCOMPARE(p.t.prompter.shown.last(), u"您未连接手机,请点击下面的连接按钮进行连接!"_s);
+    QCOMPARE(p.app().transferRun().uploadIndex, 0);
+}
+
+// Fault: "取消" not stopping the copy after the file in transit, a partial file left
+// under the target name, the PC list not listed again.
+void TestCopyPaste::cancelMidFile()
+{
+    Paster p;
+    QVERIFY(p.connect(true));
+    p.writePc(u"b.bin"_s, "old");
+    p.listPhone(u"/sdcard/"_s, {}, { u"a.bin"_s, u"b.bin"_s }, { 100000, 3 });
+    p.selectPhone({ u"a.bin"_s, u"b.bin"_s });
+    p.copy();
+    p.showPage(MainWindow::pcPage);
+    p.t.prompter.queueYesNo(true);
+    p.paste();
+    QTRY_COMPARE(p.peer.commandTexts().size(), 1);
+    const QByteArray whole = frame::build(QByteArray(100000, 'a'));
+    p.peer.sendDataBytes(whole.first(50000));
+    QTRY_VERIFY(p.progress().bytesDone() >= 40000);
+    p.progress().cancelButton()->click();
+    QVERIFY(!p.progress().isVisible());
+    // The list shows the folder as it is: no a.bin.
+    QListView *list = p.window().pc().list();
+    QTRY_COMPARE(list->model()->rowCount(), 1);
+    p.peer.sendDataBytes(whole.sliced(50000));
+    QTest::qWait(2 * DownloadRun::continueDelayMs + 100);
+    QCOMPARE(p.peer.commandTexts().size(), 1);
+    QVERIFY(!QFile::exists(p.pc.filePath(u"a.bin"_s)));
+    QCOMPARE(Paster::read(p.pc.filePath(u"b.bin"_s)), QByteArray("old"));
+    QCOMPARE(QDir(p.pc.path()).entryList(QDir::Files | QDir::Hidden), QStringList { u"b.bin"_s });
+}
+
+// Fault: a PC copy after a cut leaving the cut in force (the phone would delete the
+// files), a copy made twice doubling the list, an empty file announced without frame.
+void TestCopyPaste::copyAfterACutIsACopy()
+{
+    Paster p;
+    QVERIFY(p.connect(true));
+    p.listPhone(u"/sdcard/"_s, {}, { u"a.txt"_s }, { 2 });
+    p.selectPhone({ u"a.txt"_s });
+    p.cut();
+    p.writePc(u"empty.txt"_s, {});
+    p.app().pcPane().listCurrentFolder();
+    p.selectPc({ u"empty.txt"_s });
+    p.copy();
+    p.copy();
+    QCOMPARE(p.pending().pcNames, QStringList { u"empty.txt"_s });
+    QCOMPARE(p.pending().pcHeaderList, u"12|*|/sdcard/empty.txt"_s);
+    QVERIFY(p.pending().clipSourceTag.isEmpty());
+    QVERIFY(p.pending().phoneCutList.isEmpty());
+    QCOMPARE(p.pending().phoneClipText, u"/sdcard/a.txt"_s);
+
+    QDir(p.pc.path()).mkdir(u"in"_s);
+    p.showPcFolder(p.pc.filePath(u"in"_s));
+    p.paste();
+    QTRY_COMPARE(p.peer.commandReceived, commandBytes({ u"|复制到电脑|/sdcard/a.txt"_s }));
+    p.peer.sendDataBytes(frame::build("aa"));
+    QTRY_VERIFY(!p.progress().isVisible());
+    QCOMPARE(Paster::read(p.pc.filePath(u"in/a.txt"_s)), QByteArray("aa"));
+    QCOMPARE(p.peer.commandReceived, commandBytes({ u"|复制到电脑|/sdcard/a.txt"_s }));
+}
+
+// Fault: a download that cannot fit started anyway, or unknown sizes counted.
+void TestCopyPaste::missingSpace()
+{
+    QCOMPARE(Paste::missingSpace({ 10, 20, -1 }, 30), 0);
+    QCOMPARE(Paste::missingSpace({ 10, 20, -1 }, 25), 5);
+    QCOMPARE(Paste::missingSpace({}, 0), 0);
+    QVERIFY(Paste::noSpaceText(u"/tmp/x"_s, 5 * 1024 * 1024).contains(u"5.0 MiB"_s));
+}
+
+// Fault: a download requested into a folder whose disk cannot hold it, or refused
+// without saying how much is missing.
+void TestCopyPaste::downloadThatDoesNotFitAsksForNothing()
+{
+    Paster p;
+    QVERIFY(p.connect(true));
+    p.listPhone(u"/sdcard/"_s, { u"DCIM"_s }, { u"a.bin"_s, u"b.bin"_s }, { 3 * 1024 * 1024, 1024 * 1024 });
+    p.selectPhone({ u"DCIM"_s, u"a.bin"_s, u"b.bin"_s });
+    p.copy();
+    QString asked;
+    p.app().paste().setSpaceQuery([&asked](const QString &folder) {
+        asked = folder;
+        return qint64(1024 * 1024);
+    });
+    p.showPage(MainWindow::pcPage);
+    p.paste();
+    QCOMPARE(asked, p.app().pcPane().currentFolder());
+    QCOMPARE(p.t.prompter.shown, QStringList { Paste::noSpaceText(asked, 3 * 1024 * 1024) });
+    QVERIFY(p.t.prompter.shown.first().contains(u"3.0 MiB"_s));
+    QTest::qWait(100);
+    QVERIFY(p.peer.commandReceived.isEmpty());
+    QVERIFY(!p.progress().isVisible());
+    QVERIFY(p.app().downloadRunState().localTargets.isEmpty());
+    // With room enough the same paste goes ahead.
+    p.app().paste().setSpaceQuery([](const QString &) { return qint64(4 * 1024 * 1024); });
+    p.paste();
+    QTRY_COMPARE(
+        p.peer.commandReceived, commandBytes({ u"|复制到电脑|/sdcard/DCIM\r\n/sdcard/a.bin\r\n/sdcard/b.bin"_s }));
+    p.progress().close();
+}
+
+// Fault: the bar not reaching the end of an upload, updated for every chunk.
+void TestCopyPaste::progressWindowBytes()
+{
+    ProgressWindow window;
+    window.startBytes(10 * 1024 * 1024);
+    QCOMPARE(window.bar()->value(), 0);
+    window.addBytes(1024 * 1024);
+    const int first = window.bar()->value();
+    window.addBytes(1024 * 1024); // within the interval: not shown yet
+    QCOMPARE(window.bar()->value(), first);
+    QTest::qWait(ProgressWindow::updateIntervalMs + 20);
+    window.addBytes(1024);
+    QVERIFY(window.bar()->value() > first);
+    window.addBytes(8 * 1024 * 1024);
+    QCOMPARE(window.bar()->value(), window.bar()->maximum());
+    QVERIFY(window.rateLabel()->text().contains(u"/ 10 MiB"_s));
+    QSignalSpy finished(&window, &QDialog::finished);
+    window.show();
+    window.cancelButton()->click();
+    QVERIFY(!window.isVisible());
+    QCOMPARE(finished.size(), 1);
+}
+
+QTEST_MAIN(TestCopyPaste)
+#include "tst_copy_paste.moc"
