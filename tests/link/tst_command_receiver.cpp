@@ -88,7 +88,8 @@ void TestCommandReceiver::frameInPiecesIsHandledOnceWhole()
 }
 
 // Fault: frames that arrive in one delivery taken as one message, so only the first
-// token counts; a message that is not GBK stopping the ones after it.
+// token counts; a message that is not GBK stopping the ones after it, or thrown away
+// instead of shown with replacement characters.
 void TestCommandReceiver::framesTogetherAreEachHandled()
 {
     Receiver r;
@@ -96,7 +97,10 @@ void TestCommandReceiver::framesTogetherAreEachHandled()
     const QByteArray notGbk = frame::build(QByteArray("\xFF\xFE|\x81", 4));
     r.peer.sendCommandBytes(
         framed(u"|删除文件成功|"_s) + framed(u"|收发文本|你好"_s) + notGbk + framed(u"/sdcard/DCIM"_s));
-    QTRY_COMPARE(r.actions, (QStringList { u"refresh"_s, u"text:你好"_s, u"listing:/sdcard/DCIM"_s }));
+    QTRY_COMPARE(r.actions.size(), 4);
+    QCOMPARE(r.actions.mid(0, 2), (QStringList { u"refresh"_s, u"text:你好"_s }));
+    QVERIFY(r.actions.at(2).startsWith(u"listing:"_s) && r.actions.at(2).contains(QChar::ReplacementCharacter));
+    QCOMPARE(r.actions.at(3), u"listing:/sdcard/DCIM"_s);
 }
 
 void TestCommandReceiver::tokenOrder_data()
@@ -139,7 +143,10 @@ void TestCommandReceiver::backToBackInSmallDeliveries()
     // Five-byte pieces never end at a frame boundary here.
     for (qsizetype at = 0; at < stream.size(); at += 5)
         r.sendAndWait(r.peer, stream.mid(at, 5));
-    QTRY_COMPARE(r.actions, (QStringList { u"refresh"_s, u"text:你好"_s, u"listing:/sdcard/DCIM"_s }));
+    QTRY_COMPARE(r.actions.size(), 4);
+    QCOMPARE(r.actions.mid(0, 2), (QStringList { u"refresh"_s, u"text:你好"_s }));
+    QVERIFY(r.actions.at(2).startsWith(u"listing:"_s) && r.actions.at(2).contains(QChar::ReplacementCharacter));
+    QCOMPARE(r.actions.at(3), u"listing:/sdcard/DCIM"_s);
 }
 
 // Fault: one buffer for every client, so a stranger's unfinished bytes become the start
