@@ -1,5 +1,6 @@
 #include "Application.h"
 
+#include "browse/FileDetails.h"
 #include "browse/PcPane.h"
 #include "browse/PhoneFolderModel.h"
 #include "browse/PhonePane.h"
@@ -24,6 +25,8 @@
 #include "ui/WidgetPrompter.h"
 
 #include <QAction>
+#include <QListWidget>
+#include <QTabBar>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
@@ -36,12 +39,13 @@ Application::Application(const NetworkConfig &network, const QString &settingsFi
     , m_icons(std::make_unique<FileTypeIcons>())
     , m_link(new PhoneLink(network, this))
     , m_connection(new ConnectionManager(m_connectionState, *m_link, *m_prompter, this))
-    , m_pcPane(new PcPane(m_window->pc(), *m_icons, this))
+    , m_pcPane(new PcPane(m_window->pc(), *m_icons, m_window->actions(), this))
     , m_progress(new ProgressWindow(m_window.get()))
     , m_phoneFolder(new PhoneFolderModel(*m_icons, this))
     , m_phonePane(new PhonePane(m_phoneFolderState, *m_phoneFolder, m_window->phone(), m_window->actions(), *m_link,
           *m_connection, m_pending, this))
     , m_thumbnails(new Thumbnails(*m_phoneFolder, *m_link, this))
+    , m_fileDetails(new FileDetails(*m_phoneFolder, m_window->phone(), m_window->tabBar()->parentWidget(), this))
     , m_ownerNames(new OwnerNames(m_settings, m_window->topBar(), this))
     , m_downloadRun(new DownloadRun(m_downloadRunState, m_pending, *m_link, *m_prompter, *m_progress, this))
     , m_uploadRun(new UploadRun(m_transferRun, m_pending, *m_link, *m_phonePane, *m_progress, *m_prompter, this))
@@ -77,6 +81,10 @@ void Application::wire()
 
     connect(m_connection, &ConnectionManager::connectedChanged, &window, &MainWindow::showConnectionState);
     connect(m_connection, &ConnectionManager::phoneReturned, m_phonePane, &PhonePane::refresh);
+    connect(m_connection, &ConnectionManager::connectedChanged, m_phonePane, [this](bool connected) {
+        if (connected)
+            m_phonePane->openStartFolder();
+    });
     connect(m_connection, &ConnectionManager::phoneLeft, m_ownerNames, &OwnerNames::showDisconnected);
     connect(m_connection, &ConnectionManager::phoneLeft, m_uploadRun, &UploadRun::forget);
     connect(m_connection, &ConnectionManager::phoneLeft, m_thumbnails, &Thumbnails::forgetRun);
@@ -93,8 +101,14 @@ void Application::wire()
     connect(actions.selectAll(), &QAction::triggered, this, [this] {
         if (m_window->currentPage() == MainWindow::phonePage)
             m_phonePane->selectFileRows();
+        else
+            m_pcPane->selectAll();
     });
 
+    connect(&window, &MainWindow::pageChanged, this, [this] {
+        m_window->phone().favouritesList()->hide();
+        m_fileDetails->closePreview();
+    });
     connect(&window.phone(), &PhonePage::textPictureClicked, m_textExchange, &TextExchange::open);
     connect(&window, &MainWindow::closing, this, &Application::shutdown);
     const TopBar &bar = window.topBar();

@@ -16,6 +16,7 @@ class CommandReceiver;
 class ConnectionManager;
 class DataRouter;
 class DownloadRun;
+class FileDetails;
 class FileTypeIcons;
 class MainWindow;
 class MoveRun;
@@ -51,6 +52,9 @@ public:
     ProgressWindow &progressWindow() { return *m_progress; }
     PhoneFolderModel &phoneFolder() { return *m_phoneFolder; }
     PhonePane &phonePane() { return *m_phonePane; }
+    PcPane &pcPane() { return *m_pcPane; }
+    FileDetails &fileDetails() { return *m_fileDetails; }
+    FileTypeIcons &icons() { return *m_icons; }
     Thumbnails &thumbnails() { return *m_thumbnails; }
     DownloadRun &downloadRun() { return *m_downloadRun; }
     UploadRun &uploadRun() { return *m_uploadRun; }
@@ -85,6 +89,7 @@ private:
     PhoneFolderModel *m_phoneFolder;
     PhonePane *m_phonePane;
     Thumbnails *m_thumbnails;
+    FileDetails *m_fileDetails;
     OwnerNames *m_ownerNames;
     DownloadRun *m_downloadRun;
     UploadRun *m_uploadRun;

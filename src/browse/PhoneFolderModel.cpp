@@ -43,6 +43,7 @@ PhoneFolderContent phoneFolderContent(
         firstFile = false;
         content.rows.append({ msg::phoneName(path), false, sizeOf(sizes.value(k)), times.value(k), {} });
     }
+    content.timesCoverFiles = times.size() >= content.rows.size() - content.folderCount;
     return content;
 }
 
@@ -80,6 +81,7 @@ void PhoneFolderModel::replace(PhoneFolderContent content)
     beginResetModel();
     m_rows = std::move(content.rows);
     m_folderCount = content.folderCount;
+    m_timesCoverFiles = content.timesCoverFiles;
     endResetModel();
 }
 
