@@ -49,11 +49,11 @@ xdotool mousemove 120 117 click --repeat 2 --delay 80 1
 sleep 1
 xdotool mousemove 300 400 click 3
 sleep 0.5
-xdotool key Down Down Down Down Down Down Return
+xdotool key Down Down Return
 sleep 2
-xdotool mousemove 120 152
+xdotool mousemove 110 170
 sleep 0.2
-xdotool mousemove 122 153
+xdotool mousemove 112 171
 sleep 1
 import -window root -crop 830x600+40+30 docs/phone-preview.png
 echo "wrote docs/pc-page.png and docs/phone-preview.png"

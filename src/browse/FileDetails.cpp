@@ -5,6 +5,7 @@
 #include "link/Messages.h"
 #include "ui/PhonePage.h"
 
+#include <QHelpEvent>
 #include <QListView>
 #include <QMouseEvent>
 #include <QToolTip>
@@ -76,13 +77,14 @@ void FileDetails::hover(int row, QPoint pointer)
         return;
     }
     const PhoneRow &entry = m_folder.row(row);
+    if (row + 1 != m_lastHoverItem) {
+        const bool hasPicture = !entry.picture.isEmpty() && entry.picture != msg::noThumbnail;
+        if (!hasPicture || !m_preview->showPicture(entry.picture, pointer))
+            closePreview();
+        m_lastHoverItem = row + 1;
+    }
+    // The tip goes last: a window shown after it would take it away again.
     showTip(detailsText(entry, m_folder.timesCoverFiles()), pointer);
-    if (row + 1 == m_lastHoverItem)
-        return;
-    const bool hasPicture = !entry.picture.isEmpty() && entry.picture != msg::noThumbnail;
-    if (!hasPicture || !m_preview->showPicture(entry.picture, pointer))
-        closePreview();
-    m_lastHoverItem = row + 1;
 }
 
 void FileDetails::closePreview()
@@ -92,19 +94,13 @@ void FileDetails::closePreview()
     m_lastHoverItem = 0;
 }
 
-QString FileDetails::tipText() const
-{
-    return m_page.list()->viewport()->toolTip();
-}
-
 void FileDetails::showTip(const QString &text, QPoint pointer)
 {
-    QWidget *viewport = m_page.list()->viewport();
-    viewport->setToolTip(text);
+    m_tipText = text;
     if (text.isEmpty())
         QToolTip::hideText();
     else
-        QToolTip::showText(pointer, text, viewport);
+        QToolTip::showText(pointer, text, m_page.list()->viewport());
 }
 
 bool FileDetails::eventFilter(QObject *watched, QEvent *event)
@@ -112,6 +108,11 @@ bool FileDetails::eventFilter(QObject *watched, QEvent *event)
     const QEvent::Type type = event->type();
     if (watched == m_tabControl && type == QEvent::MouseMove) {
         closePreview();
+    } else if (watched == m_page.list()->viewport() && type == QEvent::ToolTip) {
+        // The list would ask its rows for a tip, find none and hide ours.
+        if (!m_tipText.isEmpty())
+            QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), m_tipText, m_page.list()->viewport());
+        return true;
     } else if (watched == m_page.list()->viewport() && (type == QEvent::MouseMove || type == QEvent::Leave)) {
         const auto *mouse = type == QEvent::MouseMove ? static_cast<QMouseEvent *>(event) : nullptr;
         const int row = mouse ? m_page.list()->indexAt(mouse->position().toPoint()).row() : -1;

@@ -31,7 +31,7 @@ public:
 
     // The file row whose details were shown last, as its row plus 1; 0 for none.
     int lastHoverItem() const { return m_lastHoverItem; }
-    QString tipText() const;
+    QString tipText() const { return m_tipText; }
     PicturePreview *preview() const { return m_preview; }
 
 protected:
@@ -46,4 +46,5 @@ private:
     PicturePreview *m_preview;
     int m_lastHoverItem = 0;
     int m_rowUnderPointer = -1;
+    QString m_tipText;
 };
