@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QBuffer>
 #include <QDir>
+#include <QHelpEvent>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,6 +28,7 @@
 #include <QTabBar>
 #include <QTest>
 #include <QToolButton>
+#include <QToolTip>
 
 using namespace Qt::StringLiterals;
 
@@ -141,9 +143,16 @@ void TestFileDetails::tipOverRows()
     QFETCH(QString, tip);
     Details d;
     d.hoverRow(4);
-    d.hoverRow(row);
+    const QPoint pointer = d.hoverRow(row);
     QCOMPARE(d.details().tipText(), tip);
     QCOMPARE(d.details().lastHoverItem() != 0, row >= 2);
+
+    // The list's own tip request, when the pointer has rested a while, keeps the tip.
+    QHelpEvent rested(QEvent::ToolTip, d.list()->viewport()->mapFromGlobal(pointer), pointer);
+    QApplication::sendEvent(d.list()->viewport(), &rested);
+    // Past the time a hidden tip takes to fade.
+    QTest::qWait(500);
+    QCOMPARE(QToolTip::text(), tip);
 }
 
 // Fault: a time shown for some files when the listing lacked times for others.
