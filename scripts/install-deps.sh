@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
   libcurl4-openssl-dev libqrencode-dev
   zbar-tools xvfb xdotool imagemagick fonts-wqy-microhei
+  adwaita-icon-theme hicolor-icon-theme shared-mime-info
   python3 tinyproxy
 )
 

@@ -1,5 +1,6 @@
 #include "Application.h"
 
+#include "browse/FileDetails.h"
 #include "browse/PcPane.h"
 #include "browse/PhoneFolderModel.h"
 #include "browse/PhonePane.h"
@@ -33,6 +34,8 @@
 #include <QAction>
 #include <QItemSelectionModel>
 #include <QListView>
+#include <QListWidget>
+#include <QTabBar>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
@@ -45,12 +48,13 @@ Application::Application(const NetworkConfig &network, const QString &settingsFi
     , m_icons(std::make_unique<FileTypeIcons>())
     , m_link(new PhoneLink(network, this))
     , m_connection(new ConnectionManager(m_connectionState, *m_link, *m_prompter, this))
-    , m_pcPane(new PcPane(m_window->pc(), *m_icons, this))
+    , m_pcPane(new PcPane(m_window->pc(), *m_icons, m_window->actions(), this))
     , m_progress(new ProgressWindow(m_window.get()))
     , m_phoneFolder(new PhoneFolderModel(*m_icons, this))
     , m_phonePane(new PhonePane(m_phoneFolderState, *m_phoneFolder, m_window->phone(), m_window->actions(), *m_link,
           *m_connection, m_pending, *m_prompter, this))
     , m_thumbnails(new Thumbnails(*m_phoneFolder, *m_link, this))
+    , m_fileDetails(new FileDetails(*m_phoneFolder, m_window->phone(), m_window->tabBar()->parentWidget(), this))
     , m_ownerNames(new OwnerNames(m_phoneFolderState, m_settings, m_window->topBar(), *m_prompter, this))
     , m_favourites(new FavouriteFolders(m_favouritesState, m_phoneFolderState, m_settings, m_window->phone(),
           m_window->actions(), *m_phonePane, *m_connection, *m_prompter, this))
@@ -92,6 +96,10 @@ void Application::wire()
 
     connect(m_connection, &ConnectionManager::connectedChanged, &window, &MainWindow::showConnectionState);
     connect(m_connection, &ConnectionManager::phoneReturned, m_phonePane, &PhonePane::refresh);
+    connect(m_connection, &ConnectionManager::connectedChanged, m_phonePane, [this](bool connected) {
+        if (connected)
+            m_phonePane->openStartFolder();
+    });
     connect(m_connection, &ConnectionManager::phoneLeft, m_ownerNames, &OwnerNames::showDisconnected);
     connect(m_connection, &ConnectionManager::phoneLeft, m_uploadRun, &UploadRun::forget);
     connect(m_connection, &ConnectionManager::phoneLeft, m_thumbnails, &Thumbnails::forgetRun);
@@ -118,6 +126,8 @@ void Application::wire()
     connect(actions.selectAll(), &QAction::triggered, this, [this] {
         if (m_window->currentPage() == MainWindow::phonePage)
             m_phonePane->selectFileRows();
+        else
+            m_pcPane->selectAll();
     });
 
     // Delete, new folder and rename on either page, and files dropped on the window.
@@ -129,6 +139,10 @@ void Application::wire()
     new DropUpload(window, *m_connection, *m_phonePane, *m_phoneFolder, m_pending, m_transferRun, *m_link, *m_uploadRun,
         *m_progress, *m_prompter, this);
 
+    connect(&window, &MainWindow::pageChanged, this, [this] {
+        m_window->phone().favouritesList()->hide();
+        m_fileDetails->closePreview();
+    });
     connect(&window.phone(), &PhonePage::textPictureClicked, m_textExchange, &TextExchange::open);
     connect(&window, &MainWindow::closing, this, &Application::shutdown);
     const TopBar &bar = window.topBar();

@@ -19,6 +19,7 @@ class ConnectionManager;
 class DataRouter;
 class DownloadRun;
 class FavouriteFolders;
+class FileDetails;
 class FileTypeIcons;
 class MainWindow;
 class MoveRun;
@@ -56,6 +57,8 @@ public:
     PhoneFolderModel &phoneFolder() { return *m_phoneFolder; }
     PhonePane &phonePane() { return *m_phonePane; }
     PcPane &pcPane() { return *m_pcPane; }
+    FileDetails &fileDetails() { return *m_fileDetails; }
+    FileTypeIcons &icons() { return *m_icons; }
     Thumbnails &thumbnails() { return *m_thumbnails; }
     DownloadRun &downloadRun() { return *m_downloadRun; }
     UploadRun &uploadRun() { return *m_uploadRun; }
@@ -94,6 +97,7 @@ private:
     PhoneFolderModel *m_phoneFolder;
     PhonePane *m_phonePane;
     Thumbnails *m_thumbnails;
+    FileDetails *m_fileDetails;
     OwnerNames *m_ownerNames;
     FavouriteFolders *m_favourites;
     DownloadRun *m_downloadRun;

@@ -50,6 +50,7 @@ PhoneFolderContent phoneFolderContent(
         firstFile = false;
         content.rows.append({ msg::phoneName(path), false, sizeOf(sizes.value(k)), times.value(k), {} });
     }
+    content.timesCoverFiles = times.size() >= content.rows.size() - content.folderCount;
     return content;
 }
 
@@ -104,6 +105,7 @@ void PhoneFolderModel::replace(PhoneFolderContent content)
     m_rows = std::move(content.rows);
     m_folderCount = content.folderCount;
     m_editableRow = -1;
+    m_timesCoverFiles = content.timesCoverFiles;
     endResetModel();
 }
 

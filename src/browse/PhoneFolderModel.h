@@ -40,6 +40,8 @@ struct PhoneFolderContent
     // The folder the listing is of: the parent of its last folder entry, or of its
     // first file entry when there is one; none for an empty listing.
     std::optional<QString> listedFolder;
+    // Every file row has its time: a listing with fewer times shows none at all.
+    bool timesCoverFiles = false;
 };
 
 // Pure: the rows of a listing. sizes and times are the listing's own value sections,
@@ -75,6 +77,7 @@ public:
     int folderCount() const { return m_folderCount; }
     int fileCount() const { return int(m_rows.size()) - m_folderCount; }
     bool isFolderRow(int row) const { return row < m_folderCount; }
+    bool timesCoverFiles() const { return m_timesCoverFiles; }
     // File number k (from 0) is row folderCount() + k.
     void setPicture(int fileNumber, QByteArray picture);
     void clearPictures();
@@ -87,4 +90,5 @@ private:
     QList<PhoneRow> m_rows;
     int m_folderCount = 0;
     int m_editableRow = -1;
+    bool m_timesCoverFiles = false;
 };

@@ -1,5 +1,6 @@
 #include "PhonePane.h"
 
+#include "ListKeys.h"
 #include "PhoneFolderModel.h"
 #include "link/ConnectionManager.h"
 #include "link/Messages.h"
@@ -52,6 +53,10 @@ PhonePane::PhonePane(PhoneFolderState &state, PhoneFolderModel &model, PhonePage
             normalisePathBox();
     });
     connect(box, &QLineEdit::editingFinished, this, &PhonePane::normalisePathBox);
+    connect(box, &QLineEdit::returnPressed, this, &PhonePane::openTypedFolder);
+    listkeys::bindOpenAndUp(
+        list, this, [this] { openRow(); }, [this] { goUp(); });
+    listkeys::bindPathBoxFocus(&m_page, box);
 }
 
 QString PhonePane::folder() const
@@ -92,6 +97,25 @@ void PhonePane::openRow()
     if (box->text() != target)
         box->setText(target);
     m_state.lastRequestedPhonePath = box->text();
+}
+
+void PhonePane::openTypedFolder()
+{
+    normalisePathBox();
+    if (!m_connection.guard())
+        return;
+    const QString typed = folder();
+    requestFolder(typed);
+    m_state.lastRequestedPhonePath = typed;
+}
+
+void PhonePane::openStartFolder()
+{
+    if (!folder().isEmpty())
+        return;
+    m_page.pathBox()->setText(startFolder.toString());
+    requestFolder(folder());
+    m_state.lastRequestedPhonePath = folder();
 }
 
 QString PhonePane::parentFolder(const QString &phoneFolder)

@@ -1,5 +1,6 @@
 // The main window as the user first sees it, the connection state it shows, and the
 // start-up and shutdown sequences against a raw peer on loopback.
+#include "AppWithPeer.h"
 #include "RawPeer.h"
 #include "TestApp.h"
 #include "TestPorts.h"
@@ -129,6 +130,7 @@ void TestMainWindow::shutdownSaysGoodbyeBeforeDropping()
     t.app->pending().phoneClipText = u"/sdcard/a.jpg\r\n/sdcard/b.jpg"_s;
     RawPeer peer(t.portBase);
     QVERIFY(peer.connectCommand());
+    QVERIFY(dropStartFolderRequest(peer));
     QVERIFY(peer.connectData());
     QTRY_VERIFY(!t.app->link().phoneDataAddress().isEmpty());
 
@@ -197,6 +199,7 @@ void TestMainWindow::newestCommandClientWins()
     RawPeer newer(t.portBase);
     QVERIFY(older.connectCommand());
     QTRY_VERIFY(!t.app->link().phoneAddress().isEmpty());
+    QVERIFY(dropStartFolderRequest(older));
     const QString olderAddress = t.app->link().phoneAddress();
     QVERIFY(newer.connectCommand());
     QTRY_VERIFY(t.app->link().phoneAddress() != olderAddress);
@@ -403,7 +406,7 @@ void TestMainWindow::terminatedProgramSaysGoodbye()
     program.terminate();
     QVERIFY(program.waitForFinished(10000));
     QCOMPARE(program.exitCode(), 0);
-    QTRY_COMPARE(peer.commandTexts(), QStringList { u"|断开连接|"_s });
+    QTRY_COMPARE(peer.commandTexts(), (QStringList { u"|展开目录|/sdcard/"_s, u"|断开连接|"_s }));
     QTRY_COMPARE(peer.command->state(), QAbstractSocket::UnconnectedState);
     QTRY_COMPARE(peer.data->state(), QAbstractSocket::UnconnectedState);
 }

@@ -109,6 +109,9 @@ private Q_SLOTS:
     void editStatesFollowSelection();
     void contextMenuStates();
     void captionsAreEditedOnlyByRename();
+    void startFolderOnConnection();
+    void keys_data();
+    void keys();
     void browseThePhonePeer();
 };
 
@@ -322,10 +325,11 @@ void TestPhoneNavigation::pathBoxNormalised()
 
     QTest::keyClicks(box, u"/sd"_s);
     QCOMPARE(box->text(), u"/sd"_s);
+    // Typing alone requests nothing; Enter ends the typing and lists that folder.
+    QCOMPARE(n.requests(), QStringList());
     QTest::keyClick(box, Qt::Key_Return);
     QCOMPARE(box->text(), u"/sd/"_s);
-    // Typing alone requests nothing.
-    QCOMPARE(n.requests(), QStringList());
+    QCOMPARE(n.requests(), QStringList { u"|展开目录|/sd/"_s });
 }
 
 // Fault: copy, cut and delete (and their toolbar buttons) enabled with nothing to act
@@ -387,6 +391,100 @@ void TestPhoneNavigation::contextMenuStates()
         QVERIFY(w.topBar().pasteButton()->isEnabled());
         w.actions().editMenu()->hide();
     }
+}
+
+// Fault: a phone connecting to an empty pane showing nothing until the user navigates,
+// or a folder already shown replaced by the start folder.
+void TestPhoneNavigation::startFolderOnConnection()
+{
+    Nav n(false);
+    n.window().phone().pathBox()->setText(u"/sdcard/Music/"_s);
+    QVERIFY(n.connect());
+    QCOMPARE(n.requests(), QStringList());
+    QCOMPARE(n.window().phone().pathBox()->text(), u"/sdcard/Music/"_s);
+
+    Nav empty(false);
+    empty.window().phone().pathBox()->clear();
+    QVERIFY(empty.peer.connectCommand());
+    QTRY_COMPARE(empty.peer.commandTexts(), QStringList { u"|展开目录|/sdcard/"_s });
+    QCOMPARE(empty.window().phone().pathBox()->text(), u"/sdcard/"_s);
+    QCOMPARE(empty.app().phoneFolderState().lastRequestedPhonePath, u"/sdcard/"_s);
+}
+
+void TestPhoneNavigation::keys_data()
+{
+    QTest::addColumn<bool>("inPathBox");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QKeySequence>("key");
+    QTest::addColumn<QStringList>("requests");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("lastRequested");
+    QTest::addColumn<QString>("focused");
+    QTest::addColumn<QList<int>>("selected");
+
+    const QString list = u"超级列表框2"_s;
+    const QString path = u"手机目录"_s;
+    QTest::newRow("enter opens the folder row")
+        << false << QString() << QKeySequence(Qt::Key_Return) << QStringList { u"|展开目录|/sdcard/DCIM"_s }
+        << u"/sdcard/DCIM/"_s << u"/sdcard/DCIM/"_s << list << QList<int> { 0 };
+    QTest::newRow("backspace goes up") << false << QString() << QKeySequence(Qt::Key_Backspace)
+                                       << QStringList { u"|展开目录|/"_s } << u"/sdcard/"_s << u"/"_s << list
+                                       << QList<int> { 0 };
+    QTest::newRow("alt+up goes up") << false << QString() << QKeySequence(Qt::ALT | Qt::Key_Up)
+                                    << QStringList { u"|展开目录|/"_s } << u"/sdcard/"_s << u"/"_s << list
+                                    << QList<int> { 0 };
+    QTest::newRow("f5 refreshes") << false << QString() << QKeySequence(Qt::Key_F5)
+                                  << QStringList { u"|展开目录|/sdcard/"_s } << u"/sdcard/"_s << QString() << list
+                                  << QList<int> { 0 };
+    QTest::newRow("ctrl+a selects the file rows")
+        << false << QString() << QKeySequence(Qt::CTRL | Qt::Key_A) << QStringList() << u"/sdcard/"_s << QString()
+        << list << QList<int> { 2, 3 };
+    QTest::newRow("ctrl+l to the path box") << false << QString() << QKeySequence(Qt::CTRL | Qt::Key_L) << QStringList()
+                                            << u"/sdcard/"_s << QString() << path << QList<int> { 0 };
+    QTest::newRow("enter in the path box lists the typed folder")
+        << true << u"/sdcard/Music"_s << QKeySequence(Qt::Key_Return) << QStringList { u"|展开目录|/sdcard/Music/"_s }
+        << u"/sdcard/Music/"_s << u"/sdcard/Music/"_s << path << QList<int> { 0 };
+    QTest::newRow("backspace in the path box edits")
+        << true << u"/sdcard/Music"_s << QKeySequence(Qt::Key_Backspace) << QStringList() << u"/sdcard/Musi"_s
+        << QString() << path << QList<int> { 0 };
+}
+
+// Fault: a key doing nothing, acting in the wrong place (Backspace in the path box
+// going up), or Enter in the path box asking for the parent instead of the folder.
+void TestPhoneNavigation::keys()
+{
+    QFETCH(bool, inPathBox);
+    QFETCH(QString, typed);
+    QFETCH(QKeySequence, key);
+    QFETCH(QStringList, requests);
+    QFETCH(QString, box);
+    QFETCH(QString, lastRequested);
+    QFETCH(QString, focused);
+    QFETCH(QList<int>, selected);
+    Nav n;
+    QVERIFY(n.ok);
+    n.window().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&n.window()));
+    n.list()->setFocus();
+    n.list()->setCurrentIndex(n.list()->model()->index(0, 0));
+    QWidget *target = n.list();
+    if (inPathBox) {
+        QLineEdit *pathBox = n.window().phone().pathBox();
+        pathBox->setFocus();
+        pathBox->selectAll();
+        QTest::keyClicks(pathBox, typed);
+        target = pathBox;
+    }
+    QTest::keySequence(target, key);
+    QCOMPARE(n.requests(), requests);
+    QCOMPARE(n.window().phone().pathBox()->text(), box);
+    QCOMPARE(n.app().phoneFolderState().lastRequestedPhonePath, lastRequested);
+    QCOMPARE(QApplication::focusWidget()->objectName(), focused);
+    QList<int> rows;
+    for (const QModelIndex &index : n.list()->selectionModel()->selectedRows())
+        rows.append(index.row());
+    std::sort(rows.begin(), rows.end());
+    QCOMPARE(rows, selected);
 }
 
 // Fault: the program and the phone peer disagreeing on the paths of a browse, so the

@@ -1,5 +1,6 @@
 // The data channel: how file frames are read, which names may be written, and the
 // download and thumbnail runs against a raw phone on loopback.
+#include "AppWithPeer.h"
 #include "RawPeer.h"
 #include "TestApp.h"
 #include "UserActions.h"
@@ -98,7 +99,7 @@ struct Fixture
             [this](const QByteArray &bytes) { taken += bytes.size(); });
         return phone.connectCommand() && phone.connectData() && QTest::qWaitFor([this] {
             return !app().link().phoneAddress().isEmpty() && !app().link().phoneDataAddress().isEmpty();
-        });
+        }) && dropStartFolderRequest(phone);
     }
 
     // Sends bytes as one delivery and waits until the program has read them.

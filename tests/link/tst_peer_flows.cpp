@@ -55,8 +55,10 @@ struct EndToEnd
         return phone->start()
             && QTest::qWaitFor(
                 [this] {
+                    // Once the start folder has been shown, no listing is on its way.
                     return phone->isConnected() && !app().link().phoneAddress().isEmpty()
-                        && !app().link().phoneDataAddress().isEmpty();
+                        && !app().link().phoneDataAddress().isEmpty()
+                        && app().phoneFolderState().lastRequestedPhonePath.isEmpty();
                 },
                 waitMs);
     }

@@ -5,13 +5,18 @@
 
 class MainWindow;
 
+// A phone connecting to an empty phone page is asked for the start folder first. Waits
+// for that request and drops it from what peer has received, so a test sees only what
+// it caused itself.
+bool dropStartFolderRequest(RawPeer &peer);
+
 // The started application and a raw peer playing the phone on its ports.
 struct AppWithPeer
 {
     AppWithPeer();
 
     // Connects the peer's command channel (and its data channel) and waits until the
-    // application has taken them as the phone's.
+    // application has taken them as the phone's and asked for the start folder, if it did.
     bool connect(bool withData = false);
 
     MainWindow &window();

@@ -1,0 +1,125 @@
+#include "FileDetails.h"
+
+#include "PhoneFolderModel.h"
+#include "PicturePreview.h"
+#include "link/Messages.h"
+#include "ui/PhonePage.h"
+
+#include <QHelpEvent>
+#include <QListView>
+#include <QMouseEvent>
+#include <QToolTip>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+constexpr qint64 kilobyte = 1024;
+constexpr qint64 megabyte = 1024 * 1024;
+
+// bytes / unit to one decimal, halves up, without going through floating point, so
+// every 64-bit size reads right.
+QString tenths(qint64 bytes, qint64 unit)
+{
+    qint64 whole = bytes / unit;
+    qint64 tenth = ((bytes % unit) * 10 + unit / 2) / unit;
+    if (tenth == 10) {
+        ++whole;
+        tenth = 0;
+    }
+    return QString::number(whole) + u'.' + QString::number(tenth);
+}
+} // namespace
+
+QString sizeText(qint64 bytes)
+{
+    if (bytes < 0)
+        return {};
+    if (bytes > megabyte)
+        return tenths(bytes, megabyte) + u'M';
+    if (bytes > kilobyte)
+        return tenths(bytes, kilobyte) + u'K';
+    return QString::number(bytes) + u'B';
+}
+
+QString detailsText(const PhoneRow &row, bool withTime)
+{
+    QString text = u"文件名:"_s + row.name + u"\r\n大小:"_s + sizeText(row.size);
+    if (withTime)
+        text += u"\r\n修改时间:"_s + row.time;
+    return text;
+}
+
+FileDetails::FileDetails(PhoneFolderModel &folder, PhonePage &page, QWidget *tabControl, QObject *parent)
+    : QObject(parent)
+    , m_folder(folder)
+    , m_page(page)
+    , m_tabControl(tabControl)
+    , m_preview(new PicturePreview(page.window()))
+{
+    QListView *list = m_page.list();
+    list->setMouseTracking(true);
+    list->viewport()->setMouseTracking(true);
+    list->viewport()->installEventFilter(this);
+    m_tabControl->setMouseTracking(true);
+    m_tabControl->installEventFilter(this);
+    // A new listing puts other rows under the pointer.
+    connect(&m_folder, &QAbstractItemModel::modelReset, this, [this] {
+        m_rowUnderPointer = -1;
+        closePreview();
+    });
+}
+
+void FileDetails::hover(int row, QPoint pointer)
+{
+    if (row < 0 || row >= m_folder.rowCount() || m_folder.isFolderRow(row)) {
+        closePreview();
+        showTip({}, pointer);
+        return;
+    }
+    const PhoneRow &entry = m_folder.row(row);
+    if (row + 1 != m_lastHoverItem) {
+        const bool hasPicture = !entry.picture.isEmpty() && entry.picture != msg::noThumbnail;
+        if (!hasPicture || !m_preview->showPicture(entry.picture, pointer))
+            closePreview();
+        m_lastHoverItem = row + 1;
+    }
+    // The tip goes last: a window shown after it would take it away again.
+    showTip(detailsText(entry, m_folder.timesCoverFiles()), pointer);
+}
+
+void FileDetails::closePreview()
+{
+    m_preview->hide();
+    // The row is remembered only while its preview shows: back on it, the preview opens again.
+    m_lastHoverItem = 0;
+}
+
+void FileDetails::showTip(const QString &text, QPoint pointer)
+{
+    m_tipText = text;
+    if (text.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(pointer, text, m_page.list()->viewport());
+}
+
+bool FileDetails::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (watched == m_tabControl && type == QEvent::MouseMove) {
+        closePreview();
+    } else if (watched == m_page.list()->viewport() && type == QEvent::ToolTip) {
+        // The list would ask its rows for a tip, find none and hide ours.
+        if (!m_tipText.isEmpty())
+            QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), m_tipText, m_page.list()->viewport());
+        return true;
+    } else if (watched == m_page.list()->viewport() && (type == QEvent::MouseMove || type == QEvent::Leave)) {
+        const auto *mouse = type == QEvent::MouseMove ? static_cast<QMouseEvent *>(event) : nullptr;
+        const int row = mouse ? m_page.list()->indexAt(mouse->position().toPoint()).row() : -1;
+        if (row != m_rowUnderPointer) {
+            m_rowUnderPointer = row;
+            hover(row, mouse ? mouse->globalPosition().toPoint() : QCursor::pos());
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}

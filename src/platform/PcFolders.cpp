@@ -1,0 +1,55 @@
+#include "PcFolders.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QStorageInfo>
+
+using namespace Qt::StringLiterals;
+
+namespace pcfolders {
+
+PathKind pathKind(const QString &path)
+{
+    return pathKind(QFileInfo(path));
+}
+
+PathKind pathKind(const QFileInfo &entry)
+{
+    if (!entry.exists())
+        return PathKind::unreadable;
+    return entry.isDir() ? PathKind::folder : PathKind::file;
+}
+
+QString desktopFolder()
+{
+    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    return !desktop.isEmpty() && QFileInfo(desktop).isDir() ? desktop : QDir::homePath();
+}
+
+bool isUserVolume(const QString &rootPath, const QString &homeVolumeRoot)
+{
+    return rootPath == u"/"_s || rootPath == homeVolumeRoot || rootPath.startsWith(u"/media/"_s)
+        || rootPath.startsWith(u"/run/media/"_s);
+}
+
+QList<Volume> userVolumes()
+{
+    QList<Volume> volumes;
+#ifdef Q_OS_WIN
+    for (const QFileInfo &drive : QDir::drives())
+        volumes.append({ QDir::toNativeSeparators(drive.absoluteFilePath()).chopped(1), drive.absoluteFilePath() });
+#else
+    volumes.append({ u"/"_s, u"/"_s });
+    const QString homeVolumeRoot = QStorageInfo(QDir::homePath()).rootPath();
+    for (const QStorageInfo &storage : QStorageInfo::mountedVolumes()) {
+        const QString root = storage.rootPath();
+        if (root == u"/"_s || !storage.isValid() || !storage.isReady() || !isUserVolume(root, homeVolumeRoot))
+            continue;
+        volumes.append({ storage.name().isEmpty() ? root : storage.name() + u" ("_s + root + u')', root });
+    }
+#endif
+    return volumes;
+}
+
+} // namespace pcfolders

@@ -1,0 +1,300 @@
+// Details of the phone's files: the size text, the tip over a file row, the picture
+// preview and when it opens, moves and closes, the end of a thumbnail run, and a browse
+// of the phone peer with thumbnails and a preview.
+#include "AppWithPeer.h"
+#include "PhonePeer.h"
+#include "TestPorts.h"
+#include "browse/FileDetails.h"
+#include "browse/PhoneFolderModel.h"
+#include "browse/PhonePane.h"
+#include "browse/PicturePreview.h"
+#include "browse/Thumbnails.h"
+#include "link/Messages.h"
+#include "link/PhoneLink.h"
+#include "ui/EditActions.h"
+#include "ui/MainWindow.h"
+#include "ui/PhonePage.h"
+
+#include <QAction>
+#include <QBuffer>
+#include <QDir>
+#include <QHelpEvent>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTabBar>
+#include <QTest>
+#include <QToolButton>
+#include <QToolTip>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+const QString sep = u"*目录与文件*"_s;
+
+QByteArray png(QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// The phone page of /sdcard/: two folders, then a.jpg (a wide picture), b.png (no
+// thumbnail), c.txt (not a picture) and d.jpg (bytes that are no picture).
+struct Details final : AppWithPeer
+{
+    Details()
+    {
+        window().tabBar()->setCurrentIndex(MainWindow::phonePage);
+        window().activateWindow();
+        pane().showListing(u"/sdcard/DCIM|/sdcard/Music"_s + sep
+            + u"/sdcard/a.jpg|文件|/sdcard/b.png|文件|/sdcard/c.txt|文件|/sdcard/d.jpg"_s + sep
+            + u"2621440;1536;500;x"_s + sep + u"2020-01-01 10:00;t2;t3;t4"_s);
+        PhoneFolderModel &folder = app().phoneFolder();
+        folder.setPicture(0, png({ 320, 80 }));
+        folder.setPicture(1, msg::noThumbnail.toByteArray());
+        folder.setPicture(3, "no picture at all");
+    }
+
+    PhonePane &pane() { return app().phonePane(); }
+    FileDetails &details() { return app().fileDetails(); }
+    PicturePreview *preview() { return details().preview(); }
+    QListView *list() { return window().phone().list(); }
+    QPoint rowCentre(int row) { return list()->visualRect(list()->model()->index(row, 0)).center(); }
+    // Rests the pointer on a row; the preview, if any, goes above it.
+    QPoint hoverRow(int row, QPoint within = {})
+    {
+        const QPoint point = rowCentre(row) + within;
+        QTest::mouseMove(list()->viewport(), point);
+        return list()->viewport()->mapToGlobal(point);
+    }
+};
+} // namespace
+
+class TestFileDetails final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void sizeTexts_data();
+    void sizeTexts();
+    void tipOverRows_data();
+    void tipOverRows();
+    void tipWithoutTimes();
+    void previewOpensMovesAndCloses();
+    void previewStaysOnScreen_data();
+    void previewStaysOnScreen();
+    void droppedConnectionEndsTheRun();
+    void browseAndPreviewThePhonePeer();
+};
+
+void TestFileDetails::sizeTexts_data()
+{
+    QTest::addColumn<qint64>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("zero") << qint64(0) << u"0B"_s;
+    QTest::newRow("bytes") << qint64(500) << u"500B"_s;
+    QTest::newRow("one kilobyte stays in bytes") << qint64(1024) << u"1024B"_s;
+    QTest::newRow("just above a kilobyte") << qint64(1025) << u"1.0K"_s;
+    QTest::newRow("one and a half kilobytes") << qint64(1536) << u"1.5K"_s;
+    QTest::newRow("half a tenth rounds up") << qint64(1024 + 51 + 1) << u"1.1K"_s;
+    QTest::newRow("just below half a tenth") << qint64(1024 + 51) << u"1.0K"_s;
+    QTest::newRow("rounds up to the next whole") << qint64(2047) << u"2.0K"_s;
+    QTest::newRow("one megabyte stays in kilobytes") << qint64(1048576) << u"1024.0K"_s;
+    QTest::newRow("one and a half megabytes") << qint64(1572864) << u"1.5M"_s;
+    QTest::newRow("two and a half megabytes") << qint64(2621440) << u"2.5M"_s;
+    QTest::newRow("beyond 32 bits") << qint64(5) * 1024 * 1024 * 1024 << u"5120.0M"_s;
+    QTest::newRow("largest size") << std::numeric_limits<qint64>::max() << u"8796093022208.0M"_s;
+    QTest::newRow("unknown") << qint64(-1) << QString();
+}
+
+// Fault: the wrong unit at the exact limits, rounding down or through a float, a size
+// beyond 32 bits wrapping.
+void TestFileDetails::sizeTexts()
+{
+    QFETCH(qint64, bytes);
+    QFETCH(QString, text);
+    QCOMPARE(sizeText(bytes), text);
+}
+
+void TestFileDetails::tipOverRows_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("tip");
+    QTest::newRow("picture") << 2 << u"文件名:a.jpg\r\n大小:2.5M\r\n修改时间:2020-01-01 10:00"_s;
+    QTest::newRow("kilobytes") << 3 << u"文件名:b.png\r\n大小:1.5K\r\n修改时间:t2"_s;
+    QTest::newRow("bytes") << 4 << u"文件名:c.txt\r\n大小:500B\r\n修改时间:t3"_s;
+    QTest::newRow("size not a number") << 5 << u"文件名:d.jpg\r\n大小:\r\n修改时间:t4"_s;
+    QTest::newRow("folder row") << 1 << QString();
+}
+
+// Fault: details of the wrong file (folder rows counted as files), a folder given a
+// tip, the texts not as the program writes them.
+void TestFileDetails::tipOverRows()
+{
+    QFETCH(int, row);
+    QFETCH(QString, tip);
+    Details d;
+    d.hoverRow(4);
+    const QPoint pointer = d.hoverRow(row);
+    QCOMPARE(d.details().tipText(), tip);
+    QCOMPARE(d.details().lastHoverItem() != 0, row >= 2);
+
+    // The list's own tip request, when the pointer has rested a while, keeps the tip.
+    QHelpEvent rested(QEvent::ToolTip, d.list()->viewport()->mapFromGlobal(pointer), pointer);
+    QApplication::sendEvent(d.list()->viewport(), &rested);
+    // Past the time a hidden tip takes to fade.
+    QTest::qWait(500);
+    QCOMPARE(QToolTip::text(), tip);
+}
+
+// Fault: a time shown for some files when the listing lacked times for others.
+void TestFileDetails::tipWithoutTimes()
+{
+    Details d;
+    d.pane().showListing(sep + u"/sdcard/a.jpg|文件|/sdcard/b.png"_s + sep + u"1;2"_s + sep + u"only one"_s);
+    d.hoverRow(0);
+    QCOMPARE(d.details().tipText(), u"文件名:a.jpg\r\n大小:1B"_s);
+}
+
+// Fault: a preview for a folder, a file without a picture, or bytes that are no
+// picture; a preview that does not sit above the pointer, is rebuilt within its row,
+// stays open on another row, on the tab control or on another page, or does not
+// come back to its row.
+void TestFileDetails::previewOpensMovesAndCloses()
+{
+    Details d;
+    QTRY_VERIFY(d.window().isActiveWindow());
+    const QPoint pointer = d.hoverRow(2);
+    QVERIFY(d.preview()->isVisible());
+    QCOMPARE(d.preview()->pos(), pointer + PicturePreview::offsetFromPointer);
+    QCOMPARE(d.preview()->size(), QSize(163, 117));
+    QCOMPARE(d.preview()->pictureBox()->objectName(), u"图片框1"_s);
+    QCOMPARE(d.preview()->pictureBox()->geometry(), QRect(0, 0, 168, 120));
+    // 320 × 80 keeps its shape in 163 × 117.
+    QCOMPARE(d.preview()->pictureBox()->pixmap().size(), QSize(163, 40));
+    QCOMPARE(d.details().lastHoverItem(), 3);
+
+    d.hoverRow(2, { 30, 1 });
+    QCOMPARE(d.preview()->pos(), pointer + PicturePreview::offsetFromPointer);
+
+    for (const int row : { 3, 4, 5, 0 }) {
+        d.hoverRow(2);
+        QVERIFY(d.preview()->isVisible());
+        d.hoverRow(row);
+        QVERIFY2(!d.preview()->isVisible(), qPrintable(QString::number(row)));
+    }
+
+    d.hoverRow(2);
+    QTest::mouseMove(d.window().tabBar()->parentWidget(), { 400, 533 });
+    QVERIFY(!d.preview()->isVisible());
+
+    d.hoverRow(2);
+    QVERIFY(d.preview()->isVisible());
+    d.window().tabBar()->setCurrentIndex(MainWindow::pcPage);
+    QVERIFY(!d.preview()->isVisible());
+}
+
+void TestFileDetails::previewStaysOnScreen_data()
+{
+    QTest::addColumn<QPoint>("pointer");
+    QTest::addColumn<QPoint>("place");
+    const QRect screen(0, 0, 1000, 800);
+    QTest::newRow("room above") << QPoint(500, 400) << QPoint(498, 270);
+    QTest::newRow("left edge") << QPoint(0, 400) << QPoint(0, 270);
+    QTest::newRow("right edge") << QPoint(995, 400) << QPoint(1000 - 163, 270);
+    QTest::newRow("top edge goes below") << QPoint(500, 50) << QPoint(498, 70);
+    QTest::newRow("top and bottom") << QPoint(500, 120) << QPoint(498, 140);
+}
+
+// Fault: a preview pushed off the screen, or put under the pointer, where it would
+// take the pointer from the list and close again at once.
+void TestFileDetails::previewStaysOnScreen()
+{
+    QFETCH(QPoint, pointer);
+    QFETCH(QPoint, place);
+    const QRect screen(0, 0, 1000, 800);
+    const QPoint placed = PicturePreview::placeFor(pointer, screen);
+    QCOMPARE(placed, place);
+    QVERIFY(screen.contains(QRect(placed, PicturePreview::windowSize)));
+    QVERIFY(!QRect(placed, PicturePreview::windowSize).contains(pointer));
+}
+
+// Fault: a run left pending when the phone goes, so a later download's frames would be
+// taken for pictures.
+void TestFileDetails::droppedConnectionEndsTheRun()
+{
+    Details d;
+    QVERIFY(d.connect(true));
+    d.window().actions().thumbnails()->trigger();
+    QVERIFY(d.app().thumbnails().thumbnailsPending());
+    d.peer.command->disconnectFromHost();
+    QTRY_VERIFY(!d.app().thumbnails().thumbnailsPending());
+    QCOMPARE(d.app().phoneFolder().rowCount(), 0);
+}
+
+// Fault: the program and the phone peer disagreeing on a browse, thumbnails not
+// reaching their rows, or a fetched picture not previewed.
+void TestFileDetails::browseAndPreviewThePhonePeer()
+{
+    TestApp t;
+    t.start();
+    QTemporaryDir root;
+    QVERIFY(QDir(root.path()).mkpath(u"DCIM/Camera"_s));
+    for (const QString &name : { u"DCIM/one.png"_s, u"DCIM/two.jpg"_s }) {
+        QImage image(640, 480, QImage::Format_RGB32);
+        image.fill(name.contains(u"one"_s) ? Qt::red : Qt::blue);
+        QVERIFY(image.save(root.filePath(name)));
+    }
+    PhonePeer phone(root.path(), u"PREVIEW1"_s, testing::loopbackNetwork(t.portBase));
+    MainWindow &window = t.app->window();
+    QListView *list = window.phone().list();
+    window.tabBar()->setCurrentIndex(MainWindow::phonePage);
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+
+    auto rows = [&] {
+        QStringList names;
+        for (int row = 0; row < list->model()->rowCount(); ++row)
+            names.append(list->model()->index(row, 0).data().toString());
+        return names;
+    };
+    // The connection alone shows the start folder.
+    QVERIFY(phone.start());
+    QTRY_COMPARE_WITH_TIMEOUT(rows(), (QStringList { u"DCIM"_s }), 10000);
+    QCOMPARE(window.phone().pathBox()->text(), u"/sdcard/"_s);
+
+    list->setFocus();
+    list->setCurrentIndex(list->model()->index(0, 0));
+    QTest::keyClick(list, Qt::Key_Return);
+    QTRY_COMPARE_WITH_TIMEOUT(rows(), (QStringList { u"Camera"_s, u"one.png"_s, u"two.jpg"_s }), 10000);
+    QCOMPARE(window.phone().pathBox()->text(), u"/sdcard/DCIM/"_s);
+
+    QTest::mousePress(list->viewport(), Qt::RightButton, {}, { 300, 300 });
+    QVERIFY(window.actions().thumbnails()->isVisible());
+    window.actions().editMenu()->hide();
+    window.actions().thumbnails()->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(!t.app->thumbnails().thumbnailsPending(), 10000);
+
+    const QPoint centre = list->visualRect(list->model()->index(2, 0)).center();
+    QTest::mouseMove(list->viewport(), centre);
+    QVERIFY(t.app->fileDetails().preview()->isVisible());
+    const QImage shown = t.app->fileDetails().preview()->pictureBox()->pixmap().toImage();
+    const QColor middle = shown.pixelColor(shown.rect().center());
+    QVERIFY2(middle.blue() > 200 && middle.red() < 50, qPrintable(middle.name()));
+    QVERIFY(t.app->fileDetails().tipText().startsWith(u"文件名:two.jpg\r\n大小:"_s));
+
+    window.phone().upButton()->click();
+    QTRY_COMPARE_WITH_TIMEOUT(rows(), (QStringList { u"DCIM"_s }), 10000);
+    QVERIFY(!t.app->fileDetails().preview()->isVisible());
+}
+
+QTEST_MAIN(TestFileDetails)
+#include "tst_file_details.moc"
