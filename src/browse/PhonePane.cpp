@@ -113,9 +113,10 @@ void PhonePane::openStartFolder()
 {
     if (!folder().isEmpty())
         return;
+    // The box names the folder already, so no request needs to be remembered: a phone
+    // that is slow to answer cannot pull a later folder back to this one.
     m_page.pathBox()->setText(startFolder.toString());
     requestFolder(folder());
-    m_state.lastRequestedPhonePath = folder();
 }
 
 QString PhonePane::parentFolder(const QString &phoneFolder)

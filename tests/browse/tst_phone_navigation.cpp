@@ -408,7 +408,8 @@ void TestPhoneNavigation::startFolderOnConnection()
     QVERIFY(empty.peer.connectCommand());
     QTRY_COMPARE(empty.peer.commandTexts(), QStringList { u"|展开目录|/sdcard/"_s });
     QCOMPARE(empty.window().phone().pathBox()->text(), u"/sdcard/"_s);
-    QCOMPARE(empty.app().phoneFolderState().lastRequestedPhonePath, u"/sdcard/"_s);
+    // The box names the folder already: nothing is kept to pull a later folder back.
+    QVERIFY(empty.app().phoneFolderState().lastRequestedPhonePath.isEmpty());
 }
 
 void TestPhoneNavigation::keys_data()

@@ -143,10 +143,7 @@ void TestCommandReceiver::backToBackInSmallDeliveries()
     // Five-byte pieces never end at a frame boundary here.
     for (qsizetype at = 0; at < stream.size(); at += 5)
         r.sendAndWait(r.peer, stream.mid(at, 5));
-    QTRY_COMPARE(r.actions.size(), 4);
-    QCOMPARE(r.actions.mid(0, 2), (QStringList { u"refresh"_s, u"text:你好"_s }));
-    QVERIFY(r.actions.at(2).startsWith(u"listing:"_s) && r.actions.at(2).contains(QChar::ReplacementCharacter));
-    QCOMPARE(r.actions.at(3), u"listing:/sdcard/DCIM"_s);
+    QTRY_COMPARE(r.actions, (QStringList { u"refresh"_s, u"text:你好"_s, u"listing:/sdcard/DCIM"_s }));
 }
 
 // Fault: one buffer for every client, so a stranger's unfinished bytes become the start

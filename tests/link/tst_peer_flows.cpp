@@ -52,13 +52,13 @@ struct EndToEnd
 
     bool connect()
     {
+        // Once the start folder has been shown, no listing is on its way.
+        QSignalSpy startFolderShown(&app().phoneFolder(), &QAbstractItemModel::modelReset);
         return phone->start()
             && QTest::qWaitFor(
-                [this] {
-                    // Once the start folder has been shown, no listing is on its way.
+                [&] {
                     return phone->isConnected() && !app().link().phoneAddress().isEmpty()
-                        && !app().link().phoneDataAddress().isEmpty()
-                        && app().phoneFolderState().lastRequestedPhonePath.isEmpty();
+                        && !app().link().phoneDataAddress().isEmpty() && !startFolderShown.isEmpty();
                 },
                 waitMs);
     }
