@@ -1,6 +1,7 @@
 // The text window: texts from the phone opening it or replacing its box, and the two
 // buttons, against a raw peer on the command channel.
 #include "AppWithPeer.h"
+#include "LoopLatency.h"
 #include "browse/PhoneFolderModel.h"
 #include "browse/PhonePane.h"
 #include "browse/Thumbnails.h"
@@ -54,6 +55,8 @@ private Q_SLOTS:
     void lineEndsStayAsThePhoneWroteThem_data();
     void lineEndsStayAsThePhoneWroteThem();
     void sendingWithoutAPhoneKeepsTheText();
+    void longTextIsCutWithANote_data();
+    void longTextIsCutWithANote();
 };
 
 void TestTextExchange::windowLayout_data()
@@ -173,6 +176,35 @@ void TestTextExchange::sendingWithoutAPhoneKeepsTheText()
     QCOMPARE(x.t.prompter.shown, QStringList { u"您未连接手机,文本没有发送。"_s });
     QCOMPARE(x.box(), u"稍后发送"_s);
     QVERIFY(x.textWindow()->isVisible());
+}
+
+void TestTextExchange::longTextIsCutWithANote_data()
+{
+    QTest::addColumn<qsizetype>("length");
+    QTest::addColumn<qsizetype>("shown");
+    QTest::addColumn<bool>("noted");
+    QTest::newRow("at the limit") << TextExchange::maxTextLength << TextExchange::maxTextLength << false;
+    QTest::newRow("far beyond") << 4 * TextExchange::maxTextLength << TextExchange::maxTextLength << true;
+}
+
+// Fault: a text of megabytes without a line break is laid out in one go and holds the
+// window for minutes; a text that fits must not be touched.
+void TestTextExchange::longTextIsCutWithANote()
+{
+    QFETCH(qsizetype, length);
+    QFETCH(qsizetype, shown);
+    QFETCH(bool, noted);
+    Texts x;
+    QVERIFY(x.connect());
+    const LoopLatency latency;
+    x.peer.sendCommandText(u"|收发文本|"_s + QString(length, u'字'));
+    QTRY_VERIFY(x.textWindow());
+    QCOMPARE(x.box().size(), shown);
+    QCOMPARE(x.t.prompter.shown.size(), qsizetype(noted));
+    if (noted)
+        QVERIFY(x.t.prompter.shown.constLast().contains(QString::number(length)));
+    QTest::qWait(50);
+    qInfo() << "largest event-loop gap:" << latency.largestGapMs() << "ms";
 }
 
 QTEST_MAIN(TestTextExchange)
