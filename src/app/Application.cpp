@@ -41,7 +41,7 @@ Application::Application(const NetworkConfig &network, const QString &settingsFi
     , m_progress(new ProgressWindow(m_window.get()))
     , m_phoneFolder(new PhoneFolderModel(*m_icons, this))
     , m_phonePane(new PhonePane(m_phoneFolderState, *m_phoneFolder, m_window->phone(), m_window->actions(), *m_link,
-          *m_connection, m_pending, this))
+          *m_connection, m_pending, *m_prompter, this))
     , m_thumbnails(new Thumbnails(*m_phoneFolder, *m_link, this))
     , m_ownerNames(new OwnerNames(m_settings, m_window->topBar(), this))
     , m_downloadRun(new DownloadRun(m_downloadRunState, m_pending, *m_link, *m_prompter, *m_progress, this))

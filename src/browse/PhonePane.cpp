@@ -9,6 +9,7 @@
 #include "ui/ChangeFolderDialog.h"
 #include "ui/EditActions.h"
 #include "ui/PhonePage.h"
+#include "ui/Prompter.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -22,7 +23,7 @@
 using namespace Qt::StringLiterals;
 
 PhonePane::PhonePane(PhoneFolderState &state, PhoneFolderModel &model, PhonePage &page, EditActions &actions,
-    PhoneLink &link, ConnectionManager &connection, const PendingLists &pending, QObject *parent)
+    PhoneLink &link, ConnectionManager &connection, const PendingLists &pending, Prompter &prompter, QObject *parent)
     : QObject(parent)
     , m_state(state)
     , m_model(model)
@@ -31,6 +32,7 @@ PhonePane::PhonePane(PhoneFolderState &state, PhoneFolderModel &model, PhonePage
     , m_link(link)
     , m_connection(connection)
     , m_pending(pending)
+    , m_prompter(prompter)
 {
     QListView *list = m_page.list();
     list->setModel(&m_model);
@@ -206,6 +208,11 @@ void PhonePane::showListing(const QString &text)
         Q_EMIT phoneKeyChanged(m_state.currentPhoneKey);
     }
     PhoneFolderContent content = phoneFolderContent(listing, m_fileSizes, m_fileTimes);
+    if (content.rowsLeftOut > 0 && !m_rowsLeftOutShown) {
+        m_rowsLeftOutShown = true;
+        m_prompter.inform(
+            u"这个文件夹的项目太多,只显示了前 %1 个。"_s.arg(maxListingRows), [this] { m_rowsLeftOutShown = false; });
+    }
     const QString listedFolder = content.listedFolder.value_or(folder());
     // A refresh of the same folder keeps the thumbnails fetched for it.
     if (listedFolder == folder())
