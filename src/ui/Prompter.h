@@ -21,4 +21,6 @@ public:
     virtual void inform(const QString &text, Done done = {}) = 0;
     virtual void askYesNo(const QString &text, YesNo answer) = 0;
     virtual void askText(const QString &prompt, const QString &initial, TextAnswer answer) = 0;
+    // Takes back an unanswered yes/no question with this text; its answer never comes.
+    virtual void withdraw(const QString &question) = 0;
 };
