@@ -3,6 +3,7 @@
 #include "platform/FileTypeIcons.h"
 
 #include <QColor>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -30,9 +31,18 @@ PhoneFolderContent phoneFolderContent(
     const msg::DirectoryListing &listing, const QStringList &sizes, const QStringList &times)
 {
     PhoneFolderContent content;
-    content.rows.reserve(listing.folders.size() + listing.files.size());
+    content.rows.reserve(std::min(listing.folders.size() + listing.files.size(), maxListingRows));
+    // False for an entry that makes no row: empty, too long, or beyond the row limit.
+    auto takes = [&content](const QString &entry) {
+        if (entry.isEmpty() || entry.size() > maxPhonePathLength)
+            return false;
+        if (content.rows.size() < maxListingRows)
+            return true;
+        ++content.rowsLeftOut;
+        return false;
+    };
     for (const QString &entry : listing.folders) {
-        if (entry.isEmpty())
+        if (!takes(entry))
             continue;
         content.listedFolder = msg::phoneParent(entry);
         content.rows.append({ msg::phoneName(cleanPath(entry)), true, -1, {}, {} });
@@ -42,7 +52,7 @@ PhoneFolderContent phoneFolderContent(
     // The k-th file entry owns the k-th size and time, empty entries included, so an
     // empty piece cannot shift the values of the files after it.
     for (qsizetype k = 0; k < listing.files.size(); ++k) {
-        if (listing.files[k].isEmpty())
+        if (!takes(listing.files[k]))
             continue;
         const QString path = cleanPath(listing.files[k]);
         if (firstFile)

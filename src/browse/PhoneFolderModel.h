@@ -30,6 +30,11 @@ struct PhoneRow
 
 // Said when a command would name such a row to the phone.
 QString unreadableNameNotice(const QString &name);
+// A phone path longer than this is not taken from a listing: it would become the path
+// box and go back to the phone in every later request.
+inline constexpr qsizetype maxPhonePathLength = 4096;
+// A listing shows at most this many rows; the rest is left out and the user told.
+inline constexpr qsizetype maxListingRows = 200'000;
 
 // The rows a listing makes: its folders, then its files, each with its own size and
 // time (pieces left empty by a doubled separator make no row and take no value).
@@ -37,6 +42,8 @@ struct PhoneFolderContent
 {
     QList<PhoneRow> rows;
     int folderCount = 0;
+    // Entries beyond maxListingRows that make no row.
+    qsizetype rowsLeftOut = 0;
     // The folder the listing is of: the parent of its last folder entry, or of its
     // first file entry when there is one; none for an empty listing.
     std::optional<QString> listedFolder;

@@ -246,6 +246,11 @@ void PhonePane::showListing(const QString &text)
         Q_EMIT phoneKeyChanged(m_state.currentPhoneKey);
     }
     PhoneFolderContent content = phoneFolderContent(listing, m_fileSizes, m_fileTimes);
+    if (content.rowsLeftOut > 0 && !m_rowsLeftOutShown) {
+        m_rowsLeftOutShown = true;
+        m_prompter.inform(
+            u"这个文件夹的项目太多,只显示了前 %1 个。"_s.arg(maxListingRows), [this] { m_rowsLeftOutShown = false; });
+    }
     const QString listedFolder = content.listedFolder.value_or(folder());
     // A refresh of the same folder keeps the thumbnails fetched for it.
     if (listedFolder == folder())

@@ -51,6 +51,13 @@ void CommandReceiver::receive(const QByteArray &bytes, const QString &address)
             qCDebug(lcLink) << "a command from" << address << "holds bytes that are not GBK";
             text = gbk::decodeLossy(payload);
         }
+        // Only the phone is listened to; any other client that speaks the protocol is
+        // merely kept from idling out.
+        if (address != m_link.phoneAddress()) {
+            qCDebug(lcLink) << "ignored a command from a client that is not the phone:" << address;
+            m_link.heardFrom(address);
+            continue;
+        }
         handle(*text);
     }
 }

@@ -10,7 +10,7 @@
 class PhoneLink;
 
 // Everything the phone says on the command channel comes in here. It cuts each client's
-// bytes into frames on their own, decodes each message once and recognises it by the
+// bytes into frames on their own, acts only on the phone's, decodes each message once and recognises it by the
 // first token of a fixed order that the text contains; the subsystems that act on a
 // message listen to the signal for it.
 class CommandReceiver final : public QObject

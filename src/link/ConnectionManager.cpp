@@ -3,10 +3,9 @@
 #include "GbkCodec.h"
 #include "Messages.h"
 #include "PhoneLink.h"
+#include "Throttle.h"
 #include "state/ConnectionState.h"
 #include "ui/Prompter.h"
-
-#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -20,11 +19,15 @@ ConnectionManager::ConnectionManager(ConnectionState &state, PhoneLink &link, Pr
     , m_state(state)
     , m_link(link)
     , m_prompter(prompter)
+    , m_searchAnswers(new Throttle(searchAnswerIntervalMs, this))
+    , m_reconnects(new Throttle(reconnectIntervalMs, this))
+    , m_leaveAnnouncements(new Throttle(reconnectIntervalMs, this))
 {
     connect(&link, &PhoneLink::datagramReceived, this, &ConnectionManager::datagramReceived);
     connect(&link, &PhoneLink::commandClientEntered, this, &ConnectionManager::commandClientEntered);
     connect(&link, &PhoneLink::commandClientLeft, this, &ConnectionManager::commandClientLeft);
     connect(&link, &PhoneLink::dataClientEntered, this, &ConnectionManager::dataClientEntered);
+    connect(&link, &PhoneLink::dataClientLeft, this, &ConnectionManager::dataClientLeft);
 }
 
 bool ConnectionManager::connected() const
@@ -82,25 +85,14 @@ void ConnectionManager::datagramReceived(const QByteArray &bytes, const QHostAdd
         qCDebug(lcLink) << "not answering" << sender << "after the user disconnected";
         return;
     }
-    if (m_searchAnswerPending)
-        return;
-    const qint64 sinceLast = m_lastSearchAnswer.isValid() ? m_lastSearchAnswer.elapsed() : searchAnswerIntervalMs;
-    if (sinceLast >= searchAnswerIntervalMs) {
-        answerSearch(sender);
-        return;
-    }
-    m_searchAnswerPending = true;
-    m_pendingSearchSender = sender;
-    QTimer::singleShot(int(searchAnswerIntervalMs - sinceLast), this, [this] {
-        m_searchAnswerPending = false;
+    m_searchAnswers->request([this, sender] {
         if (!m_userDisconnected)
-            answerSearch(m_pendingSearchSender);
+            answerSearch(sender);
     });
 }
 
 void ConnectionManager::answerSearch(const QHostAddress &sender)
 {
-    m_lastSearchAnswer.start();
     // The answer is a broadcast like every announcement, on the network the searching
     // phone is on, carrying our address on that network.
     if (m_link.config().targetAddress.isNull()) {
@@ -117,44 +109,168 @@ void ConnectionManager::answerSearch(const QHostAddress &sender)
 
 void ConnectionManager::commandClientEntered(const QString &address)
 {
+    const QString phone = m_link.phoneAddress();
+    const QString host = hostOf(address);
+    if (phone.isEmpty() || host == hostOf(phone) || !m_paired) {
+        becomePhone(address);
+        return;
+    }
+    qCDebug(lcLink) << "a candidate for the phone's place:" << address;
+    const QString replaced = std::exchange(m_candidates[host].command, address);
+    if (!replaced.isEmpty())
+        m_link.startIdleClose(replaced);
+    askAboutCandidate();
+}
+
+void ConnectionManager::becomePhone(const QString &address)
+{
+    const QString host = hostOf(address);
+    const QString previous = m_link.phoneAddress();
+    if (!previous.isEmpty() && hostOf(previous) != host)
+        m_paired = false;
+    if (!previous.isEmpty())
+        m_link.startIdleClose(previous);
     m_link.setPhoneAddress(address);
+    m_link.stopIdleClose(address);
     // A data client that came first is the phone's only if it comes from the same host.
     const QString dataAddress = m_link.phoneDataAddress();
-    if (!dataAddress.isEmpty() && hostOf(dataAddress) != hostOf(address)) {
-        m_link.dropDataClient(dataAddress);
+    if (!dataAddress.isEmpty() && hostOf(dataAddress) != host) {
+        m_link.startIdleClose(dataAddress);
         m_link.setPhoneDataAddress({});
     }
+    if (host == m_askedHost) {
+        m_prompter.withdraw(candidateQuestion(host));
+        m_askedHost.clear();
+    }
+    const Candidate candidate = m_candidates.take(host);
+    if (!candidate.data.isEmpty())
+        takeDataClient(candidate.data);
+    // A data client of this host that came before its command client pairs it too.
+    m_paired = m_paired || !m_link.phoneDataAddress().isEmpty();
     Q_EMIT connectedChanged(true);
-    m_link.connectToPhone(hostOf(address));
+    m_reconnects->request([this, host] { m_link.connectToPhone(host); });
     if (m_state.refreshOnConnect) {
         m_state.refreshOnConnect = 0;
         Q_EMIT phoneReturned();
     }
 }
 
-void ConnectionManager::commandClientLeft(const QString &)
+void ConnectionManager::takeDataClient(const QString &address)
 {
+    const QString previous = m_link.phoneDataAddress();
+    if (!previous.isEmpty() && previous != address)
+        m_link.startIdleClose(previous);
+    m_link.setPhoneDataAddress(address);
+    m_link.stopIdleClose(address);
+    m_paired = !m_link.phoneAddress().isEmpty();
+}
+
+void ConnectionManager::commandClientLeft(const QString &address)
+{
+    if (address != m_link.phoneAddress()) {
+        // A candidate or a client the phone replaced: the phone is still here.
+        forgetCandidateClient(address);
+        return;
+    }
     m_link.setPhoneAddress({});
     m_link.setPhoneDataAddress({});
+    m_paired = false;
     m_state.refreshOnConnect = 1;
     Q_EMIT connectedChanged(false);
     Q_EMIT phoneLeft();
     // A connection lost any other way than by the user invites the phone back.
-    if (!m_userDisconnected)
-        sendAnnounce();
+    m_leaveAnnouncements->request([this] {
+        if (!m_userDisconnected)
+            announceEverywhere();
+    });
 }
 
 void ConnectionManager::dataClientEntered(const QString &address)
 {
     // Judged against the command client present now; one that arrives later checks a
     // data client that came first.
+    const QString host = hostOf(address);
     const QString phoneHost = hostOf(m_link.phoneAddress());
-    if (!phoneHost.isEmpty() && hostOf(address) != phoneHost) {
+    if (phoneHost.isEmpty() || host == phoneHost) {
+        takeDataClient(address);
+        return;
+    }
+    if (!m_paired) {
         qCDebug(lcLink) << "dropped a data client from a foreign host:" << address;
         m_link.dropDataClient(address);
         return;
     }
-    m_link.setPhoneDataAddress(address);
+    const QString replaced = std::exchange(m_candidates[host].data, address);
+    if (!replaced.isEmpty())
+        m_link.startIdleClose(replaced);
+    askAboutCandidate();
+}
+
+void ConnectionManager::dataClientLeft(const QString &address)
+{
+    if (address == m_link.phoneDataAddress())
+        m_link.setPhoneDataAddress({});
+    else
+        forgetCandidateClient(address);
+}
+
+void ConnectionManager::forgetCandidateClient(const QString &address)
+{
+    const QString host = hostOf(address);
+    const auto candidate = m_candidates.find(host);
+    if (candidate == m_candidates.end())
+        return;
+    if (candidate->command == address)
+        candidate->command.clear();
+    else if (candidate->data == address)
+        candidate->data.clear();
+    else
+        return;
+    if (host == m_askedHost) {
+        m_prompter.withdraw(candidateQuestion(host));
+        m_askedHost.clear();
+    }
+    if (candidate->command.isEmpty() && candidate->data.isEmpty())
+        m_candidates.erase(candidate);
+    askAboutCandidate();
+}
+
+QString ConnectionManager::candidateQuestion(const QString &host)
+{
+    return host + u" 想连接本机,是否允许?"_s;
+}
+
+void ConnectionManager::askAboutCandidate()
+{
+    if (!m_askedHost.isEmpty())
+        return;
+    for (auto candidate = m_candidates.cbegin(); candidate != m_candidates.cend(); ++candidate) {
+        if (candidate->command.isEmpty() || candidate->data.isEmpty())
+            continue;
+        m_askedHost = candidate.key();
+        // Not closed for idling while the user thinks it over.
+        m_link.stopIdleClose(candidate->command);
+        m_link.stopIdleClose(candidate->data);
+        m_prompter.askYesNo(
+            candidateQuestion(m_askedHost), [this, host = m_askedHost](bool yes) { answerCandidate(host, yes); });
+        return;
+    }
+}
+
+void ConnectionManager::answerCandidate(const QString &host, bool yes)
+{
+    if (host != m_askedHost)
+        return;
+    m_askedHost.clear();
+    const Candidate candidate = m_candidates.value(host);
+    if (yes) {
+        becomePhone(candidate.command);
+    } else {
+        m_candidates.remove(host);
+        m_link.dropCommandClient(candidate.command);
+        m_link.dropDataClient(candidate.data);
+    }
+    askAboutCandidate();
 }
 
 bool ConnectionManager::guard(std::function<void()> answered)

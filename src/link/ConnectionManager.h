@@ -2,20 +2,28 @@
 
 #include "NetworkConfig.h"
 
-#include <QElapsedTimer>
+#include <QHash>
 #include <QHostAddress>
 #include <QObject>
+#include <QString>
 
 #include <functional>
 
 class PhoneLink;
 class Prompter;
+class Throttle;
 struct ConnectionState;
 
 // Discovery and the connection state. The state has one source of truth: a command
 // client is known (the link's phoneAddress is not empty). The window renders the status
 // label, the connect button's picture and its tip from connectedChanged; each subsystem
 // forgets its own state on phoneLeft.
+//
+// Who the phone is: a client that connects while there is no phone becomes the phone,
+// and so does a client from the phone's own host. The phone is paired once a data
+// client from its host has arrived; a newcomer from another host then only becomes the
+// phone when it has opened both channels and the user allows it. An unpaired phone
+// gives way to any newcomer. Only the phone's leaving disconnects.
 class ConnectionManager final : public QObject
 {
     Q_OBJECT
@@ -24,6 +32,10 @@ public:
     // Searches answered closer together than this are collapsed into one announcement,
     // so a flood of search datagrams cannot make us flood the network.
     static constexpr int searchAnswerIntervalMs = 300;
+    // Connections back to a new phone's port, and the announcements after a phone has
+    // left, are at most this close together: clients that come and go in a loop cannot
+    // make us flood anyone.
+    static constexpr int reconnectIntervalMs = 1000;
 
     ConnectionManager(ConnectionState &state, PhoneLink &link, Prompter &prompter, QObject *parent = nullptr);
 
@@ -55,15 +67,36 @@ private:
     void commandClientEntered(const QString &address);
     void commandClientLeft(const QString &address);
     void dataClientEntered(const QString &address);
+    void dataClientLeft(const QString &address);
+    // The client at address takes the phone's place; the one it replaces is kept until
+    // it leaves or idles out.
+    void becomePhone(const QString &address);
+    void takeDataClient(const QString &address);
+    // Asks about the next candidate that has both channels open, one at a time.
+    void askAboutCandidate();
+    void answerCandidate(const QString &host, bool yes);
+    void forgetCandidateClient(const QString &address);
+    static QString candidateQuestion(const QString &host);
     void announceFrom(const QHostAddress &address, const QHostAddress &to);
     void announceEverywhere();
 
     ConnectionState &m_state;
     PhoneLink &m_link;
     Prompter &m_prompter;
-    QElapsedTimer m_lastSearchAnswer;
-    bool m_searchAnswerPending = false;
-    QHostAddress m_pendingSearchSender;
+    Throttle *m_searchAnswers;
+    Throttle *m_reconnects;
+    Throttle *m_leaveAnnouncements;
+    // A data client from the phone's host has arrived.
+    bool m_paired = false;
+    // A newcomer from another host while a paired phone is connected, by host.
+    struct Candidate
+    {
+        QString command;
+        QString data;
+    };
+    QHash<QString, Candidate> m_candidates;
+    // The host the user is being asked about; empty while no question is up.
+    QString m_askedHost;
     // Set when the user disconnected the phone; searches go unanswered until the user
     // connects again.
     bool m_userDisconnected = false;

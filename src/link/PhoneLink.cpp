@@ -6,7 +6,10 @@
 #include <QNetworkDatagram>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QUdpSocket>
+
+#include <algorithm>
 
 Q_LOGGING_CATEGORY(lcLink, "dozozadur.link", QtWarningMsg)
 
@@ -47,10 +50,10 @@ PhoneLink::PhoneLink(const NetworkConfig &config, QObject *parent)
 PhoneLink::~PhoneLink()
 {
     // Leaving clients must not reach receivers that are being torn down with us.
-    for (QTcpSocket *socket : std::as_const(m_commandClients))
-        socket->disconnect(this);
-    for (QTcpSocket *socket : std::as_const(m_dataClients))
-        socket->disconnect(this);
+    for (const Client &client : std::as_const(m_commandClients))
+        client.socket->disconnect(this);
+    for (const Client &client : std::as_const(m_dataClients))
+        client.socket->disconnect(this);
 }
 
 bool PhoneLink::start()
@@ -80,6 +83,8 @@ void PhoneLink::readDatagrams()
 void PhoneLink::acceptClients(QTcpServer *server, Clients &clients, bool commandChannel)
 {
     while (QTcpSocket *socket = server->nextPendingConnection()) {
+        if (clients.size() >= maxClientsPerChannel)
+            makeRoom(clients, commandChannel ? m_phoneAddress : m_phoneDataAddress, commandChannel);
         if (clients.size() >= maxClientsPerChannel) {
             qCDebug(lcLink) << "refused a client beyond the limit:" << addressText(*socket);
             socket->abort();
@@ -87,7 +92,15 @@ void PhoneLink::acceptClients(QTcpServer *server, Clients &clients, bool command
             continue;
         }
         const QString address = addressText(*socket);
-        clients.insert(address, socket);
+        auto *idleClose = new QTimer(socket);
+        idleClose->setSingleShot(true);
+        idleClose->setInterval(idleClientCloseMs);
+        connect(idleClose, &QTimer::timeout, this, [this, socket, address] {
+            qCDebug(lcLink) << "closed an idle client:" << address;
+            socket->abort();
+        });
+        idleClose->start();
+        clients.append({ address, socket, idleClose });
         socket->setReadBufferSize(maxReadChunk);
         connect(socket, &QTcpSocket::readyRead, this, [this, socket, address, commandChannel] {
             const QByteArray bytes = socket->readAll();
@@ -96,18 +109,85 @@ void PhoneLink::acceptClients(QTcpServer *server, Clients &clients, bool command
             else
                 Q_EMIT dataBytesReceived(bytes, address);
         });
-        connect(socket, &QTcpSocket::disconnected, this, [this, socket, address, &clients, commandChannel] {
-            clients.remove(address);
-            socket->deleteLater();
-            if (commandChannel)
-                Q_EMIT commandClientLeft(address);
-            else
-                Q_EMIT dataClientLeft(address);
-        });
+        connect(socket, &QTcpSocket::disconnected, this,
+            [this, address, &clients, commandChannel] { clientGone(clients, address, commandChannel); });
         if (commandChannel)
             Q_EMIT commandClientEntered(address);
         else
             Q_EMIT dataClientEntered(address);
+    }
+}
+
+void PhoneLink::makeRoom(Clients &clients, const QString &kept, bool commandChannel)
+{
+    const auto oldest = std::find_if(
+        clients.cbegin(), clients.cend(), [&kept](const Client &client) { return client.address != kept; });
+    if (oldest == clients.cend())
+        return;
+    const Client client = *oldest;
+    qCDebug(lcLink) << "closed the oldest client to make room:" << client.address;
+    client.socket->abort();
+    // abort() reports the leaving only for a socket still connected.
+    clientGone(clients, client.address, commandChannel);
+}
+
+void PhoneLink::clientGone(Clients &clients, const QString &address, bool commandChannel)
+{
+    const auto gone = std::find_if(
+        clients.begin(), clients.end(), [&address](const Client &client) { return client.address == address; });
+    if (gone == clients.end())
+        return;
+    gone->socket->disconnect(this);
+    gone->socket->deleteLater();
+    clients.erase(gone);
+    if (commandChannel)
+        Q_EMIT commandClientLeft(address);
+    else
+        Q_EMIT dataClientLeft(address);
+}
+
+const PhoneLink::Client *PhoneLink::find(const Clients &clients, const QString &address)
+{
+    const auto found = std::find_if(
+        clients.cbegin(), clients.cend(), [&address](const Client &client) { return client.address == address; });
+    return found == clients.cend() ? nullptr : &*found;
+}
+
+const PhoneLink::Client *PhoneLink::findAny(const QString &address) const
+{
+    const Client *command = find(m_commandClients, address);
+    return command ? command : find(m_dataClients, address);
+}
+
+void PhoneLink::startIdleClose(const QString &address)
+{
+    if (const Client *client = findAny(address))
+        client->idleClose->start();
+}
+
+void PhoneLink::stopIdleClose(const QString &address)
+{
+    if (const Client *client = findAny(address))
+        client->idleClose->stop();
+}
+
+void PhoneLink::heardFrom(const QString &address)
+{
+    const Client *client = findAny(address);
+    if (client && client->idleClose->isActive())
+        client->idleClose->start();
+}
+
+void PhoneLink::writeBounded(QTcpSocket &socket, const QByteArray &bytes)
+{
+    if (socket.bytesToWrite() > maxUnsentBytes)
+        return; // already on its way out
+    socket.write(bytes);
+    if (socket.bytesToWrite() > maxUnsentBytes) {
+        qCDebug(lcLink) << "dropped a client that reads nothing:" << addressText(socket);
+        // Later, not inside the send: the leaving reaches every subsystem, and the one
+        // sending may be in the middle of its own state.
+        QMetaObject::invokeMethod(&socket, &QTcpSocket::abort, Qt::QueuedConnection);
     }
 }
 
@@ -118,27 +198,26 @@ bool PhoneLink::sendCommand(QStringView text)
         qCWarning(lcLink) << "not sent, no GBK form:" << text;
         return false;
     }
-    QTcpSocket *socket = m_commandClients.value(m_phoneAddress);
-    if (!socket)
+    const Client *client = find(m_commandClients, m_phoneAddress);
+    if (!client)
         return false;
-    const QByteArray framed = frame::build(*payload);
-    if (socket->write(framed) != framed.size())
-        return false;
+    writeBounded(*client->socket, frame::build(*payload));
     // Hand the bytes to the system now: a goodbye must not wait for the event loop
     // that is about to end.
-    socket->flush();
+    client->socket->flush();
     return true;
 }
 
 void PhoneLink::sendDataFrame(QByteArrayView bytes)
 {
     if (QTcpSocket *socket = dataClient())
-        socket->write(frame::build(bytes));
+        writeBounded(*socket, frame::build(bytes));
 }
 
 QTcpSocket *PhoneLink::dataClient() const
 {
-    return m_dataClients.value(m_phoneDataAddress);
+    const Client *client = find(m_dataClients, m_phoneDataAddress);
+    return client ? client->socket : nullptr;
 }
 
 void PhoneLink::sendDatagram(const QByteArray &bytes, const QHostAddress &to, quint16 port)
@@ -148,14 +227,14 @@ void PhoneLink::sendDatagram(const QByteArray &bytes, const QHostAddress &to, qu
 
 void PhoneLink::dropCommandClient(const QString &address)
 {
-    if (QTcpSocket *socket = m_commandClients.value(address))
-        socket->disconnectFromHost();
+    if (const Client *client = find(m_commandClients, address))
+        client->socket->disconnectFromHost();
 }
 
 void PhoneLink::dropDataClient(const QString &address)
 {
-    if (QTcpSocket *socket = m_dataClients.value(address))
-        socket->disconnectFromHost();
+    if (const Client *client = find(m_dataClients, address))
+        client->socket->disconnectFromHost();
 }
 
 void PhoneLink::connectToPhone(const QString &host)

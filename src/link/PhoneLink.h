@@ -3,8 +3,8 @@
 #include "NetworkConfig.h"
 
 #include <QByteArray>
-#include <QHash>
 #include <QHostAddress>
+#include <QList>
 #include <QLoggingCategory>
 #include <QObject>
 #include <QString>
@@ -14,6 +14,7 @@ Q_DECLARE_LOGGING_CATEGORY(lcLink)
 
 class QTcpServer;
 class QTcpSocket;
+class QTimer;
 class QUdpSocket;
 
 // The sockets: the UDP socket that hears the phone's search, the two listening sockets
@@ -26,8 +27,14 @@ class PhoneLink final : public QObject
     Q_OBJECT
 
 public:
-    // A listening port keeps at most this many clients at once; newer ones are refused.
+    // A listening port keeps at most this many clients at once; a newcomer to a full port
+    // closes the oldest client that is not the phone's.
     static constexpr int maxClientsPerChannel = 8;
+    // A client the peer does not read from is dropped once this much waits unsent.
+    static constexpr qint64 maxUnsentBytes = 4 * 1024 * 1024;
+    // A client that is not the phone's and says nothing valid for this long is closed,
+    // so idle strangers cannot hold the ports.
+    static constexpr int idleClientCloseMs = 5000;
     // Largest datagram read; a search datagram is a few bytes.
     static constexpr qint64 maxDatagramSize = 1024;
     // Bytes a client socket buffers before the kernel holds the rest back: each read
@@ -65,6 +72,12 @@ public:
     // Drops a client by its address text; the client-left signal follows.
     void dropCommandClient(const QString &address);
     void dropDataClient(const QString &address);
+    // The idle close of a client: started for every client as it arrives and when it
+    // stops being the phone's, restarted by each valid message while it runs, stopped
+    // for the phone's clients and for a client the user is being asked about.
+    void startIdleClose(const QString &address);
+    void stopIdleClose(const QString &address);
+    void heardFrom(const QString &address);
 
     // The outgoing connection to the phone's own port; nothing is sent or read on it.
     void connectToPhone(const QString &host);
@@ -80,9 +93,23 @@ Q_SIGNALS:
     void dataBytesReceived(const QByteArray &bytes, const QString &address);
 
 private:
-    using Clients = QHash<QString, QTcpSocket *>;
+    struct Client
+    {
+        QString address;
+        QTcpSocket *socket;
+        QTimer *idleClose;
+    };
+    // Oldest first.
+    using Clients = QList<Client>;
 
     void acceptClients(QTcpServer *server, Clients &clients, bool commandChannel);
+    void makeRoom(Clients &clients, const QString &kept, bool commandChannel);
+    void clientGone(Clients &clients, const QString &address, bool commandChannel);
+    // Writes unless maxUnsentBytes already wait; beyond them the client is dropped.
+    void writeBounded(QTcpSocket &socket, const QByteArray &bytes);
+    static const Client *find(const Clients &clients, const QString &address);
+    // On either channel.
+    const Client *findAny(const QString &address) const;
     void readDatagrams();
 
     NetworkConfig m_config;

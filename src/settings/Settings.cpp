@@ -21,12 +21,18 @@ Q_LOGGING_CATEGORY(lcSettings, "dozozadur.settings", QtInfoMsg)
 constexpr auto fileName = "set.ini"_L1;
 
 // The file's bytes: empty when there is no file, nullopt when it exists but cannot be
-// read whole (a write must then leave it alone rather than replace it).
+// read whole (a write must then leave it alone rather than replace it). Only a regular
+// file is opened: a pipe or a device under that name would block the window's thread.
 std::optional<QByteArray> load(const QString &path)
 {
-    QFile file(path);
-    if (!file.exists())
+    const QFileInfo info(path);
+    if (!info.exists())
         return QByteArray();
+    if (!info.isFile()) {
+        qCDebug(lcSettings) << "not a regular file:" << path;
+        return std::nullopt;
+    }
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         qCDebug(lcSettings) << "cannot read" << path << file.errorString();
         return std::nullopt;

@@ -42,8 +42,14 @@ TextWindow *TextExchange::window() const
     return m_textWindow;
 }
 
-void TextExchange::deliver(const QString &text)
+void TextExchange::deliver(const QString &received)
 {
+    QString text = received;
+    if (text.size() > maxTextLength) {
+        // Never half a surrogate pair at the cut.
+        text.truncate(text.at(maxTextLength - 1).isHighSurrogate() ? maxTextLength - 1 : maxTextLength);
+        m_prompter.inform(u"收到的文本有 %1 个字符,太长,只显示了前 %2 个。"_s.arg(received.size()).arg(text.size()));
+    }
     // The box shows line breaks only; the text goes back with the ends the phone wrote.
     m_lineEnd = text.contains(u'\n') && !text.contains(u"\r\n"_s) ? u"\n"_s : u"\r\n"_s;
     m_pendingText = text;

@@ -16,11 +16,15 @@ class TextExchange final : public QObject
     Q_OBJECT
 
 public:
+    // The most characters a text from the phone may show: the box lays out a line in
+    // one go, and a text of megabytes without a break holds the window for minutes.
+    static constexpr qsizetype maxTextLength = 64 * 1024;
+
     TextExchange(QWidget &window, PhoneLink &link, Prompter &prompter, QObject *parent = nullptr);
 
     // Opens the window modally, showing the text that waits in pendingText.
     void open();
-    // A text from the phone.
+    // A text from the phone; one longer than maxTextLength is cut, and the user told.
     void deliver(const QString &text);
 
     // The open window; null while it is closed.

@@ -22,4 +22,6 @@ public:
     virtual void askYesNo(const QString &text, YesNo answer) = 0;
     // An input box: title empty for none of our own, initial the text offered.
     virtual void askText(const QString &title, const QString &prompt, const QString &initial, TextAnswer answer) = 0;
+    // Takes back an unanswered yes/no question with this text; its answer never comes.
+    virtual void withdraw(const QString &question) = 0;
 };

@@ -35,6 +35,16 @@ void WidgetPrompter::askYesNo(const QString &text, YesNo answer)
     box->open();
 }
 
+void WidgetPrompter::withdraw(const QString &question)
+{
+    for (QMessageBox *box : m_parent->findChildren<QMessageBox *>(Qt::FindDirectChildrenOnly)) {
+        if (box->text() == question && box->isVisible()) {
+            box->disconnect();
+            box->close();
+        }
+    }
+}
+
 void WidgetPrompter::askText(const QString &title, const QString &prompt, const QString &initial, TextAnswer answer)
 {
     auto *dialog = new QInputDialog(m_parent);

@@ -49,9 +49,9 @@ private Q_SLOTS:
     void shutdownSaysGoodbyeBeforeDropping();
     void connectionStateFollowsTheCommandClient();
     void reconnectAsksForTheShownFolder();
-    void newestCommandClientWins();
+    void newestClientFromThePhonesHostWins();
     void dataClientFromAForeignHostIsDropped();
-    void clientsBeyondTheLimitAreRefused();
+    void crowdBeyondTheLimitMakesRoom();
     void searchIsAnsweredAndFloodsCollapse();
     void disconnectOnlyOnYes();
     void guardOffersToReconnect();
@@ -191,7 +191,7 @@ void TestMainWindow::reconnectAsksForTheShownFolder()
     QCOMPARE(t.app->connectionState().refreshOnConnect, 0);
 }
 
-void TestMainWindow::newestCommandClientWins()
+void TestMainWindow::newestClientFromThePhonesHostWins()
 {
     TestApp t;
     t.start();
@@ -209,8 +209,12 @@ void TestMainWindow::newestCommandClientWins()
     QTRY_COMPARE(newer.commandTexts(), QStringList { u"|请继续发送|"_s });
     QVERIFY(older.commandReceived.isEmpty());
 
-    // Any command client leaving disconnects, whichever it was.
+    // The client it replaced leaving changes nothing; the phone leaving disconnects.
     older.command->disconnectFromHost();
+    QTRY_COMPARE(older.command->state(), QAbstractSocket::UnconnectedState);
+    QTest::qWait(100);
+    QCOMPARE(statusLabel(t)->text(), u"已连接"_s);
+    newer.command->disconnectFromHost();
     QTRY_COMPARE(statusLabel(t)->text(), u"已断开"_s);
     QVERIFY(t.app->link().phoneAddress().isEmpty());
 }
@@ -227,11 +231,13 @@ void TestMainWindow::dataClientFromAForeignHostIsDropped()
 
     RawPeer stranger(t.portBase, QHostAddress(u"127.0.0.2"_s));
     QVERIFY(stranger.connectData());
-    QTRY_COMPARE(stranger.data->state(), QAbstractSocket::UnconnectedState);
+    // Only a candidate while the phone is paired: it idles out, never becoming the phone's.
+    QTRY_COMPARE_WITH_TIMEOUT(
+        stranger.data->state(), QAbstractSocket::UnconnectedState, PhoneLink::idleClientCloseMs + 3000);
     QCOMPARE(t.app->link().phoneDataAddress(), phoneData);
 }
 
-void TestMainWindow::clientsBeyondTheLimitAreRefused()
+void TestMainWindow::crowdBeyondTheLimitMakesRoom()
 {
     TestApp t;
     t.start();
@@ -245,8 +251,10 @@ void TestMainWindow::clientsBeyondTheLimitAreRefused()
             [](const auto &peer) { return peer->command->state() == QAbstractSocket::ConnectedState; });
     };
     QTRY_COMPARE(stillConnected(), qsizetype(PhoneLink::maxClientsPerChannel));
-    // The ones that were let in are the first ones; the program keeps answering them.
-    QVERIFY(crowd.front()->command->state() == QAbstractSocket::ConnectedState);
+    // Room is made by closing the oldest; the newest, the phone, is answered.
+    QCOMPARE(crowd.front()->command->state(), QAbstractSocket::UnconnectedState);
+    QCOMPARE(t.app->link().phoneAddress(),
+        crowd.back()->command->localAddress().toString() + u':' + QString::number(crowd.back()->command->localPort()));
 }
 
 void TestMainWindow::searchIsAnsweredAndFloodsCollapse()

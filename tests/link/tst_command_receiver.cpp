@@ -17,6 +17,11 @@ struct Receiver final : LinkWithPeer
     Receiver()
         : receiver(link)
     {
+        // The first client is the phone, as the connection manager would decide.
+        QObject::connect(&link, &PhoneLink::commandClientEntered, &receiver, [this](const QString &address) {
+            if (link.phoneAddress().isEmpty())
+                link.setPhoneAddress(address);
+        });
         QObject::connect(&link, &PhoneLink::commandBytesReceived, &receiver,
             [this](const QByteArray &bytes) { delivered += bytes.size(); });
         QObject::connect(&receiver, &CommandReceiver::uploadFinished, &receiver, [this] { actions << u"finished"_s; });
@@ -147,14 +152,16 @@ void TestCommandReceiver::backToBackInSmallDeliveries()
 }
 
 // Fault: one buffer for every client, so a stranger's unfinished bytes become the start
-// of the phone's next message.
+// of the phone's next message; or a stranger's whole messages acted on as the phone's.
 void TestCommandReceiver::strangerBytesStayApart()
 {
     Receiver r;
     QVERIFY(r.peer.connectCommand());
+    QTRY_VERIFY(!r.link.phoneAddress().isEmpty());
     RawPeer stranger(r.portBase, QHostAddress(u"127.0.0.2"_s));
     QVERIFY(stranger.connectCommand());
 
+    r.sendAndWait(stranger, framed(u"|删除文件成功|"_s) + framed(u"|收发文本|陌生人"_s) + framed(u"/sdcard/x"_s));
     r.sendAndWait(stranger, frame::startMarker.toByteArray() + "junk");
     r.sendAndWait(r.peer, framed(u"|新建文件夹成功|"_s));
     r.sendAndWait(stranger, "more junk");
@@ -168,6 +175,7 @@ void TestCommandReceiver::leftClientFrameIsForgotten()
 {
     Receiver r;
     const QString address = u"127.0.0.1:40000"_s;
+    r.link.setPhoneAddress(address);
     const QByteArray gone = framed(u"|删除目录成功|"_s);
     r.receiver.receive(gone.first(gone.size() - 1), address);
     Q_EMIT r.link.commandClientLeft(address);
@@ -181,6 +189,7 @@ void TestCommandReceiver::overflowDropsOnlyTheOffender()
 {
     Receiver r;
     QVERIFY(r.peer.connectCommand());
+    QTRY_VERIFY(!r.link.phoneAddress().isEmpty());
     RawPeer stranger(r.portBase, QHostAddress(u"127.0.0.2"_s));
     QVERIFY(stranger.connectCommand());
     const QByteArray message = framed(u"|本机移动成功|"_s);

@@ -7,14 +7,19 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
 #ifdef Q_OS_UNIX
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
+#include <thread>
 #endif
 
 using namespace Qt::StringLiterals;
@@ -72,6 +77,7 @@ private Q_SLOTS:
     void failedWriteKeepsOldFile();
     void readOnlyFolderKeepsOldFile();
     void writeErrorMidwayKeepsOldFile();
+    void pipeUnderTheNameIsNeverOpened();
     void defaultPathIsBesideAWritableProgram();
 };
 
@@ -322,6 +328,35 @@ void TestSettings::failedWriteKeepsOldFile()
     Settings belowFile(path + u"/set.ini"_s);
     QVERIFY(!belowFile.writeSetting(u"s", u"k", u"v"));
     QCOMPARE(readFile(path), oldFile);
+}
+
+// Fault: opening a pipe named set.ini blocks the window's thread until someone writes
+// to it. The writer here comes late and feeds a value that must never be read.
+void TestSettings::pipeUnderTheNameIsNeverOpened()
+{
+#ifdef Q_OS_UNIX
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"set.ini"_s);
+    const QByteArray nativePath = QFile::encodeName(path);
+    QCOMPARE(mkfifo(nativePath.constData(), 0600), 0);
+    // Unblocks a reader stuck in the pipe after a while; does nothing when none is.
+    std::thread lateWriter([nativePath] {
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        const int fd = open(nativePath.constData(), O_WRONLY | O_NONBLOCK);
+        if (fd < 0)
+            return;
+        const char fed[] = "[s]\nk=from the pipe\n";
+        [[maybe_unused]] const ssize_t written = write(fd, fed, sizeof fed - 1);
+        close(fd);
+    });
+    const auto joinWriter = qScopeGuard([&lateWriter] { lateWriter.join(); });
+    Settings settings(path);
+    QCOMPARE(settings.readSetting(u"s", u"k", u"d"), u"d"_s);
+    QVERIFY(!settings.writeSetting(u"s", u"k", u"v"));
+    QVERIFY(!QFileInfo(path).isFile()); // still the pipe, not replaced by a write
+#else
+    QSKIP("named pipes are a Unix matter");
+#endif
 }
 
 void TestSettings::readOnlyFolderKeepsOldFile()

@@ -17,9 +17,30 @@ void ScriptedPrompter::inform(const QString &text, Done done)
 void ScriptedPrompter::askYesNo(const QString &text, YesNo answer)
 {
     shown.append(text);
+    if (holdQuestions) {
+        heldQuestions.append(text);
+        m_heldAnswers.append(std::move(answer));
+        return;
+    }
     const Answer next = takeAnswer();
     const bool *yes = std::get_if<bool>(&next);
     answer(yes && *yes);
+}
+
+void ScriptedPrompter::answerHeldQuestion(bool yes)
+{
+    heldQuestions.removeFirst();
+    m_heldAnswers.takeFirst()(yes);
+}
+
+void ScriptedPrompter::withdraw(const QString &question)
+{
+    const qsizetype held = heldQuestions.indexOf(question);
+    if (held < 0)
+        return;
+    withdrawn.append(question);
+    heldQuestions.removeAt(held);
+    m_heldAnswers.removeAt(held);
 }
 
 void ScriptedPrompter::askText(const QString &title, const QString &prompt, const QString &initial, TextAnswer answer)

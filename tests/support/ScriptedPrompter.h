@@ -23,6 +23,14 @@ public:
     // The next input box stays open until answerHeld(): the window goes on meanwhile.
     void holdNextText() { m_holdNextText = true; }
     void answerHeld(std::optional<QString> text);
+    void withdraw(const QString &question) override;
+    // While set, yes/no questions wait in heldQuestions until answerHeldQuestion()
+    // answers the oldest, as a user who takes a while would.
+    bool holdQuestions = false;
+    QStringList heldQuestions;
+    void answerHeldQuestion(bool yes);
+    // The questions taken back, in order.
+    QStringList withdrawn;
 
     // Every text shown, in order: notices, questions and input prompts alike.
     QStringList shown;
@@ -35,4 +43,5 @@ private:
     QList<Answer> m_answers;
     bool m_holdNextText = false;
     TextAnswer m_heldText;
+    QList<YesNo> m_heldAnswers;
 };

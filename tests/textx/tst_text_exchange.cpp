@@ -1,6 +1,7 @@
 // The text window: texts from the phone opening it or replacing its box, and the two
 // buttons, against a raw peer on the command channel.
 #include "AppWithPeer.h"
+#include "LoopLatency.h"
 #include "browse/PhoneFolderModel.h"
 #include "browse/PhonePane.h"
 #include "browse/Thumbnails.h"
@@ -57,6 +58,8 @@ private Q_SLOTS:
     void lineEndsStayAsThePhoneWroteThem();
     void sendingWithoutAPhoneKeepsTheText();
     void textWithBytesThatAreNotGbkIsShown();
+    void longTextIsCutWithANote_data();
+    void longTextIsCutWithANote();
 };
 
 void TestTextExchange::windowLayout_data()
@@ -187,6 +190,33 @@ void TestTextExchange::textWithBytesThatAreNotGbkIsShown()
         frame::build(QByteArray(gbk::encodeLossy(u"|收发文本|价格 5"_s) + "\xFF " + gbk::encodeLossy(u"元"_s))));
     QTRY_VERIFY(x.textWindow());
     QCOMPARE(x.box(), u"价格 5"_s + QChar::ReplacementCharacter + u" 元"_s);
+void TestTextExchange::longTextIsCutWithANote_data()
+{
+    QTest::addColumn<qsizetype>("length");
+    QTest::addColumn<qsizetype>("shown");
+    QTest::addColumn<bool>("noted");
+    QTest::newRow("at the limit") << TextExchange::maxTextLength << TextExchange::maxTextLength << false;
+    QTest::newRow("far beyond") << 4 * TextExchange::maxTextLength << TextExchange::maxTextLength << true;
+}
+
+// Fault: a text of megabytes without a line break is laid out in one go and holds the
+// window for minutes; a text that fits must not be touched.
+void TestTextExchange::longTextIsCutWithANote()
+{
+    QFETCH(qsizetype, length);
+    QFETCH(qsizetype, shown);
+    QFETCH(bool, noted);
+    Texts x;
+    QVERIFY(x.connect());
+    const LoopLatency latency;
+    x.peer.sendCommandText(u"|收发文本|"_s + QString(length, u'字'));
+    QTRY_VERIFY(x.textWindow());
+    QCOMPARE(x.box().size(), shown);
+    QCOMPARE(x.t.prompter.shown.size(), qsizetype(noted));
+    if (noted)
+        QVERIFY(x.t.prompter.shown.constLast().contains(QString::number(length)));
+    QTest::qWait(50);
+    qInfo() << "largest event-loop gap:" << latency.largestGapMs() << "ms";
 }
 
 QTEST_MAIN(TestTextExchange)
