@@ -190,6 +190,8 @@ void TestTextExchange::textWithBytesThatAreNotGbkIsShown()
         frame::build(QByteArray(gbk::encodeLossy(u"|收发文本|价格 5"_s) + "\xFF " + gbk::encodeLossy(u"元"_s))));
     QTRY_VERIFY(x.textWindow());
     QCOMPARE(x.box(), u"价格 5"_s + QChar::ReplacementCharacter + u" 元"_s);
+}
+
 void TestTextExchange::longTextIsCutWithANote_data()
 {
     QTest::addColumn<qsizetype>("length");
