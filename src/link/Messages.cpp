@@ -107,10 +107,10 @@ QString phoneParent(QStringView phonePath)
     return phonePath.first(phonePath.lastIndexOf(u'/') + 1).toString();
 }
 
-DirectoryListing parseListing(QStringView text)
+DirectoryListing parseListing(QStringView listingText)
 {
     DirectoryListing listing;
-    const QList<QStringView> sections = text.split(listingSection);
+    const QList<QStringView> sections = listingText.split(listingSection);
     listing.sectionCount = int(sections.size());
     // An empty section is an empty list, not one empty entry.
     auto items = [&](int index, QStringView separator) {

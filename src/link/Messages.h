@@ -81,7 +81,7 @@ struct DirectoryListing
     QString identifier;
 };
 
-DirectoryListing parseListing(QStringView text);
+DirectoryListing parseListing(QStringView listingText);
 QString buildListing(const DirectoryListing &listing);
 
 } // namespace msg

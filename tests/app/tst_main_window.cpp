@@ -43,6 +43,7 @@ class TestMainWindow final : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void phoneOnANewHostKeepsItsDataChannel();
     void startUpState();
     void controlsKeepTheirDesignNames_data();
     void controlsKeepTheirDesignNames();
@@ -563,6 +564,31 @@ void TestMainWindow::qtButtonsSpeakChineseWhateverTheLocale()
         QVERIFY2(
             std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x4e00; }), qPrintable(text));
     }
+}
+
+// Fault: the host of a phone that has left kept as the phone's, so a phone on another
+// address whose data channel comes before its command channel loses the data channel:
+// "已连接" shows while every transfer and thumbnail goes nowhere.
+void TestMainWindow::phoneOnANewHostKeepsItsDataChannel()
+{
+    TestApp t;
+    t.start();
+    {
+        RawPeer first(t.portBase);
+        QVERIFY(first.connectCommand() && first.connectData());
+        QTRY_VERIFY(!t.app->link().phoneDataAddress().isEmpty());
+        first.command->disconnectFromHost();
+        first.data->disconnectFromHost();
+        QTRY_COMPARE(statusLabel(t)->text(), u"已断开"_s);
+    }
+    RawPeer moved(t.portBase, QHostAddress(u"127.0.0.2"_s));
+    QVERIFY(moved.connectData());
+    QTRY_VERIFY(t.app->link().phoneDataAddress().startsWith(u"127.0.0.2:"_s));
+    QVERIFY(moved.connectCommand());
+    QTRY_COMPARE(statusLabel(t)->text(), u"已连接"_s);
+    QTest::qWait(100);
+    QVERIFY(t.app->link().phoneDataAddress().startsWith(u"127.0.0.2:"_s));
+    QCOMPARE(moved.data->state(), QAbstractSocket::ConnectedState);
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -80,6 +80,8 @@ class TestPhoneListing final : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void rowsKeepTheirOwnSizes_data();
+    void rowsKeepTheirOwnSizes();
     void fiveSections();
     void rowsAndPathBox_data();
     void rowsAndPathBox();
@@ -90,6 +92,39 @@ private Q_SLOTS:
 
 // Fault: folder and file rows mixed up, wrong icons, details or phone key not taken,
 // the owner's name not read from the settings file, the busy pointer left on.
+void TestPhoneListing::rowsKeepTheirOwnSizes_data()
+{
+    QTest::addColumn<QString>("files");
+    QTest::addColumn<QString>("sizes");
+    // Each file row as "name size time".
+    QTest::addColumn<QStringList>("rows");
+    QTest::newRow("aligned") << u"/s/a|文件|/s/b"_s << u"1;2"_s << QStringList { u"a 1 t0"_s, u"b 2 t1"_s };
+    QTest::newRow("inner empty piece") << u"/s/a|文件||文件|/s/c"_s << u"1;9;3"_s
+                                       << QStringList { u"a 1 t0"_s, u"c 3 t2"_s };
+    QTest::newRow("trailing empty piece") << u"/s/a|文件|"_s << u"1;"_s << QStringList { u"a 1 t0"_s };
+    QTest::newRow("size not a number") << u"/s/a|文件|/s/b"_s << u"x;2"_s << QStringList { u"a -1 t0"_s, u"b 2 t1"_s };
+    QTest::newRow("sizes missing") << u"/s/a|文件|/s/b"_s << u"1"_s << QStringList { u"a 1 t0"_s, u"b -1 t1"_s };
+    QTest::newRow("negative size") << u"/s/a"_s << u"-5"_s << QStringList { u"a -1 t0"_s };
+}
+
+// Fault: pieces left empty by a doubled separator dropped from the rows but not from the
+// sizes, so a row shows (and a download is framed by) another file's size.
+void TestPhoneListing::rowsKeepTheirOwnSizes()
+{
+    QFETCH(QString, files);
+    QFETCH(QString, sizes);
+    QFETCH(QStringList, rows);
+    msg::DirectoryListing listing;
+    listing.files = files.split(u"|文件|"_s);
+    const QStringList sizeTexts = sizes.split(u';');
+    const QStringList times = { u"t0"_s, u"t1"_s, u"t2"_s };
+    const PhoneFolderContent content = phoneFolderContent(listing, sizeTexts, times);
+    QStringList shown;
+    for (const PhoneRow &row : content.rows)
+        shown.append(row.name + u' ' + QString::number(row.size) + u' ' + row.time);
+    QCOMPARE(shown, rows);
+}
+
 void TestPhoneListing::fiveSections()
 {
     Phone p;

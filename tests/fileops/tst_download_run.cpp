@@ -212,7 +212,7 @@ struct Fixture
 
 } // namespace
 
-class TestDataReceiver final : public QObject
+class TestDownloadRun final : public QObject
 {
     Q_OBJECT
 
@@ -241,7 +241,7 @@ private Q_SLOTS:
 // Each row: the deliveries, the file's size (-1 unknown), the file bytes, the delivery
 // that completes the frame (-1 none), the bytes of that delivery left over for the next
 // frame, and whether the known size proved wrong.
-void TestDataReceiver::readFrame_data()
+void TestDownloadRun::readFrame_data()
 {
     QTest::addColumn<QList<QByteArray>>("deliveries");
     QTest::addColumn<qint64>("size");
@@ -281,7 +281,7 @@ void TestDataReceiver::readFrame_data()
         << QList<QByteArray> { s + "abc" + e } << qint64(20) << QByteArray("abc" + e) << -1 << QByteArray() << false;
 }
 
-void TestDataReceiver::readFrame()
+void TestDownloadRun::readFrame()
 {
     QFETCH(QList<QByteArray>, deliveries);
     QFETCH(qint64, size);
@@ -316,7 +316,7 @@ void TestDataReceiver::readFrame()
 
 // Each row: a name from the phone, or a target path built from one, and whether the
 // POSIX and the Windows rules let it be written.
-void TestDataReceiver::refusal_data()
+void TestDownloadRun::refusal_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("isPath");
@@ -382,7 +382,7 @@ void TestDataReceiver::refusal_data()
     QTest::newRow("path: root folder") << u"//a.txt"_s << true << true << true;
 }
 
-void TestDataReceiver::refusal()
+void TestDownloadRun::refusal()
 {
     QFETCH(QString, text);
     QFETCH(bool, isPath);
@@ -394,7 +394,7 @@ void TestDataReceiver::refusal()
 }
 
 // Each row: copy or cut, the files, and the commands the phone must receive, in order.
-void TestDataReceiver::downloadSequences_data()
+void TestDownloadRun::downloadSequences_data()
 {
     QTest::addColumn<bool>("cut");
     QTest::addColumn<QStringList>("names");
@@ -411,7 +411,7 @@ void TestDataReceiver::downloadSequences_data()
                              << u"共2个文件,已接收:1/2\r\n\r\n/sdcard/a.txt"_s;
 }
 
-void TestDataReceiver::downloadSequences()
+void TestDownloadRun::downloadSequences()
 {
     QFETCH(bool, cut);
     QFETCH(QStringList, names);
@@ -455,7 +455,7 @@ void TestDataReceiver::downloadSequences()
 }
 
 // Each row: the deliveries of a one-file copy, the listed size, and the file written.
-void TestDataReceiver::frameStreamsBesideItsTarget_data()
+void TestDownloadRun::frameStreamsBesideItsTarget_data()
 {
     QTest::addColumn<QList<QByteArray>>("pieces");
     QTest::addColumn<qint64>("size");
@@ -471,7 +471,7 @@ void TestDataReceiver::frameStreamsBesideItsTarget_data()
         << QList<QByteArray> { s + "ab" + e, "cd" + e } << qint64(12) << QByteArray("ab" + e + "cd");
 }
 
-void TestDataReceiver::frameStreamsBesideItsTarget()
+void TestDownloadRun::frameStreamsBesideItsTarget()
 {
     QFETCH(QList<QByteArray>, pieces);
     QFETCH(qint64, size);
@@ -496,7 +496,7 @@ void TestDataReceiver::frameStreamsBesideItsTarget()
     QVERIFY(f.phone.commandReceived.isEmpty());
 }
 
-void TestDataReceiver::droppedConnectionKeepsTheOldFile()
+void TestDownloadRun::droppedConnectionKeepsTheOldFile()
 {
     Fixture f;
     QVERIFY(f.connect());
@@ -514,14 +514,14 @@ void TestDataReceiver::droppedConnectionKeepsTheOldFile()
 
 // Each row: whether the window closes while the second of three files is arriving or
 // during the pause after the first.
-void TestDataReceiver::closingTheWindowStopsACopy_data()
+void TestDownloadRun::closingTheWindowStopsACopy_data()
 {
     QTest::addColumn<bool>("midFrame");
     QTest::newRow("while a file arrives") << true;
     QTest::newRow("during the pause") << false;
 }
 
-void TestDataReceiver::closingTheWindowStopsACopy()
+void TestDownloadRun::closingTheWindowStopsACopy()
 {
     QFETCH(bool, midFrame);
 
@@ -555,7 +555,7 @@ void TestDataReceiver::closingTheWindowStopsACopy()
 
 // Targets made from hostile phone names must not write anything anywhere, while the
 // plain names around them are written and the run goes on to its end.
-void TestDataReceiver::hostileNamesAreNotWritten()
+void TestDownloadRun::hostileNamesAreNotWritten()
 {
     Fixture f;
     QVERIFY(f.connect());
@@ -590,7 +590,7 @@ void TestDataReceiver::hostileNamesAreNotWritten()
 
 // Each row: copy or cut of three files whose second cannot be written (its folder is
 // missing), the commands the phone receives, and the files left pending on the phone.
-void TestDataReceiver::unwritableFileIsReported_data()
+void TestDownloadRun::unwritableFileIsReported_data()
 {
     QTest::addColumn<bool>("cut");
     QTest::addColumn<QStringList>("commands");
@@ -603,7 +603,7 @@ void TestDataReceiver::unwritableFileIsReported_data()
                          << QStringList { u"/sdcard/missing/b.txt"_s, u"/sdcard/c.txt"_s };
 }
 
-void TestDataReceiver::unwritableFileIsReported()
+void TestDownloadRun::unwritableFileIsReported()
 {
     QFETCH(bool, cut);
     QFETCH(QStringList, commands);
@@ -629,7 +629,7 @@ void TestDataReceiver::unwritableFileIsReported()
 
 // A run over four file rows below a folder row: the first three pictures are answered,
 // the fourth ends the run.
-void TestDataReceiver::thumbnailRun()
+void TestDownloadRun::thumbnailRun()
 {
     Fixture f;
     QVERIFY(f.connect());
@@ -652,7 +652,7 @@ void TestDataReceiver::thumbnailRun()
     QVERIFY(fileTree(f.pc.path()).isEmpty());
 }
 
-void TestDataReceiver::oversizedPictureDropsTheConnection()
+void TestDownloadRun::oversizedPictureDropsTheConnection()
 {
     Fixture f;
     QVERIFY(f.connect());
@@ -663,7 +663,7 @@ void TestDataReceiver::oversizedPictureDropsTheConnection()
     QCOMPARE(f.pictures(), QList<QByteArray>(1));
 }
 
-void TestDataReceiver::framesWithoutASlotAreDiscarded()
+void TestDownloadRun::framesWithoutASlotAreDiscarded()
 {
     Fixture f;
     QVERIFY(f.connect());
@@ -691,7 +691,7 @@ void TestDataReceiver::framesWithoutASlotAreDiscarded()
     QVERIFY(f.t.prompter.shown.isEmpty());
 }
 
-void TestDataReceiver::onlyThePhonesDataClientIsHeard()
+void TestDownloadRun::onlyThePhonesDataClientIsHeard()
 {
     Fixture f;
     QVERIFY(f.connect());
@@ -708,5 +708,5 @@ void TestDataReceiver::onlyThePhonesDataClientIsHeard()
     QTRY_COMPARE(fileTree(f.pc.path()), (FileTree { { u"a.txt"_s, "from the phone" } }));
 }
 
-QTEST_MAIN(TestDataReceiver)
-#include "tst_data_receiver.moc"
+QTEST_MAIN(TestDownloadRun)
+#include "tst_download_run.moc"
