@@ -122,19 +122,12 @@ void DropUpload::upload(const QStringList &paths)
 
 void DropUpload::startUpload(const QString &phoneFolder)
 {
-    m_run.uploadIndex = 1;
-    if (!m_link.sendCommand(msg::copyToPhoneRequest(m_pending.pcHeaderList))) {
+    qint64 total = 0;
+    for (const QString &path : std::as_const(m_pending.pcSourcePaths))
+        total += QFileInfo(path).size();
+    if (!m_uploadRun.start(phoneFolder, total)) {
         // Nothing was announced: no reply of the phone may send these files.
         m_uploadRun.forget();
         m_prompter.inform(phoneNames::notSentText({ phoneFolder }));
-        return;
     }
-    // Not modal: the user keeps working while the phone takes the files.
-    if (!m_progress.isVisible()) {
-        m_progress.setWindowModality(Qt::NonModal);
-        m_progress.show();
-    }
-    m_progress.setProgressText(
-        u"从"_s + m_pending.pcSourcePaths.first() + u"\r\n到:\r\n"_s + phoneFolder + m_pending.pcNames.first());
-    m_uploadRun.sendUploadFile(1);
 }

@@ -324,24 +324,11 @@ void Paste::startUpload(const QList<bool> &declined)
         finalStep();
         return;
     }
-    m_run.uploadIndex = 1;
-    if (!m_link.sendCommand(announcement)) {
-        // Nothing is running: the next paste starts afresh.
-        m_run.uploadIndex = 0;
-        finalStep();
-        return;
-    }
     qint64 total = 0;
     for (const QString &line : std::as_const(lines))
         total += std::max<qint64>(0, lengthPart(line).toLongLong() - 12);
-    if (m_progress.isVisible())
-        m_progress.hide();
-    m_progress.setWindowModality(Qt::NonModal);
-    m_progress.startBytes(total);
-    m_progress.setProgressText(u"从"_s + m_pending.pcSourcePaths.first() + u"\r\n到:\r\n"_s + m_phonePane.folder()
-        + m_pending.pcNames.first());
-    m_progress.show();
-    m_uploadRun.sendUploadFile(1);
+    // A failed announcement leaves nothing running: the next paste starts afresh.
+    m_uploadRun.start(m_phonePane.folder(), total);
     finalStep();
 }
 

@@ -2,6 +2,7 @@
 
 #include "browse/PhonePane.h"
 #include "link/DataFrameSender.h"
+#include "link/Messages.h"
 #include "link/PhoneLink.h"
 #include "state/PendingLists.h"
 #include "state/TransferRunState.h"
@@ -29,6 +30,25 @@ UploadRun::UploadRun(TransferRunState &run, PendingLists &pending, PhoneLink &li
         if (!complete)
             m_failedFiles.append(path);
     });
+}
+
+bool UploadRun::start(const QString &phoneFolder, qint64 totalBytes)
+{
+    m_run.uploadIndex = 1;
+    if (!m_link.sendCommand(msg::copyToPhoneRequest(m_pending.pcHeaderList))) {
+        // Nothing was announced: no reply of the phone may send these files.
+        m_run.uploadIndex = 0;
+        return false;
+    }
+    if (m_progress.isVisible())
+        m_progress.hide();
+    m_progress.setWindowModality(Qt::NonModal);
+    m_progress.startBytes(totalBytes);
+    m_progress.setProgressText(
+        u"从"_s + m_pending.pcSourcePaths.first() + u"\r\n到:\r\n"_s + phoneFolder + m_pending.pcNames.first());
+    m_progress.show();
+    sendUploadFile(1);
+    return true;
 }
 
 void UploadRun::sendUploadFile(int number)

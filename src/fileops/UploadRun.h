@@ -21,6 +21,11 @@ public:
     UploadRun(TransferRunState &run, PendingLists &pending, PhoneLink &link, const PhonePane &phonePane,
         ProgressWindow &progress, Prompter &prompter, QObject *parent = nullptr);
 
+    // Starts the upload of the PC-side list into phoneFolder: announces it, opens the
+    // progress window (not modal: the user keeps working) and sends the first file at
+    // once. False, with uploadIndex back at 0, when the announcement could not be sent.
+    bool start(const QString &phoneFolder, qint64 totalBytes);
+
     // Streams upload entry number (from 1) of pcSourcePaths to the phone. Entry 1 starts
     // an upload and forgets the files that failed in an earlier one.
     void sendUploadFile(int number);
