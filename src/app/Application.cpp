@@ -10,6 +10,7 @@
 #include "favorites/OwnerNames.h"
 #include "fileops/CopyCut.h"
 #include "fileops/DownloadRun.h"
+#include "fileops/DragDownload.h"
 #include "fileops/DropUpload.h"
 #include "fileops/EntryCommands.h"
 #include "fileops/MoveRun.h"
@@ -138,6 +139,8 @@ void Application::wire()
     connect(actions.rename(), &QAction::triggered, entries, &EntryCommands::startRename);
     new DropUpload(window, *m_connection, *m_phonePane, *m_phoneFolder, m_pending, m_transferRun, *m_link, *m_uploadRun,
         *m_progress, *m_prompter, this);
+    // After the drop upload: phone rows reach this one first.
+    new DragDownload(window, *m_copyCut, *m_paste, this);
 
     connect(&window, &MainWindow::pageChanged, this, [this] {
         m_window->phone().favouritesList()->hide();

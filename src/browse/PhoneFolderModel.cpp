@@ -3,6 +3,7 @@
 #include "platform/FileTypeIcons.h"
 
 #include <QColor>
+#include <QMimeData>
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -95,8 +96,24 @@ QVariant PhoneFolderModel::data(const QModelIndex &index, int role) const
 
 Qt::ItemFlags PhoneFolderModel::flags(const QModelIndex &index) const
 {
-    const Qt::ItemFlags flags = QAbstractListModel::flags(index);
+    const Qt::ItemFlags flags = QAbstractListModel::flags(index) | Qt::ItemIsDragEnabled;
     return index.isValid() && index.row() == m_editableRow ? flags | Qt::ItemIsEditable : flags;
+}
+
+QStringList PhoneFolderModel::mimeTypes() const
+{
+    return { QString(rowsMimeType) };
+}
+
+QMimeData *PhoneFolderModel::mimeData(const QModelIndexList &indexes) const
+{
+    // The captions, for whoever looks; the drop itself takes the list's selection.
+    QStringList names;
+    for (const QModelIndex &index : indexes)
+        names.append(data(index).toString());
+    auto *mime = new QMimeData;
+    mime->setData(QString(rowsMimeType), names.join(u'\n').toUtf8());
+    return mime;
 }
 
 bool PhoneFolderModel::setData(const QModelIndex &index, const QVariant &value, int role)

@@ -65,7 +65,13 @@ class PhoneFolderModel final : public QAbstractListModel
 public:
     PhoneFolderModel(FileTypeIcons &icons, QObject *parent = nullptr);
 
+    // Rows dragged out of the phone list carry this type: only the PC page takes them.
+    static constexpr QLatin1StringView rowsMimeType { "application/x-dozozadur-phone-rows" };
+
     int rowCount(const QModelIndex &parent = {}) const override;
+    QStringList mimeTypes() const override;
+    QMimeData *mimeData(const QModelIndexList &indexes) const override;
+    Qt::DropActions supportedDragActions() const override { return Qt::CopyAction; }
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     // An edit of the editable row's caption is reported, not applied: the phone renames

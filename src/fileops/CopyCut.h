@@ -29,10 +29,12 @@ public:
     void copy();
     // Phone tab only: the selected phone file rows become the phone-side list of a cut.
     void cut();
+    // The selected phone rows become the phone-side list of a copy, whichever tab is
+    // current: phone rows dragged onto the PC page.
+    void copyPhoneSelection();
 
 private:
     void copyPcSelection();
-    void copyPhoneSelection();
     void endCopy();
 
     MainWindow &m_window;

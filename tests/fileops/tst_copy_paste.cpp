@@ -1,6 +1,7 @@
 // Copy, cut and paste through the real window's actions against a raw peer that
 // records the exact bytes the phone receives on both channels.
 #include "AppWithPeer.h"
+#include "DesktopDrop.h"
 #include "browse/PcPane.h"
 #include "browse/PhoneFolderModel.h"
 #include "browse/PhonePane.h"
@@ -25,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -135,6 +137,7 @@ class TestCopyPaste final : public QObject
 
 private Q_SLOTS:
     void pasteIsDisabledUntilACopy();
+    void phoneRowsDraggedOntoThePcPage();
     void uploadOfThreeFiles();
     void uploadDeclined_data();
     void uploadDeclined();
@@ -637,6 +640,33 @@ void TestCopyPaste::cancelMidFile()
 
 // Fault: a PC copy after a cut leaving the cut in force (the phone would delete the
 // files), a copy made twice doubling the list, an empty file announced without frame.
+// Fault: phone rows dropped on the PC page ignored, taken as files to upload, or
+// downloaded while the drop lands back on the phone page.
+void TestCopyPaste::phoneRowsDraggedOntoThePcPage()
+{
+    Paster p;
+    QVERIFY(p.connect(true));
+    p.listPhone(u"/sdcard/"_s, { u"DCIM"_s }, { u"a.txt"_s, u"b.txt"_s }, { 2, 2 });
+    p.selectPhone({ u"a.txt"_s, u"b.txt"_s });
+    QListView *phoneList = p.window().phone().list();
+    const std::unique_ptr<QMimeData> rows(
+        p.app().phoneFolder().mimeData(phoneList->selectionModel()->selectedIndexes()));
+
+    QVERIFY(!testing::drop(*phoneList, *rows));
+    QTest::qWait(50);
+    QVERIFY(p.pending().phoneClipText.isEmpty());
+
+    p.showPage(MainWindow::pcPage);
+    QVERIFY(testing::drop(*p.window().pc().list(), *rows));
+    QTRY_COMPARE(p.peer.commandReceived, commandBytes({ u"|复制到电脑|/sdcard/a.txt\r\n/sdcard/b.txt"_s }));
+    p.peer.sendDataBytes(frame::build("aa"));
+    QTRY_COMPARE(p.peer.commandTexts().size(), 2);
+    p.peer.sendDataBytes(frame::build("bb"));
+    QTRY_VERIFY(!p.progress().isVisible());
+    QCOMPARE(Paster::read(p.pc.filePath(u"a.txt"_s)), QByteArray("aa"));
+    QCOMPARE(Paster::read(p.pc.filePath(u"b.txt"_s)), QByteArray("bb"));
+}
+
 void TestCopyPaste::copyAfterACutIsACopy()
 {
     Paster p;
