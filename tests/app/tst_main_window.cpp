@@ -440,8 +440,8 @@ void TestMainWindow::commandLineNeedsNoDisplay_data()
                                             << 2 << usage + QStringList { u"bogus"_s };
     QTest::newRow("program stray argument") << program << QStringList { u"--listen"_s, u"127.0.0.1"_s, u"stray"_s } << 2
                                             << usage + QStringList { u"stray"_s };
-    QTest::newRow("program bad address") << program << QStringList { u"--announce"_s, u"192.168.1"_s } << 2
-                                         << QStringList { u"--announce"_s, u"192.168.1"_s };
+    QTest::newRow("program bad address") << program << QStringList { u"--announce"_s, u"127.1"_s } << 2
+                                         << QStringList { u"--announce"_s, u"127.1"_s };
     QTest::newRow("program port base too high")
         << program << QStringList { u"--port-base"_s, u"65532"_s } << 2 << QStringList { u"--port-base"_s, u"65531"_s };
     QTest::newRow("peer help") << peer << QStringList { u"--help"_s } << 0
