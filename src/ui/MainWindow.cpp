@@ -5,9 +5,11 @@
 #include "EditActions.h"
 #include "PcPage.h"
 #include "PhonePage.h"
+#include "Pictures.h"
 #include "TopBar.h"
 
 #include <QCloseEvent>
+#include <QIcon>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QTabBar>
@@ -40,6 +42,8 @@ MainWindow::MainWindow(QWidget *parent)
 {
     setObjectName(u"主窗口"_s);
     setWindowTitle(u"DozozaDUr V6.2"_s);
+    // The phone picture of the top bar is the program's own face in the task bar too.
+    setWindowIcon(QIcon(pictures::phone()));
     setFixedSize(windowSize);
     move(windowPosition);
     setAcceptDrops(true);

@@ -84,6 +84,7 @@ void TestMainWindow::startUpState()
     QVERIFY(!window.topBar().pasteButton()->isEnabled()); // the button is the action
     QVERIFY(!window.topBar().pasteButton()->icon().isNull()); // and keeps its picture when the action changes
     QCOMPARE(window.topBar().statusLabel()->text(), u"已断开"_s);
+    QVERIFY(!window.windowIcon().isNull());
     QCOMPARE(window.topBar().statusLabel()->palette().color(QPalette::WindowText), QColor(0, 0, 255));
     QCOMPARE(window.topBar().connectButton()->toolTip(), u"连接手机"_s);
     QVERIFY(window.phone().favouritesList()->isHidden());
