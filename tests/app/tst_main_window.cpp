@@ -15,7 +15,6 @@
 #include "ui/BalloonTips.h"
 #include "ui/EditActions.h"
 #include "ui/MainWindow.h"
-#include "ui/PcPage.h"
 #include "ui/PhonePage.h"
 #include "ui/TopBar.h"
 #include "ui/WidgetPrompter.h"

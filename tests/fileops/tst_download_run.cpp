@@ -8,21 +8,15 @@
 #include "browse/PhonePane.h"
 #include "browse/Thumbnails.h"
 #include "fileops/DownloadRun.h"
-#include "fileops/MoveRun.h"
-#include "fileops/UploadRun.h"
 #include "link/DataFrame.h"
 #include "link/Frame.h"
 #include "link/GbkCodec.h"
 #include "link/Messages.h"
 #include "link/PhoneLink.h"
 #include "platform/SafeFileName.h"
-#include "textx/TextExchange.h"
-#include "ui/EditActions.h"
 #include "ui/MainWindow.h"
 #include "ui/PcPage.h"
-#include "ui/PhonePage.h"
 #include "ui/ProgressWindow.h"
-#include "ui/TopBar.h"
 
 #include <QDirIterator>
 #include <QMap>

@@ -10,7 +10,6 @@
 #include "link/GbkCodec.h"
 #include "ui/MainWindow.h"
 #include "ui/PcPage.h"
-#include "ui/PhonePage.h"
 #include "ui/ProgressWindow.h"
 
 #include <QDir>

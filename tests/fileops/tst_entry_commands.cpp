@@ -2,7 +2,6 @@
 // raw peer that records the exact bytes the phone is sent.
 #include "AppWithPeer.h"
 #include "TestFiles.h"
-#include "browse/PhoneFolderModel.h"
 #include "browse/PhonePane.h"
 #include "link/Frame.h"
 #include "link/PhoneLink.h"

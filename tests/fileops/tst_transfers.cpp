@@ -2,21 +2,11 @@
 // records the exact bytes on both channels.
 #include "AppWithPeer.h"
 #include "UserActions.h"
-#include "browse/PhoneFolderModel.h"
-#include "browse/PhonePane.h"
-#include "browse/Thumbnails.h"
-#include "fileops/DownloadRun.h"
-#include "fileops/MoveRun.h"
-#include "fileops/UploadRun.h"
 #include "link/Frame.h"
 #include "link/PhoneLink.h"
-#include "textx/TextExchange.h"
-#include "ui/EditActions.h"
 #include "ui/MainWindow.h"
-#include "ui/PcPage.h"
 #include "ui/PhonePage.h"
 #include "ui/ProgressWindow.h"
-#include "ui/TopBar.h"
 
 #include <QLineEdit>
 #include <QTemporaryDir>

@@ -1,11 +1,9 @@
 #include "AppWithPeer.h"
 #include "browse/PhoneFolderModel.h"
 #include "browse/PhonePane.h"
-#include "ui/EditActions.h"
 #include "ui/MainWindow.h"
 #include "ui/PcPage.h"
 #include "ui/PhonePage.h"
-#include "ui/TopBar.h"
 
 #include "link/Frame.h"
 #include "link/GbkCodec.h"

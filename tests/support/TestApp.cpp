@@ -1,11 +1,5 @@
 #include "TestApp.h"
-#include "browse/PhoneFolderModel.h"
-#include "browse/PhonePane.h"
-#include "ui/EditActions.h"
 #include "ui/MainWindow.h"
-#include "ui/PcPage.h"
-#include "ui/PhonePage.h"
-#include "ui/TopBar.h"
 
 #include "TestPorts.h"
 

@@ -2,22 +2,13 @@
 // buttons, against a raw peer on the command channel.
 #include "AppWithPeer.h"
 #include "LoopLatency.h"
-#include "browse/PhoneFolderModel.h"
-#include "browse/PhonePane.h"
-#include "browse/Thumbnails.h"
-#include "fileops/DownloadRun.h"
-#include "fileops/MoveRun.h"
-#include "fileops/UploadRun.h"
 #include "link/Frame.h"
 #include "link/GbkCodec.h"
 #include "link/PhoneLink.h"
 #include "textx/TextExchange.h"
-#include "ui/EditActions.h"
 #include "ui/MainWindow.h"
-#include "ui/PcPage.h"
 #include "ui/PhonePage.h"
 #include "ui/TextWindow.h"
-#include "ui/TopBar.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
