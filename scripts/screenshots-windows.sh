@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Makes docs/download-window.png and docs/text-window.png: the program under Xvfb with a
 # cached download link in its set.ini, the download button clicked; then the phone peer
-# connects on loopback and sends a text, which opens the text window.
+# connects on loopback and sends a text, which opens the text window over the phone page.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,7 +13,8 @@ display=${XDISPLAY:-:79}
 
 # A copy of the program in a folder of its own reads the set.ini beside it: the cached
 # link is drawn as the QR code without asking any service.
-mkdir -p "$work/bin" "$work/home" "$work/phone/DCIM"
+mkdir -p "$work/bin" "$work/home" "$work/phone/DCIM" "$work/phone/Download" "$work/phone/Music"
+printf 'shopping list' > "$work/phone/Download/list.txt"
 cp "$build/src/dozozadur" "$work/bin/"
 printf '[手机端下载地址]\r\nV7.0=https://example.com/phone/app-V7.0.apk\r\n' | iconv -f UTF-8 -t GBK > "$work/bin/set.ini"
 HOME="$work/home" "$work/bin/dozozadur" --listen 127.0.0.1 --announce 127.0.0.1 --port-base "$base" &
@@ -29,6 +30,7 @@ sleep 0.3
 shot docs/download-window.png
 xdotool key Escape
 sleep 0.5
+xdotool mousemove 185 62 click 1    # the phone tab, where the phone's folder will show
 
 "$build/phone/dozozadur-phone" --root "$work/phone" --search 127.0.0.1 --port-base "$base" --id demo \
   --say "晚上七点在门口见，记得带上充电器。" </dev/null >/dev/null &
