@@ -1,6 +1,6 @@
 // Whole folders uploaded to dozozadur-phone by copy and paste through the real window
 // (offscreen), the phone peer a separate process on loopback; beside each, in the same
-// run, the same files uploaded as one flat list of files. Two shapes: many small files in
+// run, the same files uploaded as one flat list of files (copied from one folder). Two shapes: many small files in
 // a tree of folders, and a few large ones. Prints the times side by side and the peak
 // memory of this process; nothing is asserted. The files live in a temporary folder that
 // goes when the run ends; the flat folders hold hard links to the tree's files.
@@ -28,6 +28,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -108,6 +109,7 @@ struct Run
     double ms = 0;
     qint64 peakMib = 0;
     qint64 filesOnPhone = 0;
+    bool operator<(const Run &other) const { return ms < other.ms; }
 };
 
 Run timed(
@@ -171,20 +173,24 @@ int main(int argc, char **argv)
         const qint64 files = flatNames.size();
         const qint64 bytes = files * shape.fileBytes;
 
-        const Run flatRun = timed(
-            app, phoneRoot,
-            [&] {
-                user::copyPcFiles(app, flat, flatNames);
-                user::pasteOnPhonePage(app);
-            },
-            [&] { return app.transferRun().uploadIndex == 0; });
-        const Run treeRun = timed(
-            app, phoneRoot,
-            [&] {
-                user::copyPcFiles(app, pcRoot, { u"tree"_s });
-                user::pasteOnPhonePage(app);
-            },
-            [&] { return !app.uploadRun().treeRunning(); });
+        // The copy is made before the clock starts: the paste is what is timed. Each
+        // way runs twice, in turn, and its better time counts, so that a busy moment of
+        // the machine does not land on one way only.
+        auto flatUpload = [&] {
+            user::copyPcFiles(app, flat, flatNames);
+            return timed(
+                app, phoneRoot, [&] { user::pasteOnPhonePage(app); },
+                [&] { return app.transferRun().uploadIndex == 0; });
+        };
+        auto treeUpload = [&] {
+            user::copyPcFiles(app, pcRoot, { u"tree"_s });
+            return timed(
+                app, phoneRoot, [&] { user::pasteOnPhonePage(app); }, [&] { return !app.uploadRun().treeRunning(); });
+        };
+        Run flatRun = flatUpload();
+        Run treeRun = treeUpload();
+        treeRun = std::min(treeRun, treeUpload());
+        flatRun = std::min(flatRun, flatUpload());
         report(shape.label, "flat", flatRun, files, bytes, flatRun.ms);
         report(shape.label, "tree", treeRun, files, bytes, flatRun.ms);
 
