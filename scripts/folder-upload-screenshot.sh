@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
 # Makes docs/folder-upload.png: the progress window while a folder of photos goes to
 # the phone peer, run as a user would under Xvfb: the folder's row on the PC page,
-# Ctrl+C, the phone tab, Ctrl+V. Then waits for the end, shoots the phone page as
-# docs/folder-upload-done.png and compares the phone's copy with the PC's.
+# Ctrl+C, the phone tab, Ctrl+V. Then waits for the end, shoots the phone page into the
+# second argument if one is given, and compares the phone's copy with the PC's.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=${BUILD_DIR:-build}
 out=${1:-docs/folder-upload.png}
-done_out=${2:-docs/folder-upload-done.png}
-mkdir -p "$(dirname "$out")" "$(dirname "$done_out")"
+done_out=${2:-}
+mkdir -p "$(dirname "$out")"
 base=${PORT_BASE:-47400}
 display=${XDISPLAY:-:94}
 work=$(mktemp -d)
@@ -55,6 +55,8 @@ for _ in $(seq 60); do
     sleep 1
 done
 sleep 2
-import -window root -crop 830x600+40+30 "$done_out"
-echo "wrote $done_out"
+if [ -n "$done_out" ]; then
+    import -window root -crop 830x600+40+30 "$done_out"
+    echo "wrote $done_out"
+fi
 diff -r "$photos" "$work/phone/照片" && echo "the phone's copy equals the folder"
