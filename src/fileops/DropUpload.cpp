@@ -88,7 +88,7 @@ void DropUpload::upload(const QStringList &paths)
         for (const QString &path : paths)
             names.append(QFileInfo(path).fileName());
         m_window.setCurrentPage(MainWindow::phonePage);
-        m_uploadRun.uploadTree(paths, names, m_phonePane.folder());
+        m_uploadRun.uploadTree(paths, names, m_phonePane.folder(), m_phoneFolder);
         return;
     }
     QList<QFileInfo> files;

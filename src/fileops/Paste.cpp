@@ -323,7 +323,7 @@ void Paste::startUpload(const QList<bool> &declined)
         return;
     }
     if (pcTree::holdsFolder(m_pending.pcSourcePaths)) {
-        m_uploadRun.uploadTree(m_pending.pcSourcePaths, m_pending.pcNames, m_phonePane.folder());
+        m_uploadRun.uploadTree(m_pending.pcSourcePaths, m_pending.pcNames, m_phonePane.folder(), m_phoneFolder);
         finalStep();
         return;
     }

@@ -1,6 +1,7 @@
 #include "UploadRun.h"
 
 #include "PhoneNames.h"
+#include "browse/PhoneFolderModel.h"
 #include "browse/PhonePane.h"
 #include "link/DataFrameSender.h"
 #include "link/Messages.h"
@@ -12,6 +13,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSet>
 
 using namespace Qt::StringLiterals;
 
@@ -121,17 +124,29 @@ QString UploadRun::busyText()
     return u"上一次上传还没有结束,请等它结束后再上传。"_s;
 }
 
-void UploadRun::uploadTree(const QStringList &paths, const QStringList &names, const QString &phoneFolder)
+void UploadRun::uploadTree(
+    const QStringList &paths, const QStringList &names, const QString &phoneFolder, const PhoneFolderModel &shown)
 {
     // The phone takes one upload at a time: a second announcement would be read as the rest of the first.
     if (m_tree || m_run.uploadIndex != 0) {
         m_prompter.inform(busyText());
         return;
     }
+    // The phone cannot make a folder where it has a file of that name, and would take
+    // the folder's files into nowhere while answering as if all went well.
+    QSet<QString> phoneFiles;
+    for (int row = shown.folderCount(); row < shown.rowCount(); ++row)
+        phoneFiles.insert(shown.row(row).name);
     QList<std::pair<QString, QString>> selected;
-    for (qsizetype i = 0; i < paths.size(); ++i)
-        selected.append({ paths.at(i), names.value(i) });
+    QList<pcTree::LeftOut> clashes;
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        if (phoneFiles.contains(names.value(i)) && QFileInfo(paths.at(i)).isDir())
+            clashes.append({ QDir::toNativeSeparators(paths.at(i)), u"手机上已有同名文件"_s });
+        else
+            selected.append({ paths.at(i), names.value(i) });
+    }
     pcTree::Tree walked = pcTree::walk(selected);
+    walked.leftOut = clashes + walked.leftOut;
     if (!walked.stopped.isEmpty()) {
         m_prompter.inform(walked.stopped);
         return;
@@ -215,7 +230,9 @@ void UploadRun::endTree()
 {
     const TreeRun tree = *std::exchange(m_tree, std::nullopt);
     Q_EMIT phoneFolderChanged();
-    forget();
+    // The pending list is left as it is: it may have been copied anew meanwhile, a drop
+    // never took it, and a pasted folder may be pasted again elsewhere.
+    m_run.uploadIndex = 0;
     if (m_progress.isVisible())
         m_progress.close();
     if (tree.cancelled) {

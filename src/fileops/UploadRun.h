@@ -8,6 +8,7 @@
 #include <optional>
 
 class DataFrameSender;
+class PhoneFolderModel;
 class PhoneLink;
 class PhonePane;
 class ProgressWindow;
@@ -47,10 +48,11 @@ public:
     // The phone has gone: what was to be sent is forgotten.
     void forget();
 
-    // Uploads the selected PC entries (paths, with the names they take) into phoneFolder
-    // as a tree. Nothing starts while another upload runs or when the tree passes a
-    // bound; entries left out are named when it ends.
-    void uploadTree(const QStringList &paths, const QStringList &names, const QString &phoneFolder);
+    // Uploads the selected PC entries (paths, with the names they take) into phoneFolder,
+    // whose rows shown holds, as a tree. Nothing starts while another upload runs or when
+    // the tree passes a bound; entries left out are named when it ends.
+    void uploadTree(
+        const QStringList &paths, const QStringList &names, const QString &phoneFolder, const PhoneFolderModel &shown);
     bool treeRunning() const { return m_tree.has_value(); }
     // The phone has created a folder; false when the tree did not ask for one.
     bool folderCreated();

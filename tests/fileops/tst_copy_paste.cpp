@@ -147,6 +147,7 @@ private Q_SLOTS:
     void failedAnnouncementReturnsToIdle();
     void folderPasteCreatesFoldersOneAtATime();
     void folderPasteCancelledWhileCreatingFolders();
+    void folderOntoAPhoneFileIsLeftOut();
     void fileOf2GiBIsRefusedAtPaste();
     void downloadDeclined_data();
     void downloadDeclined();
@@ -402,12 +403,15 @@ void TestCopyPaste::folderPasteCreatesFoldersOneAtATime()
     p.paste();
     QCOMPARE(p.requests(), QStringList { u"|新建文件夹|/sdcard/相册/"_s });
 
-    // Whatever else comes meanwhile leaves the tree as it is.
+    // Whatever else comes meanwhile leaves the tree as it is: another paste, a stray
+    // reply, a new copy.
     p.paste();
     QCOMPARE(p.t.prompter.shown, QStringList { UploadRun::busyText() });
     p.peer.sendCommandText(u"|请继续发送|"_s);
     p.peer.sendCommandText(u"|文件接收完毕|"_s);
     QCOMPARE(p.requests(), QStringList {});
+    p.selectPc({ u"a.txt"_s });
+    p.copy();
 
     // Waits for the request to arrive, then takes it as the only one since the last.
     auto nextRequestIs = [&p](const QString &request) {
@@ -430,6 +434,7 @@ void TestCopyPaste::folderPasteCreatesFoldersOneAtATime()
     QVERIFY(!p.progress().isVisible());
     QCOMPARE(p.app().transferRun().uploadIndex, 0);
     QCOMPARE(p.t.prompter.shown.size(), 1);
+    QCOMPARE(p.pending().pcNames, QStringList { u"a.txt"_s });
 }
 
 // Fault: folders still requested after the user closed the window, or the tree ended
@@ -454,6 +459,28 @@ void TestCopyPaste::folderPasteCancelledWhileCreatingFolders()
     QCOMPARE(p.requests(), QStringList { u"|展开目录|/sdcard/"_s });
     QVERIFY(p.peer.dataReceived.isEmpty());
     QVERIFY(p.t.prompter.shown.isEmpty());
+}
+
+// Fault: a folder sent where the phone has a file of its name: the phone cannot create
+// it, drops its files and still answers as if all went well.
+void TestCopyPaste::folderOntoAPhoneFileIsLeftOut()
+{
+    Paster p;
+    QVERIFY(p.connect(true));
+    QVERIFY(QDir(p.pc.path()).mkdir(u"x"_s));
+    p.writePc(u"x/in.txt"_s, "in");
+    p.app().pcPane().listCurrentFolder();
+    p.listPhone(u"/sdcard/"_s, {}, { u"x"_s });
+    p.selectPc({ u"x"_s });
+    p.copy();
+    p.showPage(MainWindow::phonePage);
+    p.t.prompter.queueYesNo(true);
+    p.t.prompter.queueYesNo(false);
+    p.paste();
+    QTRY_VERIFY(!p.app().uploadRun().treeRunning());
+    QCOMPARE(p.requests(), QStringList { u"|展开目录|/sdcard/"_s });
+    QCOMPARE(p.t.prompter.shown.last(),
+        u"以下项目没有上传:\n"_s + QDir::toNativeSeparators(p.pc.filePath(u"x"_s)) + u" (手机上已有同名文件)"_s);
 }
 
 // Fault: a file whose frame length overflows the phone's 32 bits announced with a
