@@ -26,4 +26,12 @@ qint64 peakResidentKib()
 {
     return statusField("VmHWM:");
 }
+
+void resetPeak()
+{
+    // Linux sets VmHWM to the current size on "5".
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
 } // namespace processMemory

@@ -6,4 +6,6 @@
 namespace processMemory {
 qint64 residentKib();
 qint64 peakResidentKib();
+// Starts a new peak at the present size.
+void resetPeak();
 } // namespace processMemory

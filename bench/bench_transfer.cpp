@@ -4,12 +4,14 @@
 // into a file. Prints the times, the ratio to the plain copy and the peak memory of this
 // process for each; nothing is asserted.
 // Usage: bench_transfer [MiB] [folder]   (default 1024 MiB in the system's temporary folder)
+#include "EventWait.h"
+#include "PhonePeerProcess.h"
+#include "ProcessMemory.h"
 #include "TestApp.h"
 #include "UserActions.h"
 #include "app/Application.h"
 #include "browse/PhoneFolderModel.h"
 #include "browse/PhonePane.h"
-#include "link/PhoneLink.h"
 #include "state/TransferRunState.h"
 #include "ui/MainWindow.h"
 #include "ui/PhonePage.h"
@@ -17,7 +19,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -26,9 +27,6 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
-#include <QTimer>
-
-#include <functional>
 
 #include <cstdio>
 
@@ -37,43 +35,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int timeoutMs = 30 * 60 * 1000;
-
-// Runs the event loop until done() holds. Unlike QTest::qWaitFor, which sleeps between
-// rounds of events, the loop never stands idle while sockets are ready.
-bool waitFor(const std::function<bool()> &done, int ms = timeoutMs)
-{
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done())
-            loop.quit();
-    });
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    poll.start(5);
-    if (!done())
-        loop.exec();
-    return done();
-}
-
-qint64 peakResidentKib()
-{
-    QFile status(u"/proc/self/status"_s);
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
-    }
-    return -1;
-}
-
-// Starts a new peak: Linux resets VmHWM to the current size on "5".
-void resetPeak()
-{
-    QFile refs(u"/proc/self/clear_refs"_s);
-    if (refs.open(QIODevice::WriteOnly))
-        refs.write("5");
-}
 
 bool makeFile(const QString &path, qint64 mib)
 {
@@ -131,7 +92,7 @@ void report(const char *what, double ms, qint64 bytes, double plainMs)
 {
     const double mibPerSecond = double(bytes) / 1048576.0 / (ms / 1000.0);
     std::printf("%-10s %9.0f ms  %8.1f MiB/s  %5.2f x plain  peak RSS %lld MiB\n", what, ms, mibPerSecond,
-        plainMs > 0 ? ms / plainMs : 0.0, peakResidentKib() / 1024);
+        plainMs > 0 ? ms / plainMs : 0.0, processMemory::peakResidentKib() / 1024);
 }
 
 } // namespace
@@ -158,7 +119,7 @@ int main(int argc, char **argv)
     const qint64 bytes = mib * 1024 * 1024;
     std::printf("%lld MiB, loopback, folder %s\n", mib, qPrintable(work.path()));
 
-    resetPeak();
+    processMemory::resetPeak();
     const double plainMs = plainCopyMs(QDir(pcFrom).filePath(name), work.filePath(u"plain.bin"_s));
     report("plain", plainMs, bytes, plainMs);
     QFile::remove(work.filePath(u"plain.bin"_s));
@@ -167,18 +128,12 @@ int main(int argc, char **argv)
     pc.start();
     Application &app = *pc.app;
     QProcess phone;
-    phone.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    phone.start(QStringLiteral(DOZOZADUR_PHONE),
-        { u"--root"_s, phoneRoot, u"--search"_s, u"127.0.0.1"_s, u"--port-base"_s, QString::number(pc.portBase) });
-    if (!waitFor(
-            [&] { return !app.link().phoneAddress().isEmpty() && !app.link().phoneDataAddress().isEmpty(); }, 20000)) {
-        std::fprintf(stderr, "the phone peer did not connect\n");
+    if (!startPhonePeer(phone, QStringLiteral(DOZOZADUR_PHONE), phoneRoot, pc.portBase, app))
         return 1;
-    }
 
     // Upload: copy on the PC page, paste on the phone page showing /sdcard/.
     app.window().phone().pathBox()->setText(u"/sdcard/"_s);
-    resetPeak();
+    processMemory::resetPeak();
     QElapsedTimer timer;
     timer.start();
     user::copyPcFiles(app, pcFrom, { name });
@@ -193,7 +148,7 @@ int main(int argc, char **argv)
     (void)waitFor([&] { return app.phoneFolder().fileCount() == 1; }, 20000);
     user::copyPhoneRows(app, { name });
     user::openPcFolder(app, pcBack);
-    resetPeak();
+    processMemory::resetPeak();
     timer.start();
     user::pasteOnPcPage(app);
     (void)waitFor([&] { return !app.progressWindow().isVisible(); }, timeoutMs);

@@ -75,8 +75,8 @@ Application::Application(const NetworkConfig &network, const QString &settingsFi
               return nullptr;
           },
           this))
-    , m_copyCut(new CopyCut(*m_window, *m_pcPane, *m_phonePane, *m_phoneFolder, m_pending, m_downloadRunState,
-          *m_dataRouter, *m_prompter, this))
+    , m_copyCut(new CopyCut(
+          *m_window, *m_pcPane, *m_phonePane, *m_phoneFolder, m_pending, m_downloadRunState, *m_dataRouter, this))
     , m_paste(new Paste(*m_window, *m_pcPane, *m_phonePane, *m_phoneFolder, m_pending, m_downloadRunState,
           m_transferRun, *m_link, *m_connection, *m_prompter, *m_progress, *m_uploadRun, this))
 {
@@ -92,6 +92,11 @@ void Application::wire()
     connect(m_commandReceiver, &CommandReceiver::uploadContinued, m_uploadRun, &UploadRun::continueUpload);
     connect(m_commandReceiver, &CommandReceiver::refreshRequested, m_phonePane, &PhonePane::refresh);
     connect(m_commandReceiver, &CommandReceiver::moveContinued, m_moveRun, &MoveRun::continueMove);
+    // A folder asked for by a tree upload leads to the next one; any other shows in the list.
+    connect(m_commandReceiver, &CommandReceiver::folderCreated, this, [this] {
+        if (!m_uploadRun->folderCreated())
+            m_phonePane->refresh();
+    });
     connect(m_commandReceiver, &CommandReceiver::textReceived, m_textExchange, &TextExchange::deliver);
     connect(m_commandReceiver, &CommandReceiver::listingReceived, m_phonePane, &PhonePane::showListing);
 

@@ -11,7 +11,6 @@
 #include "ui/MainWindow.h"
 #include "ui/PcPage.h"
 #include "ui/PhonePage.h"
-#include "ui/Prompter.h"
 
 #include <QAction>
 #include <QDir>
@@ -39,7 +38,7 @@ QList<int> selectedRows(const QListView &list)
 
 CopyCut::CopyCut(MainWindow &window, const PcPane &pcPane, const PhonePane &phonePane,
     const PhoneFolderModel &phoneFolder, PendingLists &pending, DownloadRunState &download, DataRouter &dataRouter,
-    Prompter &prompter, QObject *parent)
+    QObject *parent)
     : QObject(parent)
     , m_window(window)
     , m_pcPane(pcPane)
@@ -48,7 +47,6 @@ CopyCut::CopyCut(MainWindow &window, const PcPane &pcPane, const PhonePane &phon
     , m_pending(pending)
     , m_download(download)
     , m_dataRouter(dataRouter)
-    , m_prompter(prompter)
 {
 }
 
@@ -69,25 +67,18 @@ void CopyCut::copyPcSelection()
     const QDir folder(m_pcPane.currentFolder());
     const QString phoneFolder = m_phonePane.folder();
     QStringList lines;
-    QStringList folders;
     for (const int row : selectedRows(list)) {
         const QString name = list.model()->index(row, 0).data().toString();
         const QString path = folder.filePath(name);
         const QFileInfo info(path);
-        if (info.isDir()) {
-            // Whole folders are not copied yet; the files beside them still are.
-            folders.append(QDir::toNativeSeparators(path));
-            continue;
-        }
         m_pending.pcSourcePaths.append(path);
         m_pending.pcNames.append(name);
-        // A file gone since it was listed is announced empty; its frame will be empty.
-        lines.append(msg::copyToPhoneLine(info.exists() ? info.size() : 0, phoneFolder, name));
+        // A file gone since it was listed is announced empty; its frame will be empty. A
+        // folder's line is never announced: its files are, when it is pasted.
+        lines.append(msg::copyToPhoneLine(info.isFile() ? info.size() : 0, phoneFolder, name));
     }
     m_pending.pcHeaderList = lines.join(msg::lineSeparator);
     endCopy();
-    if (!folders.isEmpty())
-        m_prompter.inform(u"文件夹暂不能复制,以下文件夹没有复制:\n"_s + folders.join(u'\n'));
 }
 
 void CopyCut::copyPhoneSelection()

@@ -8,7 +8,6 @@ class MainWindow;
 class PcPane;
 class PhoneFolderModel;
 class PhonePane;
-class Prompter;
 struct DownloadRunState;
 struct PendingLists;
 
@@ -21,10 +20,9 @@ class CopyCut final : public QObject
 
 public:
     CopyCut(MainWindow &window, const PcPane &pcPane, const PhonePane &phonePane, const PhoneFolderModel &phoneFolder,
-        PendingLists &pending, DownloadRunState &download, DataRouter &dataRouter, Prompter &prompter,
-        QObject *parent = nullptr);
+        PendingLists &pending, DownloadRunState &download, DataRouter &dataRouter, QObject *parent = nullptr);
 
-    // PC tab: the selected PC files become the PC-side list. Phone tab: the selected
+    // PC tab: the selected PC files and folders become the PC-side list. Phone tab: the selected
     // phone rows, folders included, become the phone-side list of a copy.
     void copy();
     // Phone tab only: the selected phone file rows become the phone-side list of a cut.
@@ -44,5 +42,4 @@ private:
     PendingLists &m_pending;
     DownloadRunState &m_download;
     DataRouter &m_dataRouter;
-    Prompter &m_prompter;
 };

@@ -1,5 +1,6 @@
 #include "DropUpload.h"
 
+#include "PcTreeWalk.h"
 #include "PhoneNames.h"
 #include "UploadRun.h"
 #include "browse/PhoneFolderModel.h"
@@ -78,25 +79,29 @@ void DropUpload::upload(const QStringList &paths)
 {
     if (!m_connection.guard())
         return;
+    if (m_uploadRun.treeRunning()) {
+        m_prompter.inform(UploadRun::busyText());
+        return;
+    }
+    if (pcTree::holdsFolder(paths)) {
+        QStringList names;
+        for (const QString &path : paths)
+            names.append(QFileInfo(path).fileName());
+        m_window.setCurrentPage(MainWindow::phonePage);
+        m_uploadRun.uploadTree(paths, names, m_phonePane.folder(), m_phoneFolder);
+        return;
+    }
     QList<QFileInfo> files;
-    QStringList folders;
     QStringList notSent;
     for (const QString &path : paths) {
         const QFileInfo entry(path);
-        if (entry.isDir())
-            folders.append(QDir::toNativeSeparators(path));
-        else if (!phoneNames::requestCanCarry(entry.fileName()))
+        if (!phoneNames::requestCanCarry(entry.fileName()))
             notSent.append(QDir::toNativeSeparators(path));
         else
             files.append(entry);
     }
-    QStringList notices;
-    if (!folders.isEmpty())
-        notices.append(u"以下文件夹未上传,拖放只上传文件:\n"_s + folders.join(u'\n'));
     if (!notSent.isEmpty())
-        notices.append(phoneNames::notSentText(notSent));
-    if (!notices.isEmpty())
-        m_prompter.inform(notices.join(u"\n\n"_s));
+        m_prompter.inform(phoneNames::notSentText(notSent));
     // Nothing to send leaves a pending copy and a running upload alone.
     if (files.isEmpty())
         return;

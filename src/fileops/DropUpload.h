@@ -18,7 +18,8 @@ struct TransferRunState;
 // Files dropped on the window, from the desktop or the PC list, go at once into the
 // phone folder shown: no copy, no paste, no question about names the phone has. The
 // drop replaces whatever the PC side had pending and starts a new upload at its first
-// file; the phone's replies carry it on as they carry any upload.
+// file; the phone's replies carry it on as they carry any upload. A drop holding a
+// folder goes up as a tree; while a tree is going up, drops are turned away with a notice.
 class DropUpload final : public QObject
 {
     Q_OBJECT
@@ -28,7 +29,7 @@ public:
         PendingLists &pending, TransferRunState &run, PhoneLink &link, UploadRun &uploadRun, ProgressWindow &progress,
         Prompter &prompter, QObject *parent = nullptr);
 
-    // The dropped PC paths, in the order dropped. Folders are refused.
+    // The dropped PC paths, in the order dropped.
     void upload(const QStringList &paths);
 
 protected:

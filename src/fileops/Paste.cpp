@@ -1,5 +1,7 @@
 #include "Paste.h"
 
+#include "PcTreeWalk.h"
+#include "PhoneNames.h"
 #include "UploadRun.h"
 #include "browse/PcPane.h"
 #include "browse/PhoneFolderModel.h"
@@ -264,6 +266,10 @@ void Paste::startDownload(QList<bool> declined)
 
 void Paste::upload()
 {
+    if (m_uploadRun.treeRunning()) {
+        m_prompter.inform(UploadRun::busyText());
+        return;
+    }
     const QString phoneFolder = m_phonePane.folder();
     const QStringList lines = splitLines(m_pending.pcHeaderList);
     QStringList reformed;
@@ -299,7 +305,7 @@ void Paste::upload()
             }
         }
         if (!tooLarge.isEmpty())
-            m_prompter.inform(u"以下文件不小于 2 GiB,手机无法接收,没有复制:\n"_s + tooLarge.join(u'\n'));
+            m_prompter.inform(phoneNames::tooLargeText(tooLarge));
         startUpload(declined);
     });
 }
@@ -314,6 +320,11 @@ void Paste::startUpload(const QList<bool> &declined)
     const qsizetype count = m_pending.pcNames.size();
     if (count == 0) {
         setPasteEnabled(false);
+        return;
+    }
+    if (pcTree::holdsFolder(m_pending.pcSourcePaths)) {
+        m_uploadRun.uploadTree(m_pending.pcSourcePaths, m_pending.pcNames, m_phonePane.folder(), m_phoneFolder);
+        finalStep();
         return;
     }
     const QString announcement = msg::copyToPhoneRequest(m_pending.pcHeaderList);

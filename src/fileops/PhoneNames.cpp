@@ -17,4 +17,9 @@ QString notSentText(const QStringList &names)
     return u"以下名称含有无法发送给手机的字符,未发送:\n"_s + names.join(u'\n');
 }
 
+QString tooLargeText(const QStringList &paths)
+{
+    return u"以下文件不小于 2 GiB,手机无法接收,没有复制:\n"_s + paths.join(u'\n');
+}
+
 } // namespace phoneNames

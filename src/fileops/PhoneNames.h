@@ -12,5 +12,7 @@ namespace phoneNames {
 bool requestCanCarry(QStringView text);
 // The notice naming entries that were not sent for that reason.
 QString notSentText(const QStringList &names);
+// The notice naming files of 2 GiB or more: the phone's 32-bit frame length cannot announce them.
+QString tooLargeText(const QStringList &paths);
 
 } // namespace phoneNames

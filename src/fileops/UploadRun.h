@@ -1,9 +1,14 @@
 #pragma once
 
+#include "PcTreeWalk.h"
+
 #include <QObject>
 #include <QStringList>
 
+#include <optional>
+
 class DataFrameSender;
+class PhoneFolderModel;
 class PhoneLink;
 class PhonePane;
 class ProgressWindow;
@@ -13,6 +18,11 @@ struct TransferRunState;
 
 // The PC's files going to the phone, one data frame each: the phone's reply to each
 // file asks for the next. uploadIndex counts the files sent so far.
+//
+// A selection holding folders goes as a tree: the phone creates the folders one at a
+// time, each after its answer to the one before, then the files follow, each announced
+// on its own. So the phone never waits for more than the file in transit, and closing
+// the progress window stops the tree cleanly after that file.
 class UploadRun final : public QObject
 {
     Q_OBJECT
@@ -38,6 +48,17 @@ public:
     // The phone has gone: what was to be sent is forgotten.
     void forget();
 
+    // Uploads the selected PC entries (paths, with the names they take) into phoneFolder,
+    // whose rows shown holds, as a tree. Nothing starts while another upload runs or when
+    // the tree passes a bound; entries left out are named when it ends.
+    void uploadTree(
+        const QStringList &paths, const QStringList &names, const QString &phoneFolder, const PhoneFolderModel &shown);
+    bool treeRunning() const { return m_tree.has_value(); }
+    // The phone has created a folder; false when the tree did not ask for one.
+    bool folderCreated();
+    // The text telling the user to wait for a running upload.
+    static QString busyText();
+
 Q_SIGNALS:
     // The phone folder now holds new files.
     void phoneFolderChanged();
@@ -45,6 +66,28 @@ Q_SIGNALS:
     void contentSent(qint64 bytes);
 
 private:
+    struct TreeRun
+    {
+        QString phoneFolder;
+        QStringList folders;
+        qsizetype foldersAsked = 0;
+        bool awaitingFolder = false;
+        bool sendingFiles = false;
+        QList<pcTree::File> files;
+        QList<pcTree::LeftOut> leftOut;
+        bool cancelled = false;
+    };
+
+    void askNextFolder();
+    void sendNextTreeFile();
+    void progressClosed();
+    void endTree();
+    // Ends the tree at once and says why.
+    void stopTree(const QString &reason);
+    // The notice for the files that did not reach the phone whole and for the entries
+    // left out; empty when there are none.
+    QString notSentText(const QList<pcTree::LeftOut> &leftOut);
+
     TransferRunState &m_run;
     PendingLists &m_pending;
     PhoneLink &m_link;
@@ -53,4 +96,5 @@ private:
     Prompter &m_prompter;
     DataFrameSender *m_sender;
     QStringList m_failedFiles;
+    std::optional<TreeRun> m_tree;
 };

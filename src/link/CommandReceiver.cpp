@@ -18,7 +18,7 @@ constexpr Reply replies[] = {
     { msg::continueSending, &CommandReceiver::uploadContinued },
     { msg::deleteFileOk, &CommandReceiver::refreshRequested },
     { msg::localMoveOk, &CommandReceiver::moveContinued },
-    { msg::newFolderOk, &CommandReceiver::refreshRequested },
+    { msg::newFolderOk, &CommandReceiver::folderCreated },
     { msg::deleteDirOk, &CommandReceiver::refreshRequested },
 };
 } // namespace

@@ -30,6 +30,7 @@ Q_SIGNALS:
     void uploadContinued();
     void refreshRequested();
     void moveContinued();
+    void folderCreated();
     // The text with every text token removed.
     void textReceived(const QString &text);
     // Any message with none of the tokens is a directory listing.

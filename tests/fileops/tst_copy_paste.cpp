@@ -7,6 +7,7 @@
 #include "fileops/CopyCut.h"
 #include "fileops/DownloadRun.h"
 #include "fileops/Paste.h"
+#include "fileops/UploadRun.h"
 #include "link/Frame.h"
 #include "link/GbkCodec.h"
 #include "link/Messages.h"
@@ -144,7 +145,9 @@ private Q_SLOTS:
     void secondPasteDuringUploadOnlyAnnounces();
     void uploadIntoTheFolderShownNow();
     void failedAnnouncementReturnsToIdle();
-    void pcFolderIsRefusedAtCopy();
+    void folderPasteCreatesFoldersOneAtATime();
+    void folderPasteCancelledWhileCreatingFolders();
+    void folderOntoAPhoneFileIsLeftOut();
     void fileOf2GiBIsRefusedAtPaste();
     void downloadDeclined_data();
     void downloadDeclined();
@@ -379,19 +382,105 @@ void TestCopyPaste::failedAnnouncementReturnsToIdle()
     QVERIFY(!p.progress().isVisible());
 }
 
-// Fault: a PC folder announced as a file, or refused silently.
-void TestCopyPaste::pcFolderIsRefusedAtCopy()
+// Fault: a PC folder announced as a file or refused; a folder request sent before the
+// one above it was answered; the files announced as one list (which a cancel would leave
+// the phone waiting on) or under other paths; a second paste or a stray reply meddling
+// with the tree; the end not listing the folder.
+void TestCopyPaste::folderPasteCreatesFoldersOneAtATime()
 {
     Paster p;
+    QVERIFY(p.connect(true));
     p.writePc(u"a.txt"_s, "a");
-    QVERIFY(QDir(p.pc.path()).mkdir(u"Sub"_s));
+    QVERIFY(QDir(p.pc.path()).mkpath(u"相册/空"_s));
+    const QByteArray b = "b" + frame::endMarker.toByteArray();
+    p.writePc(u"相册/b.txt"_s, b);
     p.app().pcPane().listCurrentFolder();
-    p.selectPc({ u"a.txt"_s, u"Sub"_s });
+    p.listPhone(u"/sdcard/"_s, {}, {});
+    p.selectPc({ u"a.txt"_s, u"相册"_s });
     p.copy();
-    QCOMPARE(p.pending().pcNames, QStringList { u"a.txt"_s });
+    QCOMPARE(p.pending().pcNames, (QStringList { u"相册"_s, u"a.txt"_s }));
+    p.showPage(MainWindow::phonePage);
+    p.paste();
+    QCOMPARE(p.requests(), QStringList { u"|新建文件夹|/sdcard/相册/"_s });
+
+    // Whatever else comes meanwhile leaves the tree as it is: another paste, a stray
+    // reply, a new copy.
+    p.paste();
+    QCOMPARE(p.t.prompter.shown, QStringList { UploadRun::busyText() });
+    p.peer.sendCommandText(u"|请继续发送|"_s);
+    p.peer.sendCommandText(u"|文件接收完毕|"_s);
+    QCOMPARE(p.requests(), QStringList {});
+    p.selectPc({ u"a.txt"_s });
+    p.copy();
+
+    // Waits for the request to arrive, then takes it as the only one since the last.
+    auto nextRequestIs = [&p](const QString &request) {
+        return QTest::qWaitFor([&] { return p.peer.commandTexts().endsWith(request); })
+            && p.requests() == QStringList { request };
+    };
+    p.peer.sendCommandText(u"|新建文件夹成功|"_s);
+    QVERIFY(nextRequestIs(u"|新建文件夹|/sdcard/相册/空/"_s));
+    p.peer.sendCommandText(u"|新建文件夹成功|"_s);
+    QVERIFY(nextRequestIs(u"|复制到手机|21|*|/sdcard/相册/b.txt"_s));
+    QTRY_COMPARE(p.peer.dataReceived, frame::build(b));
+    QVERIFY(p.progress().isVisible());
+    QCOMPARE(p.progress().bytesTotal(), b.size() + 1);
+    p.peer.sendCommandText(u"|文件接收完毕|"_s);
+    QVERIFY(nextRequestIs(u"|复制到手机|13|*|/sdcard/a.txt"_s));
+    QTRY_COMPARE(p.peer.dataReceived, frame::build(b) + frame::build("a"));
+    p.peer.sendCommandText(u"|文件接收完毕|"_s);
+    QTRY_VERIFY(!p.app().uploadRun().treeRunning());
+    QCOMPARE(p.requests(), QStringList { u"|展开目录|/sdcard/"_s });
+    QVERIFY(!p.progress().isVisible());
+    QCOMPARE(p.app().transferRun().uploadIndex, 0);
     QCOMPARE(p.t.prompter.shown.size(), 1);
-    QVERIFY(p.t.prompter.shown.first().contains(QDir::toNativeSeparators(p.pc.filePath(u"Sub"_s))));
-    QVERIFY(p.window().actions().paste()->isEnabled());
+    QCOMPARE(p.pending().pcNames, QStringList { u"a.txt"_s });
+}
+
+// Fault: folders still requested after the user closed the window, or the tree ended
+// before the phone answered the request in transit (the next one could overtake it).
+void TestCopyPaste::folderPasteCancelledWhileCreatingFolders()
+{
+    Paster p;
+    QVERIFY(p.connect(true));
+    QVERIFY(QDir(p.pc.path()).mkpath(u"x/y"_s));
+    p.writePc(u"x/y/f.txt"_s, "f");
+    p.app().pcPane().listCurrentFolder();
+    p.listPhone(u"/sdcard/"_s, {}, {});
+    p.selectPc({ u"x"_s });
+    p.copy();
+    p.showPage(MainWindow::phonePage);
+    p.paste();
+    QCOMPARE(p.requests(), QStringList { u"|新建文件夹|/sdcard/x/"_s });
+    p.progress().cancelButton()->click();
+    QVERIFY(p.app().uploadRun().treeRunning());
+    p.peer.sendCommandText(u"|新建文件夹成功|"_s);
+    QTRY_VERIFY(!p.app().uploadRun().treeRunning());
+    QCOMPARE(p.requests(), QStringList { u"|展开目录|/sdcard/"_s });
+    QVERIFY(p.peer.dataReceived.isEmpty());
+    QVERIFY(p.t.prompter.shown.isEmpty());
+}
+
+// Fault: a folder sent where the phone has a file of its name: the phone cannot create
+// it, drops its files and still answers as if all went well.
+void TestCopyPaste::folderOntoAPhoneFileIsLeftOut()
+{
+    Paster p;
+    QVERIFY(p.connect(true));
+    QVERIFY(QDir(p.pc.path()).mkdir(u"x"_s));
+    p.writePc(u"x/in.txt"_s, "in");
+    p.app().pcPane().listCurrentFolder();
+    p.listPhone(u"/sdcard/"_s, {}, { u"x"_s });
+    p.selectPc({ u"x"_s });
+    p.copy();
+    p.showPage(MainWindow::phonePage);
+    p.t.prompter.queueYesNo(true);
+    p.t.prompter.queueYesNo(false);
+    p.paste();
+    QTRY_VERIFY(!p.app().uploadRun().treeRunning());
+    QCOMPARE(p.requests(), QStringList { u"|展开目录|/sdcard/"_s });
+    QCOMPARE(p.t.prompter.shown.last(),
+        u"以下项目没有上传:\n"_s + QDir::toNativeSeparators(p.pc.filePath(u"x"_s)) + u" (手机上已有同名文件)"_s);
 }
 
 // Fault: a file whose frame length overflows the phone's 32 bits announced with a

@@ -12,7 +12,6 @@
 #include "ui/PcPage.h"
 #include "ui/ProgressWindow.h"
 
-#include <QDir>
 #include <QDropEvent>
 #include <QListView>
 #include <QMimeData>
@@ -134,10 +133,9 @@ void TestDropUpload::dropWhileDisconnected()
     QVERIFY(!d.app().progressWindow().isVisible());
 }
 
-// Fault: a file announced with the wrong length or folder, a folder sent as a file or
-// refused in silence, rows not shown before the phone answers, no switch to the phone
-// page, the frames not exact (a file holding the end marker, an empty file), or the
-// phone's replies not carrying the drop on to its end.
+// Fault: a file announced with the wrong length or folder, rows not shown before the
+// phone answers, no switch to the phone page, the frames not exact (a file holding the
+// end marker, an empty file), or the phone's replies not carrying the drop on to its end.
 void TestDropUpload::dropOfFiles()
 {
     Dropping d;
@@ -145,13 +143,9 @@ void TestDropUpload::dropOfFiles()
     const QByteArray a = "alpha" + frame::endMarker.toByteArray();
     const QString pathA = d.writeFile(u"a.txt"_s, a);
     const QString empty = d.writeFile(u"空"_s, {});
-    QVERIFY(QDir(d.pcFolder.path()).mkdir(u"夹"_s));
-    const QString folder = d.pcFolder.filePath(u"夹"_s);
 
-    QVERIFY(d.drop({ pathA, folder, empty }));
+    QVERIFY(d.drop({ pathA, empty }));
     QCOMPARE(d.window().currentPage(), int(MainWindow::phonePage));
-    QCOMPARE(
-        d.t.prompter.shown, QStringList { u"以下文件夹未上传,拖放只上传文件:\n"_s + QDir::toNativeSeparators(folder) });
     QCOMPARE(d.rows(), (QStringList { u"DCIM"_s, u"old.txt"_s, u"a.txt"_s, u"空"_s }));
     QCOMPARE(d.app().phoneFolder().row(2).size, a.size());
     QVERIFY(!d.app().phoneFolder().index(3).data(Qt::DecorationRole).value<QIcon>().isNull());
@@ -169,7 +163,7 @@ void TestDropUpload::dropOfFiles()
     QCOMPARE(d.requests().last(), u"|展开目录|/sdcard/Up/"_s);
     QVERIFY(!progress.isVisible());
     QVERIFY(d.app().pending().pcNames.isEmpty());
-    QCOMPARE(d.t.prompter.shown.size(), 1);
+    QVERIFY(d.t.prompter.shown.isEmpty());
 }
 
 // Fault: a drop during an upload continuing the old list, or not announcing the new

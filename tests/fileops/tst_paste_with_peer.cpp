@@ -1,11 +1,14 @@
 // Copy, cut and paste end to end: the real window's actions against the phone peer on
 // loopback, both directions, with the bytes compared on each side.
+#include "DesktopDrop.h"
 #include "PhonePeer.h"
 #include "TestApp.h"
 #include "TestPorts.h"
 #include "browse/PcPane.h"
 #include "browse/PhoneFolderModel.h"
 #include "browse/PhonePane.h"
+#include "fileops/UploadRun.h"
+#include "link/Frame.h"
 #include "link/PhoneLink.h"
 #include "ui/EditActions.h"
 #include "ui/MainWindow.h"
@@ -14,10 +17,13 @@
 #include "ui/ProgressWindow.h"
 
 #include <QAction>
+#include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileSystemModel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPushButton>
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTabBar>
@@ -43,6 +49,27 @@ bool writeFile(const QString &path, const QByteArray &content)
     QDir().mkpath(QFileInfo(path).path());
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
+// Every folder (ending in "/") and file below root with a digest of its bytes, sorted.
+// Links are passed over: the upload follows none of those in the trees here.
+QStringList treeOf(const QString &root)
+{
+    QStringList entries;
+    QDirIterator it(
+        root, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo entry = it.nextFileInfo();
+        const QString relative = QDir(root).relativeFilePath(entry.filePath());
+        if (entry.isDir()) {
+            entries.append(relative + u'/');
+            continue;
+        }
+        const QByteArray digest = QCryptographicHash::hash(readFile(entry.filePath()), QCryptographicHash::Sha1);
+        entries.append(relative + u' ' + QString::fromLatin1(digest.toHex()));
+    }
+    entries.sort();
+    return entries;
 }
 
 struct Both
@@ -116,6 +143,9 @@ class TestPasteWithPeer final : public QObject
 
 private Q_SLOTS:
     void roundTripAndCuts();
+    void folderTreeUpload();
+    void folderUploadCancelledMidFile();
+    void folderDrop();
 };
 
 // Fault: an upload or a download altering bytes (a Chinese name, a file of several
@@ -188,6 +218,114 @@ void TestPasteWithPeer::roundTripAndCuts()
     QCOMPARE(readFile(b.phoneRoot.filePath(u"Music/big.bin"_s)), big);
     QVERIFY(!QFile::exists(b.phoneRoot.filePath(u"big.bin"_s)));
     QVERIFY(!QFile::exists(b.phoneRoot.filePath(u"中文名称.txt"_s)));
+    QVERIFY(b.t.prompter.shown.isEmpty());
+}
+
+// Fault: a level, a Chinese name or an empty folder lost on the way; a file holding the
+// end marker cut short; a link loop walked or left out in silence; a folder pasted onto
+// its own copy not asked about, or the answer not overwriting its files.
+void TestPasteWithPeer::folderTreeUpload()
+{
+    Both b;
+    QTemporaryDir pc;
+    const QDir from(pc.path());
+    QVERIFY(writeFile(from.filePath(u"相册/一级/二级/三级/深.txt"_s), "deep"));
+    QVERIFY(from.mkpath(u"相册/空文件夹"_s));
+    QVERIFY(writeFile(from.filePath(u"相册/标记.bin"_s),
+        "x" + frame::endMarker.toByteArray() + "y" + frame::endMarker.toByteArray()));
+    QByteArray random(3 * 1024 * 1024, Qt::Uninitialized);
+    QRandomGenerator(11).fillRange(reinterpret_cast<quint32 *>(random.data()), random.size() / 4);
+    QVERIFY(writeFile(from.filePath(u"相册/一级/随机.bin"_s), random));
+    QVERIFY(QFile::link(u".."_s, from.filePath(u"相册/一级/回环"_s)));
+    QVERIFY(writeFile(from.filePath(u"旁边.txt"_s), "beside"));
+    QVERIFY(b.connect());
+    EditActions &actions = b.window().actions();
+
+    QVERIFY(b.openPhone(u"/sdcard/"_s));
+    b.openPc(pc.path());
+    Both::select(b.window().pc().list(), { u"相册"_s, u"旁边.txt"_s });
+    b.trigger(actions.copy());
+    b.showPage(MainWindow::phonePage);
+    b.trigger(actions.paste());
+    QVERIFY(b.app().uploadRun().treeRunning());
+    QTRY_VERIFY_WITH_TIMEOUT(!b.app().uploadRun().treeRunning(), waitMs);
+    QCOMPARE(treeOf(b.phoneRoot.path()), treeOf(pc.path()));
+    QCOMPARE(b.t.prompter.shown,
+        QStringList { u"以下项目没有上传:\n"_s + QDir::toNativeSeparators(from.filePath(u"相册/一级/回环"_s))
+            + u" (链接指向它所在的上层文件夹,没有跟随)"_s });
+    QTRY_COMPARE_WITH_TIMEOUT(b.phoneRows(), (QStringList { u"相册"_s, u"旁边.txt"_s }), waitMs);
+
+    // Again, with a file changed: the folder's name is asked about, and all is overwritten.
+    QVERIFY(writeFile(from.filePath(u"相册/一级/二级/三级/深.txt"_s), "deeper"));
+    b.openPc(pc.path());
+    Both::select(b.window().pc().list(), { u"相册"_s, u"旁边.txt"_s });
+    b.trigger(actions.copy());
+    b.showPage(MainWindow::phonePage);
+    b.t.prompter.shown.clear();
+    b.t.prompter.queueYesNo(true);
+    b.t.prompter.queueYesNo(true);
+    b.trigger(actions.paste());
+    QTRY_VERIFY_WITH_TIMEOUT(!b.app().uploadRun().treeRunning(), waitMs);
+    QCOMPARE(b.t.prompter.shown.mid(0, 2),
+        (QStringList { u"相册已存在,是否覆盖?"_s, u"后面若出现已存在的文件全部覆盖吗?"_s }));
+    QCOMPARE(readFile(b.phoneRoot.filePath(u"相册/一级/二级/三级/深.txt"_s)), QByteArray("deeper"));
+    QCOMPARE(treeOf(b.phoneRoot.path()), treeOf(pc.path()));
+}
+
+// Fault: a cancel that leaves a partial file under a target name, sends files after the
+// one in transit, or leaves the phone waiting for more.
+void TestPasteWithPeer::folderUploadCancelledMidFile()
+{
+    Both b;
+    QTemporaryDir pc;
+    const QDir from(pc.path());
+    QByteArray first(64 * 1024 * 1024, Qt::Uninitialized);
+    QRandomGenerator(5).fillRange(reinterpret_cast<quint32 *>(first.data()), first.size() / 4);
+    QVERIFY(writeFile(from.filePath(u"大/1.bin"_s), first));
+    QVERIFY(writeFile(from.filePath(u"大/2.bin"_s), "two"));
+    QVERIFY(writeFile(from.filePath(u"大/3.bin"_s), "three"));
+    QVERIFY(b.connect());
+    QVERIFY(b.openPhone(u"/sdcard/"_s));
+    b.openPc(pc.path());
+    Both::select(b.window().pc().list(), { u"大"_s });
+    b.trigger(b.window().actions().copy());
+    b.showPage(MainWindow::phonePage);
+    b.trigger(b.window().actions().paste());
+    ProgressWindow &progress = b.app().progressWindow();
+    QTRY_VERIFY_WITH_TIMEOUT(progress.bytesDone() > 0, waitMs);
+    QVERIFY(progress.bytesDone() < first.size());
+    progress.cancelButton()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!b.app().uploadRun().treeRunning(), waitMs);
+    QCOMPARE(QDir(b.phoneRoot.filePath(u"大"_s)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList { u"1.bin"_s });
+    QVERIFY(readFile(b.phoneRoot.filePath(u"大/1.bin"_s)) == first);
+    QVERIFY(b.t.prompter.shown.isEmpty());
+
+    // The phone expects nothing more: the next upload lands where it is sent.
+    QVERIFY(writeFile(from.filePath(u"after.txt"_s), "after"));
+    b.openPc(pc.path());
+    Both::select(b.window().pc().list(), { u"after.txt"_s });
+    b.trigger(b.window().actions().copy());
+    b.showPage(MainWindow::phonePage);
+    b.trigger(b.window().actions().paste());
+    QTRY_COMPARE_WITH_TIMEOUT(readFile(b.phoneRoot.filePath(u"after.txt"_s)), QByteArray("after"), waitMs);
+}
+
+// Fault: a dropped folder refused, sent as a file, or arriving other than it is.
+void TestPasteWithPeer::folderDrop()
+{
+    Both b;
+    QTemporaryDir pc;
+    const QDir from(pc.path());
+    QVERIFY(writeFile(from.filePath(u"拖放/子/f.txt"_s), "f"));
+    QVERIFY(from.mkpath(u"拖放/空"_s));
+    QVERIFY(b.connect());
+    QVERIFY(b.openPhone(u"/sdcard/"_s));
+    b.showPage(MainWindow::pcPage);
+    QVERIFY(testing::dropFiles(b.window(), { from.filePath(u"拖放"_s) }));
+    QCOMPARE(b.window().currentPage(), int(MainWindow::phonePage));
+    QTRY_VERIFY_WITH_TIMEOUT(!b.app().uploadRun().treeRunning(), waitMs);
+    QCOMPARE(treeOf(b.phoneRoot.path()), treeOf(pc.path()));
     QVERIFY(b.t.prompter.shown.isEmpty());
 }
 

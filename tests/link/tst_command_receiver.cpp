@@ -28,6 +28,7 @@ struct Receiver final : LinkWithPeer
         QObject::connect(&receiver, &CommandReceiver::uploadContinued, &receiver, [this] { actions << u"next"_s; });
         QObject::connect(&receiver, &CommandReceiver::refreshRequested, &receiver, [this] { actions << u"refresh"_s; });
         QObject::connect(&receiver, &CommandReceiver::moveContinued, &receiver, [this] { actions << u"move"_s; });
+        QObject::connect(&receiver, &CommandReceiver::folderCreated, &receiver, [this] { actions << u"folder"_s; });
         QObject::connect(&receiver, &CommandReceiver::textReceived, &receiver,
             [this](const QString &text) { actions << u"text:"_s + text; });
         QObject::connect(&receiver, &CommandReceiver::listingReceived, &receiver,
@@ -117,7 +118,7 @@ void TestCommandReceiver::tokenOrder_data()
     QTest::newRow("next with text around it") << u"ab|请继续发送|cd"_s << u"next"_s;
     QTest::newRow("file deleted before moved") << u"|本机移动成功||删除文件成功|"_s << u"refresh"_s;
     QTest::newRow("moved before new folder") << u"|新建文件夹成功||本机移动成功|"_s << u"move"_s;
-    QTest::newRow("new folder") << u"|新建文件夹成功|"_s << u"refresh"_s;
+    QTest::newRow("new folder") << u"|新建文件夹成功|"_s << u"folder"_s;
     QTest::newRow("folder deleted") << u"|删除目录成功|"_s << u"refresh"_s;
     QTest::newRow("text loses to a reply inside it") << u"|收发文本|请看|本机移动成功|"_s << u"move"_s;
     QTest::newRow("every text token removed") << u"|收发文本|你好|收发文本|"_s << u"text:你好"_s;
@@ -166,7 +167,7 @@ void TestCommandReceiver::strangerBytesStayApart()
     r.sendAndWait(r.peer, framed(u"|新建文件夹成功|"_s));
     r.sendAndWait(stranger, "more junk");
     r.sendAndWait(r.peer, framed(u"|收发文本|你好"_s));
-    QTRY_COMPARE(r.actions, (QStringList { u"refresh"_s, u"text:你好"_s }));
+    QTRY_COMPARE(r.actions, (QStringList { u"folder"_s, u"text:你好"_s }));
 }
 
 // Fault: the unfinished frame of a client that left kept, and joined to whatever the

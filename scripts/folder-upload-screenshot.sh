@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Makes docs/folder-upload.png: the progress window while a folder of photos goes to
+# the phone peer, run as a user would under Xvfb: the folder's row on the PC page,
+# Ctrl+C, the phone tab, Ctrl+V. Then waits for the end, shoots the phone page into the
+# second argument if one is given, and compares the phone's copy with the PC's.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build=${BUILD_DIR:-build}
+out=${1:-docs/folder-upload.png}
+done_out=${2:-}
+mkdir -p "$(dirname "$out")"
+base=${PORT_BASE:-47400}
+display=${XDISPLAY:-:94}
+work=$(mktemp -d)
+pids=()
+cleanup() { for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done; rm -rf "$work"; }
+trap cleanup EXIT
+
+# A photo folder as a camera leaves it: pictures in dated sub-folders, an empty one,
+# and a few large videos so that the progress window has time to show.
+photos="$work/home/照片"
+mkdir -p "$photos/2024-春节" "$photos/2025-旅行/海边" "$photos/空相册" "$work/phone"
+for i in 1 2 3 4; do
+    convert -size 640x480 "plasma:fractal" -seed "$i" "$photos/2024-春节/IMG_000$i.jpg"
+    convert -size 640x480 "gradient:blue-orange" -swirl $((i * 60)) "$photos/2025-旅行/海边/DSC_10$i.jpg"
+done
+for i in 1 2 3; do head -c $((120 * 1024 * 1024)) /dev/urandom > "$photos/2025-旅行/视频$i.mp4"; done
+
+export DOZOZADUR_LOOPBACK=1
+Xvfb "$display" -screen 0 920x680x24 -nolisten tcp >/dev/null 2>&1 &
+pids+=($!)
+export DISPLAY=$display
+sleep 1
+
+# The PC list opens on the home folder, where the photo folder is the only row.
+HOME="$work/home" "$build/src/dozozadur" --listen 127.0.0.1 --announce 127.0.0.1 --port-base "$base" &
+pids+=($!)
+"$build/phone/dozozadur-phone" --root "$work/phone" --search 127.0.0.1 --port-base "$base" --id demo >/dev/null &
+pids+=($!)
+sleep "${SETTLE_SECONDS:-3}"
+
+# The window sits at (50, 50) with no window manager.
+xdotool mousemove "${ROW_X:-240}" "${ROW_Y:-109}" click 1    # the folder's row
+xdotool key ctrl+c
+[ -n "${DEBUG_SHOT:-}" ] && import -window root -crop 830x600+40+30 "$DEBUG_SHOT"
+xdotool mousemove 185 62 click 1            # phone tab
+sleep 0.5
+xdotool key ctrl+v
+sleep "${CAPTURE_AFTER:-0.8}"
+import -window root -crop 830x600+40+30 "$out"
+echo "wrote $out"
+for _ in $(seq 60); do
+    [ -f "$work/phone/照片/2025-旅行/视频3.mp4" ] && break
+    sleep 1
+done
+sleep 2
+if [ -n "$done_out" ]; then
+    import -window root -crop 830x600+40+30 "$done_out"
+    echo "wrote $done_out"
+fi
+diff -r "$photos" "$work/phone/照片" && echo "the phone's copy equals the folder"
