@@ -4,7 +4,8 @@
 // into a file. Prints the times, the ratio to the plain copy and the peak memory of this
 // process for each; nothing is asserted.
 // Usage: bench_transfer [MiB] [folder]   (default 1024 MiB in the system's temporary folder)
-#include "TestApp.h"
+#include "EventLoopWait.h"
+#include "PcWithPhoneProcess.h"
 #include "UserActions.h"
 #include "app/Application.h"
 #include "browse/PhoneFolderModel.h"
@@ -17,16 +18,13 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <functional>
 
@@ -38,21 +36,9 @@ namespace {
 
 constexpr int timeoutMs = 30 * 60 * 1000;
 
-// Runs the event loop until done() holds. Unlike QTest::qWaitFor, which sleeps between
-// rounds of events, the loop never stands idle while sockets are ready.
 bool waitFor(const std::function<bool()> &done, int ms = timeoutMs)
 {
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done())
-            loop.quit();
-    });
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    poll.start(5);
-    if (!done())
-        loop.exec();
-    return done();
+    return runUntil(done, ms);
 }
 
 qint64 peakResidentKib()
@@ -163,18 +149,10 @@ int main(int argc, char **argv)
     report("plain", plainMs, bytes, plainMs);
     QFile::remove(work.filePath(u"plain.bin"_s));
 
-    TestApp pc;
-    pc.start();
-    Application &app = *pc.app;
-    QProcess phone;
-    phone.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    phone.start(QStringLiteral(DOZOZADUR_PHONE),
-        { u"--root"_s, phoneRoot, u"--search"_s, u"127.0.0.1"_s, u"--port-base"_s, QString::number(pc.portBase) });
-    if (!waitFor(
-            [&] { return !app.link().phoneAddress().isEmpty() && !app.link().phoneDataAddress().isEmpty(); }, 20000)) {
-        std::fprintf(stderr, "the phone peer did not connect\n");
+    PcWithPhoneProcess both(QStringLiteral(DOZOZADUR_PHONE), phoneRoot);
+    if (!both.connect())
         return 1;
-    }
+    Application &app = *both.pc.app;
 
     // Upload: copy on the PC page, paste on the phone page showing /sdcard/.
     app.window().phone().pathBox()->setText(u"/sdcard/"_s);
@@ -201,8 +179,5 @@ int main(int argc, char **argv)
     if (QFileInfo(QDir(pcBack).filePath(name)).size() != bytes)
         std::printf("  (the PC's copy has %lld bytes)\n", QFileInfo(QDir(pcBack).filePath(name)).size());
 
-    pc.app.reset();
-    phone.kill();
-    phone.waitForFinished();
     return 0;
 }
