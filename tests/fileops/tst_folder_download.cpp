@@ -433,7 +433,7 @@ void TestFolderDownload::cutOfATree()
 }
 
 // Fault: a cut that cannot write a file going on, or letting the phone delete files
-// that never reached the PC.
+// that never reached the PC, then or when the cut is pasted again.
 void TestFolderDownload::cutFailingHalfWay()
 {
     PcAndPhone b;
@@ -461,6 +461,17 @@ void TestFolderDownload::cutFailingHalfWay()
     QCOMPARE(pc.value(u"相册/a.jpg"_s), testing::markedContent(200 * 1024, 1));
     QVERIFY(!pc.contains(u"相册/第二层/第三层/c.txt"_s));
     QCOMPARE(b.app().pending().phoneCutList, QStringList { u"/sdcard/相册"_s });
+
+    // With the way cleared, the folder cut again moves the rest, the file that failed
+    // included.
+    QVERIFY(QDir(b.pcFolder.filePath(u"相册/第二层/b.bin"_s)).removeRecursively());
+    QVERIFY(b.showPhoneTop());
+    user::cutPhoneRows(b.app(), { u"相册"_s });
+    user::openPcFolder(b.app(), b.pcFolder.path());
+    user::pasteOnPcPage(b.app());
+    QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(b.phoneRoot.filePath(u"相册"_s)), waitMs);
+    QCOMPARE(fileTree(b.pcFolder.path()).value(u"相册/第二层/b.bin"_s), testing::markedContent(64 * 1024 - 8, 2));
+    QCOMPARE(fileTree(b.phoneRoot.path()), (FileTree { { u"top.txt"_s, "top" } }));
 }
 
 QTEST_MAIN(TestFolderDownload)
