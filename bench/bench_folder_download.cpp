@@ -26,6 +26,8 @@
 
 #include <cstdio>
 
+#include <unistd.h>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -144,6 +146,9 @@ int main(int argc, char **argv)
         }
     }
 
+    // The files just made are on the disk before anything is timed: their write-back
+    // would otherwise weigh on whichever download runs first.
+    ::sync();
     PcWithPhoneProcess both(QStringLiteral(DOZOZADUR_PHONE), phoneRoot);
     if (!both.connect())
         return 1;
