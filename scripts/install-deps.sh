@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs everything the build, the tests, the demo and the screenshots need.
+# Installs everything the build, the tests, the package, the demo and the screenshots need.
 # Idempotent: packages already present are left alone, and apt is not touched at all then.
 set -euo pipefail
 
@@ -10,6 +10,7 @@ packages=(
   zbar-tools xvfb xdotool imagemagick fonts-wqy-microhei
   adwaita-icon-theme hicolor-icon-theme shared-mime-info
   python3 tinyproxy
+  desktop-file-utils appstream groff-base man-db dpkg-dev file
 )
 
 missing=()

@@ -12,17 +12,7 @@ cmake --build "$build" -j"$(nproc)"
 out=${1:-docs/screenshot.png}
 mkdir -p "$(dirname "$out")"
 base=${PORT_BASE:-46200}
-work=$(mktemp -d)
-pids=()
-# Newest first, so the programs leave before their display does.
-cleanup() { for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done; rm -rf "$work"; }
-trap cleanup EXIT
-
-export DOZOZADUR_LOOPBACK=1
-Xvfb :77 -screen 0 920x680x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-export DISPLAY=:77
-sleep 1
+. scripts/xvfb-session.sh :77
 
 "$build/src/dozozadur" --listen 127.0.0.1 --announce 127.0.0.1 --port-base "$base" &
 pids+=($!)
@@ -45,5 +35,5 @@ xdotool mousemove 752 90 click 1
 sleep 1
 xdotool mousemove 600 400
 sleep 0.3
-import -window root -crop 830x600+40+30 "$out"
+shot "$out"
 echo "wrote $out"

@@ -8,17 +8,7 @@ cd "$(dirname "$0")/.."
 build=${BUILD_DIR:-build}
 cmake --build "$build" -j2 --target dozozadur dozozadur-phone
 base=${PORT_BASE:-46300}
-work=$(mktemp -d)
-pids=()
-# Newest first, so the programs leave before their display does.
-cleanup() { for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done; rm -rf "$work"; }
-trap cleanup EXIT
-
-export DOZOZADUR_LOOPBACK=1
-Xvfb :78 -screen 0 920x680x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-export DISPLAY=:78
-sleep 1
+. scripts/xvfb-session.sh :78
 
 # A home folder as a user's looks: folders, pictures, music, documents, a program.
 home="$work/home"
@@ -36,7 +26,7 @@ pids+=($!)
 sleep "${SETTLE_SECONDS:-3}"
 xdotool mousemove 600 400
 sleep 0.3
-import -window root -crop 830x600+40+30 docs/pc-page.png
+shot docs/pc-page.png
 
 "$build/phone/dozozadur-phone" --root "$phone" --search 127.0.0.1 --port-base "$base" --id demo >/dev/null &
 pids+=($!)
@@ -55,5 +45,5 @@ xdotool mousemove 110 170
 sleep 0.2
 xdotool mousemove 112 171
 sleep 1
-import -window root -crop 830x600+40+30 docs/phone-preview.png
+shot docs/phone-preview.png
 echo "wrote docs/pc-page.png and docs/phone-preview.png"

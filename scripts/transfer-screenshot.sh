@@ -10,16 +10,7 @@ out=${1:-docs/transfer.png}
 mkdir -p "$(dirname "$out")"
 base=${PORT_BASE:-47300}
 display=${XDISPLAY:-:93}
-work=$(mktemp -d)
-pids=()
-cleanup() { for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done; rm -rf "$work"; }
-trap cleanup EXIT
-
-export DOZOZADUR_LOOPBACK=1
-Xvfb "$display" -screen 0 920x680x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-export DISPLAY=$display
-sleep 1
+. scripts/xvfb-session.sh "$display"
 
 # The PC list opens on the home folder: a fresh one receives the file.
 mkdir -p "$work/home" "$work/phone"
@@ -40,12 +31,12 @@ xdotool mousemove 752 90 click 1            # up, to /sdcard/
 sleep 1
 xdotool mousemove 200 117 click 1           # the file row
 xdotool key ctrl+c
-[ -n "${DEBUG_SHOT:-}" ] && import -window root -crop 830x600+40+30 "$DEBUG_SHOT"
+[ -n "${DEBUG_SHOT:-}" ] && shot "$DEBUG_SHOT"
 xdotool mousemove 95 62 click 1             # PC tab
 sleep 0.3
 xdotool key ctrl+v
 sleep "${CAPTURE_AFTER:-0.6}"
-import -window root -crop 830x600+40+30 "$out"
+shot "$out"
 echo "wrote $out"
 sleep 8
 ls -l "$work/home"

@@ -24,6 +24,8 @@ int main(int argc, char *argv[])
     QApplication qtApp(argc, argv);
     QApplication::setApplicationName(u"dozozadur"_s);
     QApplication::setApplicationVersion(QStringLiteral(DOZOZADUR_VERSION));
+    // Lets the desktop match the window to the installed entry, its name and its icon.
+    QApplication::setDesktopFileName(QStringLiteral(DOZOZADUR_APP_ID));
 
     // A second copy under the same file name brings the running window to the front.
     SingleInstance instance(QFileInfo(QApplication::applicationFilePath()).fileName());

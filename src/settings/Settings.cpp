@@ -54,9 +54,17 @@ Settings::Settings(QString filePath)
 
 QString Settings::defaultFilePath()
 {
-    const QString programDir = QCoreApplication::applicationDirPath();
+    return defaultFilePathFor(QCoreApplication::applicationDirPath());
+}
+
+QString Settings::defaultFilePathFor(const QString &programDir)
+{
+    // An installed copy is known by its desktop entry in the data folder beside its bin
+    // folder: that bin folder is shared by every user, even when root may write into it.
+    const bool installed = QFileInfo::exists(
+        programDir + u"/../share/applications/"_s + QLatin1StringView(DOZOZADUR_APP_ID) + u".desktop"_s);
     const QString besideProgram = programDir + u'/' + fileName;
-    if (QFileInfo::exists(besideProgram) || QFileInfo(programDir).isWritable())
+    if (!installed && (QFileInfo::exists(besideProgram) || QFileInfo(programDir).isWritable()))
         return besideProgram;
     const QString configDir = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
     QDir().mkpath(configDir);

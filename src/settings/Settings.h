@@ -14,8 +14,9 @@ public:
     explicit Settings(QString filePath);
 
     // The program's folder when set.ini is there or the folder is writable, otherwise
-    // the per-user configuration folder (an installed program's folder is read-only).
+    // the per-user configuration folder, which an installed copy always uses.
     static QString defaultFilePath();
+    static QString defaultFilePathFor(const QString &programDir);
 
     QString filePath() const { return m_filePath; }
 

@@ -4,11 +4,11 @@
 #include "settings/IniText.h"
 #include "settings/Settings.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -78,7 +78,8 @@ private Q_SLOTS:
     void readOnlyFolderKeepsOldFile();
     void writeErrorMidwayKeepsOldFile();
     void pipeUnderTheNameIsNeverOpened();
-    void defaultPathIsBesideAWritableProgram();
+    void defaultPath_data();
+    void defaultPath();
 };
 
 // Each row: the file's bytes, the section and key asked for, and the value, or "-" when
@@ -405,10 +406,39 @@ void TestSettings::writeErrorMidwayKeepsOldFile()
 #endif
 }
 
-// Fault caught: the per-user folder chosen although the program's own folder is usable.
-void TestSettings::defaultPathIsBesideAWritableProgram()
+void TestSettings::defaultPath_data()
 {
-    QCOMPARE(Settings::defaultFilePath(), QCoreApplication::applicationDirPath() + u"/set.ini"_s);
+    QTest::addColumn<bool>("installed");
+    QTest::addColumn<bool>("settingsBeside");
+    QTest::addColumn<bool>("expectBeside");
+    QTest::newRow("a writable folder of its own") << false << false << true;
+    QTest::newRow("installed, run by a user who may write into bin") << true << false << false;
+    QTest::newRow("installed, a set.ini left in bin") << true << true << false;
+}
+
+// Faults caught: the per-user folder chosen although the program's own folder is usable;
+// an installed copy writing settings into the bin folder that every user shares.
+void TestSettings::defaultPath()
+{
+    QFETCH(bool, installed);
+    QFETCH(bool, settingsBeside);
+    QFETCH(bool, expectBeside);
+    QStandardPaths::setTestModeEnabled(true);
+    QTemporaryDir prefix;
+    const QString bin = prefix.filePath(u"bin"_s);
+    QVERIFY(QDir().mkpath(bin));
+    if (installed) {
+        const QString applications = prefix.filePath(u"share/applications"_s);
+        QVERIFY(QDir().mkpath(applications));
+        writeFile(applications + u'/' + QLatin1StringView(DOZOZADUR_APP_ID) + u".desktop"_s, "[Desktop Entry]\n");
+    }
+    if (settingsBeside)
+        writeFile(bin + u"/set.ini"_s, "[s]\r\n");
+
+    const QString expected = expectBeside
+        ? bin + u"/set.ini"_s
+        : QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + u"/set.ini"_s;
+    QCOMPARE(Settings::defaultFilePathFor(bin), expected);
 }
 
 QTEST_GUILESS_MAIN(TestSettings)
