@@ -5,10 +5,9 @@
 // memory of this process; nothing is asserted. The files live in a temporary folder that
 // goes when the run ends; the flat folders hold hard links to the tree's files.
 // Usage: bench_folder_upload [folder]   (default: the system's temporary folder)
-#include "EventWait.h"
-#include "PhonePeerProcess.h"
+#include "EventLoopWait.h"
+#include "PcWithPhoneProcess.h"
 #include "ProcessMemory.h"
-#include "TestApp.h"
 #include "UserActions.h"
 #include "app/Application.h"
 #include "browse/PhoneFolderModel.h"
@@ -24,7 +23,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
@@ -101,7 +99,7 @@ bool emptyPhone(Application &app, const QString &phoneRoot)
             QFile::remove(entry.filePath());
     }
     app.phonePane().refresh();
-    return waitFor([&] { return app.phoneFolder().rowCount() == 0; }, 20000);
+    return runUntil([&] { return app.phoneFolder().rowCount() == 0; }, 20000);
 }
 
 struct Run
@@ -119,7 +117,7 @@ Run timed(
     QElapsedTimer timer;
     timer.start();
     start();
-    (void)waitFor(done, timeoutMs);
+    (void)runUntil(done, timeoutMs);
     Run run { double(timer.nsecsElapsed()) / 1e6, processMemory::peakResidentKib() / 1024, countFiles(phoneRoot) };
     emptyPhone(app, phoneRoot);
     return run;
@@ -146,12 +144,10 @@ int main(int argc, char **argv)
     QDir().mkpath(phoneRoot);
     std::printf("loopback, folder %s\n", qPrintable(work.path()));
 
-    TestApp pc;
-    pc.start();
-    Application &app = *pc.app;
-    QProcess phone;
-    if (!startPhonePeer(phone, QStringLiteral(DOZOZADUR_PHONE), phoneRoot, pc.portBase, app))
+    PcWithPhoneProcess both(QStringLiteral(DOZOZADUR_PHONE), phoneRoot);
+    if (!both.connect())
         return 1;
+    Application &app = *both.pc.app;
     app.window().phone().pathBox()->setText(u"/sdcard/"_s);
     if (!emptyPhone(app, phoneRoot)) {
         std::fprintf(stderr, "the phone peer did not list its storage\n");
@@ -198,8 +194,5 @@ int main(int argc, char **argv)
         QDir(flat).removeRecursively();
     }
 
-    pc.app.reset();
-    phone.kill();
-    phone.waitForFinished();
     return 0;
 }

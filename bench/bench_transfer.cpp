@@ -4,10 +4,9 @@
 // into a file. Prints the times, the ratio to the plain copy and the peak memory of this
 // process for each; nothing is asserted.
 // Usage: bench_transfer [MiB] [folder]   (default 1024 MiB in the system's temporary folder)
-#include "EventWait.h"
-#include "PhonePeerProcess.h"
+#include "EventLoopWait.h"
+#include "PcWithPhoneProcess.h"
 #include "ProcessMemory.h"
-#include "TestApp.h"
 #include "UserActions.h"
 #include "app/Application.h"
 #include "browse/PhoneFolderModel.h"
@@ -22,7 +21,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -83,7 +81,7 @@ double plainCopyMs(const QString &source, const QString &target)
     timer.start();
     QObject::connect(&client, &QTcpSocket::connected, pump);
     client.connectToHost(server.serverAddress(), server.serverPort());
-    (void)waitFor([&] { return received >= size; }, timeoutMs);
+    (void)runUntil([&] { return received >= size; }, timeoutMs);
     out.close();
     return double(timer.nsecsElapsed()) / 1e6;
 }
@@ -124,12 +122,10 @@ int main(int argc, char **argv)
     report("plain", plainMs, bytes, plainMs);
     QFile::remove(work.filePath(u"plain.bin"_s));
 
-    TestApp pc;
-    pc.start();
-    Application &app = *pc.app;
-    QProcess phone;
-    if (!startPhonePeer(phone, QStringLiteral(DOZOZADUR_PHONE), phoneRoot, pc.portBase, app))
+    PcWithPhoneProcess both(QStringLiteral(DOZOZADUR_PHONE), phoneRoot);
+    if (!both.connect())
         return 1;
+    Application &app = *both.pc.app;
 
     // Upload: copy on the PC page, paste on the phone page showing /sdcard/.
     app.window().phone().pathBox()->setText(u"/sdcard/"_s);
@@ -138,26 +134,23 @@ int main(int argc, char **argv)
     timer.start();
     user::copyPcFiles(app, pcFrom, { name });
     user::pasteOnPhonePage(app);
-    (void)waitFor([&] { return app.transferRun().uploadIndex == 0; }, timeoutMs);
+    (void)runUntil([&] { return app.transferRun().uploadIndex == 0; }, timeoutMs);
     report("upload", double(timer.nsecsElapsed()) / 1e6, bytes, plainMs);
     if (QFileInfo(QDir(phoneRoot).filePath(name)).size() != bytes)
         std::printf("  (the phone's copy has %lld bytes)\n", QFileInfo(QDir(phoneRoot).filePath(name)).size());
 
     // Download: the phone lists /sdcard/, the row is copied and pasted on the PC page.
     app.phonePane().refresh();
-    (void)waitFor([&] { return app.phoneFolder().fileCount() == 1; }, 20000);
+    (void)runUntil([&] { return app.phoneFolder().fileCount() == 1; }, 20000);
     user::copyPhoneRows(app, { name });
     user::openPcFolder(app, pcBack);
     processMemory::resetPeak();
     timer.start();
     user::pasteOnPcPage(app);
-    (void)waitFor([&] { return !app.progressWindow().isVisible(); }, timeoutMs);
+    (void)runUntil([&] { return !app.progressWindow().isVisible(); }, timeoutMs);
     report("download", double(timer.nsecsElapsed()) / 1e6, bytes, plainMs);
     if (QFileInfo(QDir(pcBack).filePath(name)).size() != bytes)
         std::printf("  (the PC's copy has %lld bytes)\n", QFileInfo(QDir(pcBack).filePath(name)).size());
 
-    pc.app.reset();
-    phone.kill();
-    phone.waitForFinished();
     return 0;
 }

@@ -370,7 +370,10 @@ void PhonePeer::sendThumbnail(const QString &line)
 
 void PhonePeer::cutToPc(const QString &phonePath)
 {
-    finishPendingCut();
+    // The same file asked for again did not reach the PC (its cut stopped there): it
+    // stays, and goes again.
+    if (phonePath != m_pendingCut)
+        finishPendingCut();
     if (sendFileFrame(phonePath))
         m_pendingCut = phonePath;
 }

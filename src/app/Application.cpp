@@ -13,12 +13,14 @@
 #include "fileops/DragDownload.h"
 #include "fileops/DropUpload.h"
 #include "fileops/EntryCommands.h"
+#include "fileops/FolderDownload.h"
 #include "fileops/MoveRun.h"
 #include "fileops/Paste.h"
 #include "fileops/UploadRun.h"
 #include "link/CommandReceiver.h"
 #include "link/ConnectionManager.h"
 #include "link/DataRouter.h"
+#include "link/ListingRequests.h"
 #include "link/Messages.h"
 #include "link/NetworkOptions.h"
 #include "link/PhoneLink.h"
@@ -49,10 +51,11 @@ Application::Application(const NetworkConfig &network, const QString &settingsFi
     , m_icons(std::make_unique<FileTypeIcons>())
     , m_link(new PhoneLink(network, this))
     , m_connection(new ConnectionManager(m_connectionState, *m_link, *m_prompter, this))
+    , m_listings(new ListingRequests(*m_link, this))
     , m_pcPane(new PcPane(m_window->pc(), *m_icons, m_window->actions(), this))
     , m_progress(new ProgressWindow(m_window.get()))
     , m_phoneFolder(new PhoneFolderModel(*m_icons, this))
-    , m_phonePane(new PhonePane(m_phoneFolderState, *m_phoneFolder, m_window->phone(), m_window->actions(), *m_link,
+    , m_phonePane(new PhonePane(m_phoneFolderState, *m_phoneFolder, m_window->phone(), m_window->actions(), *m_listings,
           *m_connection, m_pending, *m_prompter, this))
     , m_thumbnails(new Thumbnails(*m_phoneFolder, *m_link, this))
     , m_fileDetails(new FileDetails(*m_phoneFolder, m_window->phone(), m_window->tabBar()->parentWidget(), this))
@@ -62,6 +65,7 @@ Application::Application(const NetworkConfig &network, const QString &settingsFi
     , m_downloadRun(new DownloadRun(m_downloadRunState, m_pending, *m_link, *m_prompter, *m_progress, this))
     , m_uploadRun(new UploadRun(m_transferRun, m_pending, *m_link, *m_phonePane, *m_progress, *m_prompter, this))
     , m_moveRun(new MoveRun(m_transferRun, m_pending, *m_link, *m_phonePane, this))
+    , m_folderDownload(new FolderDownload(*m_listings, *m_link, *m_progress, *m_prompter, this))
     , m_textExchange(new TextExchange(*m_window, *m_link, *m_prompter, this))
     , m_commandReceiver(new CommandReceiver(*m_link, this))
     , m_dataRouter(new DataRouter(
@@ -78,7 +82,7 @@ Application::Application(const NetworkConfig &network, const QString &settingsFi
     , m_copyCut(new CopyCut(
           *m_window, *m_pcPane, *m_phonePane, *m_phoneFolder, m_pending, m_downloadRunState, *m_dataRouter, this))
     , m_paste(new Paste(*m_window, *m_pcPane, *m_phonePane, *m_phoneFolder, m_pending, m_downloadRunState,
-          m_transferRun, *m_link, *m_connection, *m_prompter, *m_progress, *m_uploadRun, this))
+          m_transferRun, *m_link, *m_connection, *m_prompter, *m_progress, *m_uploadRun, *m_folderDownload, this))
 {
     wire();
 }
@@ -98,7 +102,8 @@ void Application::wire()
             m_phonePane->refresh();
     });
     connect(m_commandReceiver, &CommandReceiver::textReceived, m_textExchange, &TextExchange::deliver);
-    connect(m_commandReceiver, &CommandReceiver::listingReceived, m_phonePane, &PhonePane::showListing);
+    connect(m_commandReceiver, &CommandReceiver::listingReceived, m_listings, &ListingRequests::route);
+    connect(m_listings, &ListingRequests::phonePaneListing, m_phonePane, &PhonePane::showListing);
 
     connect(m_connection, &ConnectionManager::connectedChanged, &window, &MainWindow::showConnectionState);
     connect(m_connection, &ConnectionManager::phoneReturned, m_phonePane, &PhonePane::refresh);
@@ -110,6 +115,9 @@ void Application::wire()
     connect(m_connection, &ConnectionManager::phoneLeft, m_uploadRun, &UploadRun::forget);
     connect(m_connection, &ConnectionManager::phoneLeft, m_thumbnails, &Thumbnails::forgetRun);
     connect(m_connection, &ConnectionManager::phoneLeft, m_phonePane, &PhonePane::forget);
+    connect(m_connection, &ConnectionManager::phoneLeft, m_listings, &ListingRequests::forget);
+    connect(m_connection, &ConnectionManager::phoneLeft, m_folderDownload, &FolderDownload::phoneLeft);
+    connect(m_downloadRun, &DownloadRun::cutEnded, m_folderDownload, &FolderDownload::cutEnded);
 
     connect(m_phonePane, &PhonePane::phoneKeyChanged, m_ownerNames, &OwnerNames::showOwnerOf);
     connect(m_phonePane, &PhonePane::folderLeft, m_thumbnails, &Thumbnails::forgetRun);

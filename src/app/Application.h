@@ -21,6 +21,8 @@ class DownloadRun;
 class FavouriteFolders;
 class FileDetails;
 class FileTypeIcons;
+class FolderDownload;
+class ListingRequests;
 class MainWindow;
 class MoveRun;
 class OwnerNames;
@@ -92,6 +94,7 @@ private:
     std::unique_ptr<FileTypeIcons> m_icons;
     PhoneLink *m_link;
     ConnectionManager *m_connection;
+    ListingRequests *m_listings;
     PcPane *m_pcPane;
     ProgressWindow *m_progress; // owned by the main window
     PhoneFolderModel *m_phoneFolder;
@@ -103,6 +106,7 @@ private:
     DownloadRun *m_downloadRun;
     UploadRun *m_uploadRun;
     MoveRun *m_moveRun;
+    FolderDownload *m_folderDownload;
     TextExchange *m_textExchange;
     CommandReceiver *m_commandReceiver;
     DataRouter *m_dataRouter;

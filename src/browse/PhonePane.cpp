@@ -3,8 +3,8 @@
 #include "ListKeys.h"
 #include "PhoneFolderModel.h"
 #include "link/ConnectionManager.h"
+#include "link/ListingRequests.h"
 #include "link/Messages.h"
-#include "link/PhoneLink.h"
 #include "state/PendingLists.h"
 #include "state/PhoneFolderState.h"
 #include "ui/ChangeFolderDialog.h"
@@ -24,13 +24,14 @@
 using namespace Qt::StringLiterals;
 
 PhonePane::PhonePane(PhoneFolderState &state, PhoneFolderModel &model, PhonePage &page, EditActions &actions,
-    PhoneLink &link, ConnectionManager &connection, const PendingLists &pending, Prompter &prompter, QObject *parent)
+    ListingRequests &listings, ConnectionManager &connection, const PendingLists &pending, Prompter &prompter,
+    QObject *parent)
     : QObject(parent)
     , m_state(state)
     , m_model(model)
     , m_page(page)
     , m_actions(actions)
-    , m_link(link)
+    , m_listings(listings)
     , m_connection(connection)
     , m_pending(pending)
     , m_prompter(prompter)
@@ -66,13 +67,13 @@ QString PhonePane::folder() const
 
 void PhonePane::refresh()
 {
-    m_link.sendCommand(msg::expandDirRequest(folder()));
+    m_listings.request(folder(), ListingRequests::Asker::phonePane);
 }
 
 void PhonePane::requestFolder(const QString &phoneFolder)
 {
     Q_EMIT folderLeft();
-    m_link.sendCommand(msg::expandDirRequest(phoneFolder));
+    m_listings.request(phoneFolder, ListingRequests::Asker::phonePane);
 }
 
 void PhonePane::openRow()

@@ -89,20 +89,28 @@ void CopyCut::copyPhoneSelection()
     m_download.localTargetSizes.clear();
     m_dataRouter.reset();
 
+    recordPhoneSelection();
+    endCopy();
+}
+
+QStringList CopyCut::recordPhoneSelection()
+{
     const QString phoneFolder = m_phonePane.folder();
     QStringList paths;
-    QList<qint64> sizes;
+    m_pending.phoneClipSizes.clear();
+    m_pending.phoneClipFolders.clear();
     for (const int row : selectedRows(*m_window.phone().list())) {
         if (row >= m_phoneFolder.rowCount())
             continue;
         const PhoneRow &entry = m_phoneFolder.row(row);
         paths.append(phoneFolder + entry.name);
-        sizes.append(m_phoneFolder.isFolderRow(row) ? -1 : entry.size);
+        m_pending.phoneClipSizes.append(entry.isFolder ? -1 : entry.size);
+        if (entry.isFolder)
+            m_pending.phoneClipFolders.append(paths.last());
     }
     m_pending.phoneClipText = paths.join(msg::lineSeparator);
-    m_pending.phoneClipSizes = sizes;
     m_pending.pcNames.clear();
-    endCopy();
+    return paths;
 }
 
 void CopyCut::endCopy()
@@ -116,21 +124,9 @@ void CopyCut::cut()
 {
     if (m_window.currentPage() != MainWindow::phonePage)
         return;
-    const QString phoneFolder = m_phonePane.folder();
-    QStringList paths;
-    QList<qint64> sizes;
-    for (const int row : selectedRows(*m_window.phone().list())) {
-        if (row >= m_phoneFolder.rowCount() || m_phoneFolder.isFolderRow(row))
-            continue;
-        const PhoneRow &entry = m_phoneFolder.row(row);
-        paths.append(phoneFolder + entry.name);
-        sizes.append(entry.size);
-    }
-    m_pending.phoneCutList = paths;
-    m_pending.phoneClipText = paths.join(msg::lineSeparator);
-    m_pending.phoneClipSizes = sizes;
-    m_pending.pcNames.clear();
+    // Folder rows are cut too: pasted on the PC page, a folder comes whole.
+    m_pending.phoneCutList = recordPhoneSelection();
     m_pending.clipSourceTag = u"手机"_s;
-    if (!paths.isEmpty())
+    if (!m_pending.phoneCutList.isEmpty())
         m_window.actions().setPasteEnabled(true);
 }

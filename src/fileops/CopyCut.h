@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QStringList>
 
 class DataRouter;
 class EditActions;
@@ -25,7 +26,7 @@ public:
     // PC tab: the selected PC files and folders become the PC-side list. Phone tab: the selected
     // phone rows, folders included, become the phone-side list of a copy.
     void copy();
-    // Phone tab only: the selected phone file rows become the phone-side list of a cut.
+    // Phone tab only: the selected phone rows become the phone-side list of a cut.
     void cut();
     // The selected phone rows become the phone-side list of a copy, whichever tab is
     // current: phone rows dragged onto the PC page.
@@ -33,6 +34,8 @@ public:
 
 private:
     void copyPcSelection();
+    // The selected phone rows, folders included, become the phone-side list; their paths.
+    QStringList recordPhoneSelection();
     void endCopy();
 
     MainWindow &m_window;

@@ -116,14 +116,14 @@ qint64 DownloadRun::frameStarted()
     Incoming &frame = *m_frame;
     frame.number = m_state.receivedCount + 1;
     frame.target = m_state.localTargets.at(oneBased(frame.number));
-    frame.watched = m_pending.phoneCutList.isEmpty() && m_progress.isVisible();
+    frame.watched = !m_state.cut && m_progress.isVisible();
     const qint64 size = m_state.localTargetSizes.value(oneBased(frame.number), -1);
     if (const std::optional<QString> refused = safeFileName::targetRefusal(frame.target)) {
         frame.failure = *refused;
         return size;
     }
     // The temporary file sits beside the target so the final rename stays on one disk.
-    frame.file = std::make_unique<TargetFile>(frame.target, !m_pending.phoneCutList.isEmpty());
+    frame.file = std::make_unique<TargetFile>(frame.target, m_state.cut);
     if (!frame.file->open()) {
         frame.failure = u"无法写入: "_s + frame.file->errorString();
         frame.file.reset();
@@ -165,12 +165,13 @@ void DownloadRun::frameEnded()
     if (!frame->failure.isEmpty())
         m_failures.append(frame->target + u" ("_s + frame->failure + u')');
 
-    if (!m_pending.phoneCutList.isEmpty()) {
+    if (m_state.cut) {
         if (!frame->failure.isEmpty()) {
-            stopCut(received);
+            m_failures.append(u"剪切已停止,这些文件和其后的文件仍在手机上。"_s);
+            stopCut(received - 1);
             return;
         }
-        if (received >= m_pending.phoneCutList.size()) {
+        if (received >= m_state.phoneSources.size()) {
             m_link.sendCommand(msg::cutDoneMessage());
             if (m_progress.isVisible())
                 m_progress.close();
@@ -178,16 +179,19 @@ void DownloadRun::frameEnded()
             m_pending.clipSourceTag.clear();
             m_pending.phoneClipText.clear();
             m_pending.phoneClipSizes.clear();
-            m_state.receivedCount = 0;
-            // A stray frame after the cut must not land on a file just moved here.
-            m_state.localTargets.clear();
-            m_state.localTargetSizes.clear();
-            reportFailures();
+            endRun();
+            Q_EMIT cutEnded(true);
             return;
         }
-        m_link.sendCommand(msg::cutToPcRequest(m_pending.phoneCutList.at(received)));
+        if (m_state.cutStopping) {
+            // This file is whole on the PC: the phone may let it go, and keeps the rest.
+            m_link.sendCommand(msg::cutDoneMessage());
+            stopCut(received);
+            return;
+        }
+        m_link.sendCommand(msg::cutToPcRequest(m_state.phoneSources.at(received)));
         if (m_progress.isVisible() && received <= m_state.localTargets.size())
-            m_progress.setProgressText(progressText(received, m_pending.phoneCutList.at(oneBased(received))));
+            m_progress.setProgressText(progressText(received, m_state.phoneSources.at(oneBased(received))));
         return;
     }
 
@@ -197,30 +201,34 @@ void DownloadRun::frameEnded()
     }
     if (m_progress.isVisible())
         m_progress.close();
-    m_state.localTargets.clear();
-    m_state.localTargetSizes.clear();
-    m_state.receivedCount = 0;
     m_pending.phoneClipText.clear();
     m_pending.phoneClipSizes.clear();
+    endRun();
+}
+
+void DownloadRun::endRun()
+{
+    m_state.receivedCount = 0;
+    // A stray frame after the run must not land on a file just written.
+    m_state.localTargets.clear();
+    m_state.localTargetSizes.clear();
+    m_state.phoneSources.clear();
+    m_state.cut = false;
+    m_state.cutStopping = false;
     reportFailures();
 }
 
-void DownloadRun::stopCut(int failed)
+void DownloadRun::stopCut(int moved)
 {
-    // Asking for the next file, or saying the cut is done, tells the phone that this one
-    // arrived and may go from there. It stays on the phone instead, and so do the files
-    // after it; only those already moved leave the pending list.
-    const qsizetype moved = std::min<qsizetype>(failed - 1, m_pending.phoneCutList.size());
-    m_pending.phoneCutList.remove(0, moved);
-    m_pending.phoneClipSizes.remove(0, std::min(moved, m_pending.phoneClipSizes.size()));
-    m_pending.phoneClipText = m_pending.phoneCutList.join(u"\r\n"_s);
-    m_state.receivedCount = 0;
-    m_state.localTargets.clear();
-    m_state.localTargetSizes.clear();
+    // Asking for the next file, or saying the cut is done, tells the phone that the one
+    // before arrived and may go from there. The files after the moved ones stay on the
+    // phone, and in the pending list; the moved ones leave it.
+    for (const QString &phonePath : m_state.phoneSources.first(std::min<qsizetype>(moved, m_state.phoneSources.size())))
+        m_pending.dropPhoneEntry(phonePath);
     if (m_progress.isVisible())
         m_progress.close();
-    m_failures.append(u"剪切已停止,这些文件和其后的文件仍在手机上。"_s);
-    reportFailures();
+    endRun();
+    Q_EMIT cutEnded(false);
 }
 
 void DownloadRun::continueCopy(int received)
@@ -238,6 +246,12 @@ void DownloadRun::continueCopy(int received)
 
 void DownloadRun::progressClosed()
 {
+    if (m_state.cut) {
+        // A cut stops after the file in transit: that one arrives whole, since the phone
+        // deletes it once it hears of anything further.
+        m_state.cutStopping = expectsFiles();
+        return;
+    }
     if (!m_frame || !m_frame->watched || m_frame->cancelled)
         return;
     // The file in transit is not kept: its temporary file goes now, the rest of its

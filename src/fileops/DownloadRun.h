@@ -21,7 +21,8 @@ struct PendingLists;
 //
 // A copied file is renamed into place without waiting for the disk: the phone still
 // holds it. A cut file is synced to the disk before the phone is told it may delete it
-// (the next "|剪切到电脑|" or "|剪切完毕|").
+// (the next "|剪切到电脑|" or "|剪切完毕|"). Closing the window stops a copy at once and
+// a cut after the file in transit.
 class DownloadRun final : public QObject, public DataFrameSink
 {
     Q_OBJECT
@@ -45,12 +46,16 @@ public:
 Q_SIGNALS:
     // Bytes of a file's content received (written or not), for progress.
     void contentReceived(qint64 bytes);
+    // A cut has ended: complete when every file of it came, false when it stopped.
+    void cutEnded(bool complete);
 
 private:
     struct Incoming;
 
     void progressClosed();
-    void stopCut(int failed);
+    // Ends a cut of which the first `moved` files are on the PC and gone from the phone.
+    void stopCut(int moved);
+    void endRun();
     void continueCopy(int received);
     void reportFailures();
     QString progressText(int received, const QString &path) const;

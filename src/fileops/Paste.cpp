@@ -1,5 +1,6 @@
 #include "Paste.h"
 
+#include "FolderDownload.h"
 #include "PcTreeWalk.h"
 #include "PhoneNames.h"
 #include "UploadRun.h"
@@ -56,7 +57,7 @@ template<typename T> void removeFlagged(QList<T> &list, const QList<bool> &flags
 Paste::Paste(MainWindow &window, PcPane &pcPane, const PhonePane &phonePane, const PhoneFolderModel &phoneFolder,
     PendingLists &pending, DownloadRunState &download, TransferRunState &run, PhoneLink &link,
     const ConnectionManager &connection, Prompter &prompter, ProgressWindow &progress, UploadRun &uploadRun,
-    QObject *parent)
+    FolderDownload &folderDownload, QObject *parent)
     : QObject(parent)
     , m_window(window)
     , m_pcPane(pcPane)
@@ -70,6 +71,7 @@ Paste::Paste(MainWindow &window, PcPane &pcPane, const PhonePane &phonePane, con
     , m_prompter(prompter)
     , m_progress(progress)
     , m_uploadRun(uploadRun)
+    , m_folderDownload(folderDownload)
     , m_spaceQuery([](const QString &folder) {
         const QStorageInfo storage(folder);
         return storage.isValid() ? storage.bytesAvailable() : qint64(-1);
@@ -187,49 +189,87 @@ void Paste::download()
     m_download.receivedCount = 0;
     const QStringList entries = splitLines(m_pending.phoneClipText);
     m_download.pasteEntries = entries;
-    const QDir folder(m_pcPane.currentFolder());
-    QStringList questions;
-    for (const QString &entry : entries) {
-        const QString target = folder.filePath(msg::phoneName(entry));
-        questions.append(QFileInfo::exists(target) ? QDir::toNativeSeparators(target) + overwriteQuestion : QString());
-    }
-    const QString clipText = m_pending.phoneClipText;
-    askOverwrites(questions, false, [this, clipText](const QList<bool> &declined) {
-        // The list changed while the questions were open: this paste no longer applies.
-        if (m_pending.phoneClipText != clipText)
-            return;
-        startDownload(declined);
-    });
-}
-
-void Paste::startDownload(QList<bool> declined)
-{
-    const QStringList entries = splitLines(m_pending.phoneClipText);
-    const QString pcFolder = m_pcPane.currentFolder();
-    const QDir folder(pcFolder);
     QList<qint64> sizes = m_pending.phoneClipSizes;
     if (sizes.size() != entries.size())
         sizes = QList<qint64>(entries.size(), -1);
-
-    QStringList kept = entries;
-    removeFlagged(kept, declined);
-    removeFlagged(sizes, declined);
-    const bool cut = m_pending.clipSourceTag == u"手机"_s;
-    if (cut) {
-        for (qsizetype i = 0; i < entries.size(); ++i) {
-            if (declined.at(i))
-                m_pending.phoneCutList.removeOne(entries.at(i));
-        }
+    QStringList folders;
+    QList<PhoneFolderWalk::Entry> files;
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        if (m_pending.phoneClipFolders.contains(entries.at(i)))
+            folders.append(entries.at(i));
+        else
+            files.append({ entries.at(i), msg::phoneName(entries.at(i)), sizes.at(i) });
     }
-    m_download.pasteEntries = kept;
-    m_pending.phoneClipText = kept.join(msg::lineSeparator);
-    m_pending.phoneClipSizes = sizes;
-    if (kept.isEmpty())
+    if (folders.isEmpty()) {
+        askDownloadOverwrites({ files, {}, {} }, false);
         return;
+    }
+    const QString clipText = m_pending.phoneClipText;
+    m_folderDownload.walk(folders, [this, files, clipText](const PhoneFolderWalk::Tree &tree) {
+        if (m_pending.phoneClipText != clipText)
+            return;
+        const DownloadPlan plan { tree.files + files, tree.folders, folderRoots(tree) };
+        if (tree.leftOut.isEmpty()) {
+            askDownloadOverwrites(plan, true);
+            return;
+        }
+        m_prompter.inform(u"以下项目无法复制到电脑,将被跳过:\n"_s + tree.leftOut.join(u'\n'), [this, plan, clipText] {
+            if (m_pending.phoneClipText == clipText)
+                askDownloadOverwrites(plan, true);
+        });
+    });
+}
+
+QStringList Paste::folderRoots(const PhoneFolderWalk::Tree &tree)
+{
+    QStringList roots;
+    for (const PhoneFolderWalk::Entry &folder : tree.folders) {
+        if (!folder.relativePath.contains(u'/'))
+            roots.append(folder.phonePath);
+    }
+    return roots;
+}
+
+void Paste::askDownloadOverwrites(const DownloadPlan &plan, bool offerAll)
+{
+    const QDir folder(m_pcPane.currentFolder());
+    QStringList questions;
+    for (const PhoneFolderWalk::Entry &file : plan.files) {
+        const QString target = folder.filePath(file.relativePath);
+        questions.append(QFileInfo::exists(target) ? QDir::toNativeSeparators(target) + overwriteQuestion : QString());
+    }
+    const QString clipText = m_pending.phoneClipText;
+    askOverwrites(questions, offerAll, [this, clipText, plan](const QList<bool> &declined) {
+        // The list changed while the questions were open: this paste no longer applies.
+        if (m_pending.phoneClipText != clipText)
+            return;
+        startDownload(plan, declined);
+    });
+}
+
+void Paste::startDownload(const DownloadPlan &plan, const QList<bool> &declined)
+{
+    const QString pcFolder = m_pcPane.currentFolder();
+    const QDir folder(pcFolder);
+    QList<PhoneFolderWalk::Entry> kept;
+    for (qsizetype i = 0; i < plan.files.size(); ++i) {
+        // A declined file stays where it is; one pasted by itself leaves the list.
+        if (declined.value(i))
+            m_pending.dropPhoneEntry(plan.files.at(i).phonePath);
+        else
+            kept.append(plan.files.at(i));
+    }
+    m_download.pasteEntries = splitLines(m_pending.phoneClipText);
+    if (kept.isEmpty() && plan.folders.isEmpty())
+        return;
+    const bool cut = m_pending.clipSourceTag == u"手机"_s;
     if (cut && m_pending.phoneCutList.isEmpty())
         return;
 
     // Nothing is asked for that cannot be stored.
+    QList<qint64> sizes;
+    for (const PhoneFolderWalk::Entry &file : std::as_const(kept))
+        sizes.append(file.size);
     if (const qint64 available = m_spaceQuery(pcFolder); available >= 0) {
         if (const qint64 missing = missingSpace(sizes, available); missing > 0) {
             m_prompter.inform(noSpaceText(pcFolder, missing));
@@ -237,19 +277,47 @@ void Paste::startDownload(QList<bool> declined)
         }
     }
 
+    QStringList notCreated;
+    for (const PhoneFolderWalk::Entry &phoneFolder : plan.folders) {
+        if (!folder.mkpath(phoneFolder.relativePath))
+            notCreated.append(QDir::toNativeSeparators(folder.filePath(phoneFolder.relativePath)));
+    }
+    if (!notCreated.isEmpty()) {
+        m_prompter.inform(u"无法在电脑上创建以下文件夹,没有复制任何文件:\n"_s + notCreated.join(u'\n'));
+        return;
+    }
+
     qint64 total = 0;
-    for (qsizetype i = 0; i < kept.size(); ++i) {
-        m_download.localTargets.append(folder.filePath(msg::phoneName(kept.at(i))));
-        m_download.localTargetSizes.append(sizes.at(i));
-        total = (total < 0 || sizes.at(i) < 0) ? -1 : total + sizes.at(i);
+    m_download.phoneSources.clear();
+    for (const PhoneFolderWalk::Entry &file : std::as_const(kept)) {
+        m_download.localTargets.append(folder.filePath(file.relativePath));
+        m_download.localTargetSizes.append(file.size);
+        m_download.phoneSources.append(file.phonePath);
+        total = (total < 0 || file.size < 0) ? -1 : total + file.size;
     }
     m_download.receivedCount = 0;
+    m_download.cut = cut;
+    m_download.cutStopping = false;
+    m_folderDownload.cutStarting(cut ? plan.cutFolders : QStringList());
 
+    if (kept.isEmpty()) {
+        // Only empty folders: they are made, and after a cut leave the phone.
+        if (cut) {
+            m_pending.phoneCutList.clear();
+            m_pending.clipSourceTag.clear();
+            m_pending.phoneClipText.clear();
+            m_pending.phoneClipSizes.clear();
+            setPasteEnabled(false);
+            m_folderDownload.cutEnded(true);
+        }
+        m_pcPane.listCurrentFolder();
+        return;
+    }
     if (cut) {
-        m_link.sendCommand(msg::cutToPcRequest(m_pending.phoneCutList.first()));
+        m_link.sendCommand(msg::cutToPcRequest(kept.first().phonePath));
         setPasteEnabled(false);
     } else {
-        m_link.sendCommand(msg::copyToPcRequest(kept));
+        m_link.sendCommand(msg::copyToPcRequest(m_download.phoneSources));
     }
 
     if (m_progress.isVisible())

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PhoneFolderWalk.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -8,6 +10,7 @@
 #include <functional>
 
 class ConnectionManager;
+class FolderDownload;
 class MainWindow;
 class PcPane;
 class PhoneFolderModel;
@@ -36,7 +39,7 @@ public:
     Paste(MainWindow &window, PcPane &pcPane, const PhonePane &phonePane, const PhoneFolderModel &phoneFolder,
         PendingLists &pending, DownloadRunState &download, TransferRunState &run, PhoneLink &link,
         const ConnectionManager &connection, Prompter &prompter, ProgressWindow &progress, UploadRun &uploadRun,
-        QObject *parent = nullptr);
+        FolderDownload &folderDownload, QObject *parent = nullptr);
 
     void paste();
 
@@ -53,8 +56,20 @@ public:
     static QString noSpaceText(const QString &folder, qint64 missing);
 
 private:
+    // What a download brings: files with their paths below the PC folder, the folders
+    // to make there first, and after a cut the phone folders it empties.
+    struct DownloadPlan
+    {
+        QList<PhoneFolderWalk::Entry> files;
+        QList<PhoneFolderWalk::Entry> folders;
+        QStringList cutFolders;
+    };
+
     void download();
-    void startDownload(QList<bool> declined);
+    static QStringList folderRoots(const PhoneFolderWalk::Tree &tree);
+    void askDownloadOverwrites(const DownloadPlan &plan, bool offerAll);
+    void startDownload(const DownloadPlan &plan, const QList<bool> &declined);
+
     void upload();
     void startUpload(const QList<bool> &declined);
     void move();
@@ -77,6 +92,7 @@ private:
     Prompter &m_prompter;
     ProgressWindow &m_progress;
     UploadRun &m_uploadRun;
+    FolderDownload &m_folderDownload;
     SpaceQuery m_spaceQuery;
     // Questions of a paste are being asked: another paste waits for them.
     bool m_asking = false;

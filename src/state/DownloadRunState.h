@@ -12,6 +12,12 @@ struct DownloadRunState
     // bytes cannot end it early).
     QStringList localTargets;
     QList<qint64> localTargetSizes;
+    // The phone path of each target; after a cut they are asked for one at a time and
+    // each leaves the phone once the next is asked for.
+    QStringList phoneSources;
+    bool cut = false;
+    // The user closed the window during the cut: it ends after the file in transit.
+    bool cutStopping = false;
     QStringList pasteEntries;
     // Files of the run received so far.
     int receivedCount = 0;

@@ -23,4 +23,20 @@ struct PendingLists
     // The listed size of each phoneClipText entry, -1 when unknown: a download is
     // framed by it.
     QList<qint64> phoneClipSizes;
+    // The phoneClipText entries that are folders: a paste walks them.
+    QStringList phoneClipFolders;
+
+    // The phone path is no longer pending (it was moved, or the user declined it).
+    void dropPhoneEntry(const QString &phonePath)
+    {
+        QStringList entries = phoneClipText.isEmpty() ? QStringList() : phoneClipText.split(QStringLiteral("\r\n"));
+        const qsizetype index = entries.indexOf(phonePath);
+        if (index < 0)
+            return;
+        entries.removeAt(index);
+        phoneClipText = entries.join(QStringLiteral("\r\n"));
+        if (index < phoneClipSizes.size())
+            phoneClipSizes.removeAt(index);
+        phoneCutList.removeOne(phonePath);
+    }
 };

@@ -152,7 +152,7 @@ private Q_SLOTS:
     void downloadDeclined_data();
     void downloadDeclined();
     void cutWithFolderRows();
-    void cutWithOnlyFolderRowsKeepsPasteState();
+    void cutWithOnlyFolderRows();
     void cutOnThePcTabDoesNothing();
     void phoneCopyPastedOnPhoneTab();
     void moveOfCutFilesIntoAnotherFolder();
@@ -572,8 +572,9 @@ void TestCopyPaste::downloadDeclined()
     QCOMPARE(QDir(p.pc.path()).entryList(QDir::Files | QDir::Hidden).size(), 3);
 }
 
-// Fault: folder rows cut, the cut not requested one file at a time, the file not
-// written whole, the lists not emptied at the end.
+// Fault: the cut not requested one file at a time, a file not written whole, a cut
+// folder not walked, not made on the PC or left on the phone once emptied, the lists
+// not emptied at the end.
 void TestCopyPaste::cutWithFolderRows()
 {
     Paster p;
@@ -581,40 +582,49 @@ void TestCopyPaste::cutWithFolderRows()
     p.listPhone(u"/sdcard/"_s, { u"DCIM"_s }, { u"a.txt"_s, u"b.txt"_s }, { 3, 4 });
     p.selectPhone({ u"DCIM"_s, u"a.txt"_s, u"b.txt"_s });
     p.cut();
-    QCOMPARE(p.pending().phoneCutList, (QStringList { u"/sdcard/a.txt"_s, u"/sdcard/b.txt"_s }));
-    QCOMPARE(p.pending().phoneClipText, u"/sdcard/a.txt\r\n/sdcard/b.txt"_s);
+    QCOMPARE(p.pending().phoneCutList, (QStringList { u"/sdcard/DCIM"_s, u"/sdcard/a.txt"_s, u"/sdcard/b.txt"_s }));
+    QCOMPARE(p.pending().phoneClipText, u"/sdcard/DCIM\r\n/sdcard/a.txt\r\n/sdcard/b.txt"_s);
     QCOMPARE(p.pending().clipSourceTag, u"手机"_s);
     QVERIFY(p.window().actions().paste()->isEnabled());
 
     p.showPage(MainWindow::pcPage);
     p.paste();
-    QTRY_COMPARE(p.peer.commandReceived, commandBytes({ u"|剪切到电脑|/sdcard/a.txt"_s }));
+    QStringList sent { u"|展开目录|/sdcard/DCIM/"_s };
+    QTRY_COMPARE(p.peer.commandReceived, commandBytes(sent));
+    p.peer.sendCommandText(u"*目录与文件**目录与文件**目录与文件**目录与文件*RAW"_s);
+    sent.append(u"|剪切到电脑|/sdcard/a.txt"_s);
+    QTRY_COMPARE(p.peer.commandReceived, commandBytes(sent));
+    QVERIFY(QFileInfo(p.pc.filePath(u"DCIM"_s)).isDir());
     QVERIFY(!p.window().actions().paste()->isEnabled());
     p.peer.sendDataBytes(frame::build("aaa"));
-    QTRY_COMPARE(
-        p.peer.commandReceived, commandBytes({ u"|剪切到电脑|/sdcard/a.txt"_s, u"|剪切到电脑|/sdcard/b.txt"_s }));
+    sent.append(u"|剪切到电脑|/sdcard/b.txt"_s);
+    QTRY_COMPARE(p.peer.commandReceived, commandBytes(sent));
     QCOMPARE(Paster::read(p.pc.filePath(u"a.txt"_s)), QByteArray("aaa"));
     p.peer.sendDataBytes(frame::build("bbbb"));
-    QTRY_COMPARE(p.peer.commandReceived,
-        commandBytes({ u"|剪切到电脑|/sdcard/a.txt"_s, u"|剪切到电脑|/sdcard/b.txt"_s, u"|剪切完毕|"_s }));
+    // Once the cut is done the folder is listed again, and removed as it is empty.
+    sent.append({ u"|剪切完毕|"_s, u"|展开目录|/sdcard/DCIM/"_s });
+    QTRY_COMPARE(p.peer.commandReceived, commandBytes(sent));
     QCOMPARE(Paster::read(p.pc.filePath(u"b.txt"_s)), QByteArray("bbbb"));
     QTRY_VERIFY(!p.progress().isVisible());
     QVERIFY(p.pending().phoneCutList.isEmpty());
     QVERIFY(p.pending().clipSourceTag.isEmpty());
     QVERIFY(p.pending().phoneClipText.isEmpty());
+    p.peer.sendCommandText(u"*目录与文件**目录与文件**目录与文件**目录与文件*RAW"_s);
+    sent.append(u"|删除手机目录|/sdcard/DCIM/"_s);
+    QTRY_COMPARE(p.peer.commandReceived, commandBytes(sent));
 }
 
-void TestCopyPaste::cutWithOnlyFolderRowsKeepsPasteState()
+void TestCopyPaste::cutWithOnlyFolderRows()
 {
     Paster p;
     QVERIFY(p.connect());
     p.listPhone(u"/sdcard/"_s, { u"DCIM"_s }, { u"a.txt"_s });
     p.selectPhone({ u"DCIM"_s });
     p.cut();
-    QVERIFY(p.pending().phoneCutList.isEmpty());
-    QVERIFY(p.pending().phoneClipText.isEmpty());
+    QCOMPARE(p.pending().phoneCutList, QStringList { u"/sdcard/DCIM"_s });
+    QCOMPARE(p.pending().phoneClipText, u"/sdcard/DCIM"_s);
     QCOMPARE(p.pending().clipSourceTag, u"手机"_s);
-    QVERIFY(!p.window().actions().paste()->isEnabled());
+    QVERIFY(p.window().actions().paste()->isEnabled());
 }
 
 void TestCopyPaste::cutOnThePcTabDoesNothing()
@@ -798,7 +808,7 @@ void TestCopyPaste::downloadThatDoesNotFitAsksForNothing()
     Paster p;
     QVERIFY(p.connect(true));
     p.listPhone(u"/sdcard/"_s, { u"DCIM"_s }, { u"a.bin"_s, u"b.bin"_s }, { 3 * 1024 * 1024, 1024 * 1024 });
-    p.selectPhone({ u"DCIM"_s, u"a.bin"_s, u"b.bin"_s });
+    p.selectPhone({ u"a.bin"_s, u"b.bin"_s });
     p.copy();
     QString asked;
     p.app().paste().setSpaceQuery([&asked](const QString &folder) {
@@ -818,7 +828,7 @@ void TestCopyPaste::downloadThatDoesNotFitAsksForNothing()
     p.app().paste().setSpaceQuery([](const QString &) { return qint64(4 * 1024 * 1024); });
     p.paste();
     QTRY_COMPARE(
-        p.peer.commandReceived, commandBytes({ u"|复制到电脑|/sdcard/DCIM\r\n/sdcard/a.bin\r\n/sdcard/b.bin"_s }));
+        p.peer.commandReceived, commandBytes({ u"|复制到电脑|/sdcard/a.bin\r\n/sdcard/b.bin"_s }));
     p.progress().close();
 }
 

@@ -131,6 +131,8 @@ struct Fixture
         }
         app().downloadRunState().localTargetSizes = sizes;
         app().downloadRunState().receivedCount = 0;
+        app().downloadRunState().phoneSources = phonePaths;
+        app().downloadRunState().cut = cut;
         app().pending().phoneClipText = phonePaths.join(u"\r\n"_s);
         if (cut) {
             app().pending().phoneCutList = phonePaths;

@@ -3,6 +3,7 @@
 // a thumbnail run over the rows of a real listing.
 #include "PhonePeer.h"
 #include "TestApp.h"
+#include "TestFiles.h"
 #include "TestPorts.h"
 #include "UserActions.h"
 #include "browse/PhoneFolderModel.h"
@@ -42,19 +43,6 @@ bool writeFile(const QString &path, const QByteArray &content)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
-}
-
-// Bytes that hold the end marker at many places, among them the ends of 64 KiB blocks,
-// where deliveries tend to end.
-QByteArray markedContent(qsizetype size, char seed)
-{
-    QByteArray bytes(size, Qt::Uninitialized);
-    for (qsizetype i = 0; i < size; ++i)
-        bytes[i] = char(i * 7 + seed);
-    const QByteArray marker = frame::endMarker.toByteArray();
-    for (qsizetype end = 64 * 1024; end <= size; end += 64 * 1024)
-        bytes.replace(end - marker.size(), marker.size(), marker);
-    return bytes.append(marker);
 }
 
 // The application and the phone peer serving phoneRoot, on loopback.
@@ -103,8 +91,8 @@ void TestDownloadFromPeer::download()
     QTemporaryDir phoneFolder;
     QTemporaryDir pcFolder;
     const QStringList names = { u"a.txt"_s, u"照片.jpg"_s, u"c.bin"_s };
-    const QList<QByteArray> contents
-        = { "head" + frame::endMarker.toByteArray() + "tail", markedContent(3 * 64 * 1024, 'p'), QByteArray() };
+    const QList<QByteArray> contents = { "head" + frame::endMarker.toByteArray() + "tail",
+        testing::markedContent(3 * 64 * 1024, 'p'), QByteArray() };
     for (qsizetype i = 0; i < names.size(); ++i)
         QVERIFY(writeFile(phoneFolder.filePath(names.at(i)), contents.at(i)));
     QVERIFY(writeFile(pcFolder.filePath(names.first()), "old"));

@@ -1,5 +1,7 @@
 #include "TestFiles.h"
 
+#include "link/Frame.h"
+
 #include <QFile>
 
 namespace testing {
@@ -8,6 +10,17 @@ bool writeFile(const QString &path, const QByteArray &content)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
+QByteArray markedContent(qsizetype size, char seed)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (qsizetype i = 0; i < size; ++i)
+        bytes[i] = char(i * 7 + seed);
+    const QByteArray marker = frame::endMarker.toByteArray();
+    for (qsizetype end = 64 * 1024; end <= size; end += 64 * 1024)
+        bytes.replace(end - marker.size(), marker.size(), marker);
+    return bytes.append(marker);
 }
 
 } // namespace testing

@@ -8,4 +8,9 @@ namespace testing {
 // Writes content to path, replacing what was there; false when it could not.
 bool writeFile(const QString &path, const QByteArray &content = {});
 
+// size bytes followed by the frame's end marker, holding the marker at the ends of 64 KiB
+// blocks too, where deliveries tend to end: a receiver that looks for the marker instead
+// of counting the listed size cuts such a file short.
+QByteArray markedContent(qsizetype size, char seed);
+
 } // namespace testing

@@ -1,9 +1,9 @@
-#include "EventWait.h"
+#include "EventLoopWait.h"
 
 #include <QEventLoop>
 #include <QTimer>
 
-bool waitFor(const std::function<bool()> &done, int ms)
+bool runUntil(const std::function<bool()> &done, int ms)
 {
     QEventLoop loop;
     QTimer poll;

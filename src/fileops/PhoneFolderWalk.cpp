@@ -1,0 +1,169 @@
+#include "PhoneFolderWalk.h"
+
+#include "PhoneNames.h"
+#include "browse/PhoneFolderModel.h"
+#include "link/Messages.h"
+#include "platform/SafeFileName.h"
+
+#include <QSet>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+// The phone may write "./" inside its paths; the pane undoes it the same way.
+QString cleanFolder(QString phoneFolder)
+{
+    return phoneFolder.replace(u"./"_s, u"/"_s);
+}
+} // namespace
+
+PhoneFolderWalk::PhoneFolderWalk(Request request, QObject *parent)
+    : QObject(parent)
+    , m_request(std::move(request))
+{
+}
+
+std::optional<QString> PhoneFolderWalk::nameRefusal(const QString &name)
+{
+    if (name.contains(QChar::ReplacementCharacter) || !phoneNames::requestCanCarry(name))
+        return u"名字含有无法发送给手机的字符"_s;
+    return safeFileName::refusal(name);
+}
+
+void PhoneFolderWalk::start(const QStringList &phoneFolders)
+{
+    m_tree = {};
+    m_toList.clear();
+    m_found = 0;
+    m_running = true;
+    m_awaiting = false;
+    for (const QString &folder : phoneFolders) {
+        const QString name = msg::phoneName(folder);
+        if (const std::optional<QString> refused = nameRefusal(name)) {
+            m_tree.leftOut.append(folder + u" ("_s + *refused + u')');
+            m_tree.leftOutPaths.append(folder);
+            continue;
+        }
+        m_tree.folders.append({ folder, name, -1 });
+    }
+    // Listed in the order given: the stack holds the first last.
+    for (int i = int(m_tree.folders.size()) - 1; i >= 0; --i)
+        m_toList.append({ i, 0 });
+    requestNext();
+}
+
+void PhoneFolderWalk::requestNext()
+{
+    if (m_toList.isEmpty()) {
+        m_running = false;
+        Q_EMIT finished(m_tree);
+        return;
+    }
+    m_listing = m_toList.takeLast();
+    const QString folder = m_tree.folders.at(m_listing.folderIndex).phonePath + u'/';
+    if (!m_request(folder)) {
+        fail(u"无法向手机请求目录 "_s + folder + u"。"_s);
+        return;
+    }
+    m_awaiting = true;
+}
+
+void PhoneFolderWalk::take(const QString &listing)
+{
+    if (m_staleAnswers > 0) {
+        --m_staleAnswers;
+        return;
+    }
+    if (!m_running || !m_awaiting)
+        return;
+    m_awaiting = false;
+    const Entry parent = m_tree.folders.at(m_listing.folderIndex);
+    const QString folder = parent.phonePath + u'/';
+    const msg::DirectoryListing parsed = msg::parseListing(listing);
+    const PhoneFolderContent content = phoneFolderContent(parsed, parsed.sizes, parsed.times);
+    // An answer about another folder means the answers and requests no longer pair up.
+    if (content.listedFolder && cleanFolder(*content.listedFolder) != folder) {
+        fail(u"手机回答的不是所请求的目录 "_s + folder + u"。"_s);
+        return;
+    }
+    const int depth = m_listing.depth + 1;
+    if (depth > maxDepth && !content.rows.isEmpty()) {
+        fail(u"手机上的目录 "_s + folder + u" 超过 %1 层,可能是链接造成的循环。"_s.arg(maxDepth));
+        return;
+    }
+    m_found += content.rows.size() + content.rowsLeftOut;
+    if (m_found > maxEntries) {
+        fail(u"目录中的项目超过 %1 个,已停止读取。"_s.arg(maxEntries));
+        return;
+    }
+    QList<Pending> children;
+    for (const PhoneRow &row : content.rows) {
+        const QString phonePath = folder + row.name;
+        if (const std::optional<QString> refused = nameRefusal(row.name)) {
+            m_tree.leftOut.append(phonePath + u" ("_s + *refused + u')');
+            m_tree.leftOutPaths.append(phonePath);
+            continue;
+        }
+        const Entry entry { phonePath, parent.relativePath + u'/' + row.name, row.size };
+        if (row.isFolder) {
+            children.append({ int(m_tree.folders.size()), depth });
+            m_tree.folders.append(entry);
+        } else {
+            m_tree.files.append(entry);
+        }
+    }
+    // The first subfolder is listed next.
+    std::reverse(children.begin(), children.end());
+    m_toList.append(children);
+    Q_EMIT progressed(m_tree.folders.size(), m_tree.files.size());
+    requestNext();
+}
+
+void PhoneFolderWalk::fail(const QString &message)
+{
+    cancel();
+    Q_EMIT failed(message);
+}
+
+void PhoneFolderWalk::cancel()
+{
+    if (m_awaiting)
+        ++m_staleAnswers;
+    m_awaiting = false;
+    m_running = false;
+    m_toList.clear();
+}
+
+void PhoneFolderWalk::phoneLeft()
+{
+    m_staleAnswers = 0;
+    if (m_running)
+        fail(u"手机已断开。"_s);
+    m_awaiting = false;
+}
+
+QStringList PhoneFolderWalk::emptyFolders(const Tree &tree)
+{
+    // Every folder above something that stays on the phone is kept.
+    QSet<QString> kept;
+    auto keepAbove = [&kept](const QString &phonePath) {
+        for (qsizetype slash = phonePath.lastIndexOf(u'/'); slash > 0; slash = phonePath.lastIndexOf(u'/', slash - 1))
+            kept.insert(phonePath.first(slash));
+    };
+    for (const Entry &file : tree.files)
+        keepAbove(file.phonePath);
+    for (const QString &path : tree.leftOutPaths) {
+        keepAbove(path);
+        kept.insert(path);
+    }
+    QStringList empty;
+    for (const Entry &folder : tree.folders) {
+        if (!kept.contains(folder.phonePath))
+            empty.append(folder.phonePath + u'/');
+    }
+    std::stable_sort(
+        empty.begin(), empty.end(), [](const QString &a, const QString &b) { return a.count(u'/') > b.count(u'/'); });
+    return empty;
+}

@@ -1,0 +1,478 @@
+// Whole phone folders to the PC: the walk over "|展开目录|" on its own, against a raw
+// phone that answers exactly when the test says (routing of listings, cancel), and
+// against the phone peer with a real tree (bytes, tree shape, bounds, cuts).
+#include "AppWithPeer.h"
+#include "PhonePeer.h"
+#include "TestApp.h"
+#include "TestFiles.h"
+#include "TestPorts.h"
+#include "UserActions.h"
+#include "browse/PhoneFolderModel.h"
+#include "browse/PhonePane.h"
+#include "fileops/FolderDownload.h"
+#include "fileops/PhoneFolderWalk.h"
+#include "link/Frame.h"
+#include "link/Messages.h"
+#include "link/PhoneLink.h"
+#include "state/PendingLists.h"
+#include "ui/MainWindow.h"
+#include "ui/PhonePage.h"
+#include "ui/ProgressWindow.h"
+
+#include <QDirIterator>
+#include <QLineEdit>
+#include <QMap>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int waitMs = 20000;
+
+// A listing as the phone sends it: folder and file names below folder, sizes in order.
+QString listing(
+    const QString &folder, const QStringList &folders, const QStringList &files, const QList<qint64> &sizes = {})
+{
+    msg::DirectoryListing built;
+    built.sectionCount = 5;
+    for (const QString &name : folders)
+        built.folders.append(folder + name);
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        built.files.append(folder + files.at(i));
+        built.sizes.append(QString::number(sizes.value(i, 1)));
+        built.times.append(u"2026-01-01 00:00:00"_s);
+    }
+    built.identifier = u"RAW"_s;
+    return msg::buildListing(built);
+}
+
+// Every folder and file below root, links not followed: folders as "name/", files with
+// their bytes. Hidden files count, so a temporary file left behind shows.
+using FileTree = QMap<QString, QByteArray>;
+FileTree fileTree(const QString &root)
+{
+    FileTree tree;
+    const QDir dir(root);
+    QDirIterator it(
+        root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo info(path);
+        if (info.isDir()) {
+            tree.insert(dir.relativeFilePath(path) + u'/', {});
+            continue;
+        }
+        QFile file(path);
+        tree.insert(dir.relativeFilePath(path), file.open(QIODevice::ReadOnly) ? file.readAll() : "(unreadable)");
+    }
+    return tree;
+}
+
+bool writeFile(const QString &path, const QByteArray &content)
+{
+    return QDir().mkpath(QFileInfo(path).path()) && testing::writeFile(path, content);
+}
+
+// Waits until the last text the raw phone was sent is text: the program has answered
+// what the phone said before.
+bool sentLast(AppWithPeer &p, const QString &text)
+{
+    return QTest::qWaitFor([&] { return p.peer.commandTexts().endsWith(text); });
+}
+
+// The walk alone, its requests recorded and its listings fed by the test.
+struct Walk
+{
+    Walk()
+        : walk([this](const QString &folder) {
+            requests.append(folder);
+            return true;
+        })
+    {
+        QObject::connect(&walk, &PhoneFolderWalk::finished, &walk, [this](const PhoneFolderWalk::Tree &found) {
+            tree = found;
+            done = true;
+        });
+        QObject::connect(&walk, &PhoneFolderWalk::failed, &walk, [this](const QString &message) {
+            failure = message;
+            done = true;
+        });
+    }
+
+    PhoneFolderWalk walk;
+    QStringList requests;
+    PhoneFolderWalk::Tree tree;
+    QString failure;
+    bool done = false;
+};
+
+QStringList relativePaths(const QList<PhoneFolderWalk::Entry> &entries)
+{
+    QStringList paths;
+    for (const PhoneFolderWalk::Entry &entry : entries)
+        paths.append(entry.relativePath);
+    return paths;
+}
+
+// The application and the phone peer serving a temporary folder, on loopback.
+struct PcAndPhone
+{
+    PcAndPhone()
+        : phone(phoneRoot.path(), u"peer"_s, testing::loopbackNetwork(pc.portBase))
+    {
+    }
+
+    bool connect()
+    {
+        pc.start();
+        QSignalSpy connected(&phone, &PhonePeer::connected);
+        return phone.start() && QTest::qWaitFor([&connected] { return !connected.isEmpty(); }, waitMs)
+            && QTest::qWaitFor([this] { return app().phoneFolder().rowCount() > 0; }, waitMs);
+    }
+
+    // Lists the phone's top folder again and waits for its rows.
+    bool showPhoneTop()
+    {
+        QSignalSpy shown(&app().phoneFolder(), &QAbstractItemModel::modelReset);
+        app().phonePane().goTo(u"/sdcard/"_s);
+        return shown.wait(waitMs);
+    }
+
+    QStringList phoneRows()
+    {
+        QStringList rows;
+        for (int row = 0; row < app().phoneFolder().rowCount(); ++row)
+            rows.append(app().phoneFolder().row(row).name);
+        return rows;
+    }
+
+    Application &app() { return *pc.app; }
+    ProgressWindow &progress() { return pc.app->progressWindow(); }
+
+    TestApp pc; // first: the peer takes its ports
+    QTemporaryDir phoneRoot;
+    QTemporaryDir pcFolder;
+    PhonePeer phone;
+};
+
+// Three levels with Chinese names, empty folders and files holding the end marker.
+void writePhoneTree(const QString &root)
+{
+    QVERIFY(writeFile(root + u"/相册/a.jpg"_s, testing::markedContent(200 * 1024, 1)));
+    QVERIFY(writeFile(root + u"/相册/说明.txt"_s, u"你好,电脑"_s.toUtf8()));
+    QVERIFY(writeFile(root + u"/相册/第二层/b.bin"_s, testing::markedContent(64 * 1024 - 8, 2)));
+    QVERIFY(writeFile(root + u"/相册/第二层/第三层/c.txt"_s, "deep"));
+    QVERIFY(writeFile(root + u"/相册/第二层/第三层/零.bin"_s, {}));
+    QVERIFY(QDir().mkpath(root + u"/相册/第二层/空文件夹"_s));
+    QVERIFY(QDir().mkpath(root + u"/相册/空的"_s));
+    QVERIFY(writeFile(root + u"/top.txt"_s, "top"));
+}
+
+} // namespace
+
+class TestFolderDownload final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void walkStops_data();
+    void walkStops();
+    void walkLeavesOutUnsafeNames();
+    void emptyFolders();
+    void listingsGoToWhoAskedAndCancelMidWalk();
+    void cancelledCutStopsAfterTheFileInTransit();
+    void copyOfATree();
+    void linkLoopIsBounded();
+    void cutOfATree_data();
+    void cutOfATree();
+    void cutFailingHalfWay();
+};
+
+void TestFolderDownload::walkStops_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("levels") << u"levels"_s << u"64"_s;
+    QTest::newRow("entries") << u"entries"_s << u"100000"_s;
+    QTest::newRow("another folder answered") << u"mismatch"_s << u"/sdcard/A/"_s;
+}
+
+// Fault: a walk that never ends on a phone whose folders loop, that takes more entries
+// than it may hold, or that files one folder's listing under another.
+void TestFolderDownload::walkStops()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, text);
+    Walk w;
+    w.walk.start({ u"/sdcard/A"_s });
+    if (kind == u"levels") {
+        // Every folder holds one more: the phone's own link loop.
+        while (!w.done && w.requests.size() <= PhoneFolderWalk::maxDepth + 1)
+            w.walk.take(listing(w.requests.last(), { u"again"_s }, { u"f.txt"_s }));
+        QCOMPARE(w.requests.size(), PhoneFolderWalk::maxDepth + 1);
+    } else if (kind == u"entries") {
+        QStringList files;
+        for (int i = 0; i <= PhoneFolderWalk::maxEntries; ++i)
+            files.append(u"f%1"_s.arg(i));
+        w.walk.take(listing(u"/sdcard/A/"_s, {}, files));
+    } else {
+        w.walk.take(listing(u"/sdcard/B/"_s, {}, { u"x"_s }));
+    }
+    QVERIFY(w.done);
+    QVERIFY2(w.failure.contains(text), qPrintable(w.failure));
+    QVERIFY(!w.walk.isRunning());
+}
+
+// Fault: a name from the phone that climbs out of the PC folder or cannot be asked for
+// again taken into the tree; the rest of the folder lost with it.
+void TestFolderDownload::walkLeavesOutUnsafeNames()
+{
+    Walk w;
+    w.walk.start({ u"/sdcard/A"_s, u"/sdcard/.."_s });
+    QCOMPARE(w.requests, QStringList { u"/sdcard/A/"_s });
+    w.walk.take(listing(u"/sdcard/A/"_s, { u"sub"_s, u"x\\y"_s }, { u"ok.txt"_s, u"a\\..\\b"_s }, { 3, 4 }));
+    QCOMPARE(w.requests.last(), u"/sdcard/A/sub/"_s);
+    w.walk.take(listing(u"/sdcard/A/sub/"_s, {}, {}));
+    QVERIFY(w.done);
+    QVERIFY(w.failure.isEmpty());
+    QCOMPARE(relativePaths(w.tree.folders), (QStringList { u"A"_s, u"A/sub"_s }));
+    QCOMPARE(relativePaths(w.tree.files), QStringList { u"A/ok.txt"_s });
+    QCOMPARE(w.tree.files.first().size, 3);
+    QCOMPARE(w.tree.leftOutPaths, (QStringList { u"/sdcard/.."_s, u"/sdcard/A/x\\y"_s, u"/sdcard/A/a\\..\\b"_s }));
+    QCOMPARE(w.tree.leftOut.size(), 3);
+
+    // An answer to a cancelled walk is not taken by the next one.
+    w.done = false;
+    w.walk.start({ u"/sdcard/C"_s });
+    w.walk.cancel();
+    w.walk.start({ u"/sdcard/D"_s });
+    w.walk.take(listing(u"/sdcard/C/"_s, {}, { u"c"_s }));
+    QVERIFY(!w.done);
+    w.walk.take(listing(u"/sdcard/D/"_s, {}, { u"d"_s }));
+    QVERIFY(w.done);
+    QVERIFY(w.failure.isEmpty());
+    QCOMPARE(relativePaths(w.tree.files), QStringList { u"D/d"_s });
+}
+
+// Fault: a folder removed after a cut while something stays in it, or below it.
+void TestFolderDownload::emptyFolders()
+{
+    PhoneFolderWalk::Tree tree;
+    for (const QString &path : { u"A"_s, u"A/full"_s, u"A/full/empty"_s, u"A/empty"_s, u"A/odd"_s, u"B"_s })
+        tree.folders.append({ u"/sdcard/"_s + path, path, -1 });
+    tree.files.append({ u"/sdcard/A/full/kept.txt"_s, u"A/full/kept.txt"_s, 1 });
+    tree.leftOutPaths.append(u"/sdcard/A/odd/a\\b"_s);
+    QCOMPARE(PhoneFolderWalk::emptyFolders(tree),
+        (QStringList { u"/sdcard/A/full/empty/"_s, u"/sdcard/A/empty/"_s, u"/sdcard/B/"_s }));
+}
+
+// Fault: the walk's listings shown in the phone list or the user's taken by the walk;
+// an answer to a cancelled walk taken by the next; a cancel mid-walk creating folders.
+void TestFolderDownload::listingsGoToWhoAskedAndCancelMidWalk()
+{
+    AppWithPeer p;
+    QTemporaryDir pc;
+    p.showPcFolder(pc.path());
+    QVERIFY(p.connect(true));
+    p.peer.sendCommandText(listing(u"/sdcard/"_s, { u"DCIM"_s }, { u"a.txt"_s }));
+    QTRY_COMPARE(p.app().phoneFolder().rowCount(), 2);
+    user::copyPhoneRows(p.app(), { u"DCIM"_s });
+    user::pasteOnPcPage(p.app());
+    ProgressWindow &progress = p.app().progressWindow();
+    QVERIFY(progress.isVisible());
+    QCOMPARE(progress.progressText(), FolderDownload::walkText(0, 0));
+    p.app().phonePane().refresh();
+    QCOMPARE(p.requests(), (QStringList { u"|展开目录|/sdcard/DCIM/"_s, u"|展开目录|/sdcard/"_s }));
+
+    p.peer.sendCommandText(listing(u"/sdcard/DCIM/"_s, { u"Camera"_s }, { u"x.jpg"_s }, { 3 }));
+    p.peer.sendCommandText(listing(u"/sdcard/"_s, { u"DCIM"_s, u"Music"_s }, { u"a.txt"_s }));
+    QTRY_COMPARE(p.app().phoneFolder().rowCount(), 3);
+    QVERIFY(sentLast(p, u"|展开目录|/sdcard/DCIM/Camera/"_s));
+    QCOMPARE(p.requests(), QStringList { u"|展开目录|/sdcard/DCIM/Camera/"_s });
+    QCOMPARE(progress.progressText(), FolderDownload::walkText(2, 1));
+    QCOMPARE(p.window().phone().pathBox()->text(), u"/sdcard/"_s);
+
+    progress.cancelButton()->click();
+    // Pasted again before the phone answers the cancelled walk.
+    user::pasteOnPcPage(p.app());
+    QCOMPARE(p.requests(), QStringList { u"|展开目录|/sdcard/DCIM/"_s });
+    p.peer.sendCommandText(listing(u"/sdcard/DCIM/Camera/"_s, {}, { u"stale.jpg"_s }));
+    p.peer.sendCommandText(listing(u"/sdcard/DCIM/"_s, { u"Camera"_s }, { u"x.jpg"_s }, { 3 }));
+    QVERIFY(sentLast(p, u"|展开目录|/sdcard/DCIM/Camera/"_s));
+    QCOMPARE(p.requests(), QStringList { u"|展开目录|/sdcard/DCIM/Camera/"_s });
+    QCOMPARE(p.app().phoneFolder().rowCount(), 3);
+    QVERIFY(QDir(pc.path()).isEmpty());
+
+    p.peer.sendCommandText(listing(u"/sdcard/DCIM/Camera/"_s, {}, {}));
+    QVERIFY(sentLast(p, u"|复制到电脑|/sdcard/DCIM/x.jpg"_s));
+    QCOMPARE(p.requests(), QStringList { u"|复制到电脑|/sdcard/DCIM/x.jpg"_s });
+    QVERIFY(QFileInfo(pc.filePath(u"DCIM/Camera"_s)).isDir());
+    p.peer.sendDataBytes(frame::build("abc"));
+    QTRY_VERIFY(!progress.isVisible());
+    QCOMPARE(
+        fileTree(pc.path()), (FileTree { { u"DCIM/"_s, {} }, { u"DCIM/Camera/"_s, {} }, { u"DCIM/x.jpg"_s, "abc" } }));
+    QVERIFY(p.t.prompter.shown.isEmpty());
+}
+
+// Fault: a cancelled cut asking for more files (the phone would delete them), leaving the
+// file in transit half written, or not letting the phone know it arrived.
+void TestFolderDownload::cancelledCutStopsAfterTheFileInTransit()
+{
+    AppWithPeer p;
+    QTemporaryDir pc;
+    p.showPcFolder(pc.path());
+    QVERIFY(p.connect(true));
+    p.peer.sendCommandText(listing(u"/sdcard/"_s, { u"F"_s }, {}));
+    QTRY_COMPARE(p.app().phoneFolder().rowCount(), 1);
+    user::cutPhoneRows(p.app(), { u"F"_s });
+    user::pasteOnPcPage(p.app());
+    QCOMPARE(p.requests(), QStringList { u"|展开目录|/sdcard/F/"_s });
+    p.peer.sendCommandText(listing(u"/sdcard/F/"_s, {}, { u"a.bin"_s, u"b.bin"_s }, { 100000, 3 }));
+    QVERIFY(sentLast(p, u"|剪切到电脑|/sdcard/F/a.bin"_s));
+    QCOMPARE(p.requests(), QStringList { u"|剪切到电脑|/sdcard/F/a.bin"_s });
+    const QByteArray whole = frame::build(QByteArray(100000, 'a'));
+    p.peer.sendDataBytes(whole.first(50000));
+    QTRY_VERIFY(p.app().progressWindow().bytesDone() > 0);
+    p.app().progressWindow().cancelButton()->click();
+    p.peer.sendDataBytes(whole.sliced(50000));
+    QTRY_COMPARE(p.peer.commandTexts().last(), u"|剪切完毕|"_s);
+    QCOMPARE(p.requests(), QStringList { u"|剪切完毕|"_s });
+    QCOMPARE(fileTree(pc.path()), (FileTree { { u"F/"_s, {} }, { u"F/a.bin"_s, QByteArray(100000, 'a') } }));
+    // The folder stays pending for another paste; nothing was removed from the phone.
+    QCOMPARE(p.app().pending().phoneCutList, QStringList { u"/sdcard/F"_s });
+    QTest::qWait(100);
+    QCOMPARE(p.requests(), QStringList {});
+}
+
+// Fault: a tree's files, names, empty folders or bytes (end markers inside) not arriving
+// as they are on the phone; the walk's listings changing the phone list.
+void TestFolderDownload::copyOfATree()
+{
+    PcAndPhone b;
+    writePhoneTree(b.phoneRoot.path());
+    QVERIFY(b.connect());
+    QVERIFY(b.showPhoneTop());
+    const QStringList rows = b.phoneRows();
+    const FileTree phoneBefore = fileTree(b.phoneRoot.path());
+    user::copyPhoneRows(b.app(), { u"相册"_s, u"top.txt"_s });
+    user::openPcFolder(b.app(), b.pcFolder.path());
+    user::pasteOnPcPage(b.app());
+    QTRY_VERIFY_WITH_TIMEOUT(!b.progress().isVisible(), waitMs);
+    QCOMPARE(fileTree(b.pcFolder.path()), phoneBefore);
+    QCOMPARE(fileTree(b.phoneRoot.path()), phoneBefore);
+    QCOMPARE(b.progress().bytesTotal(), 200 * 1024 + 8 + 64 * 1024 + 4 + 3 + u"你好,电脑"_s.toUtf8().size());
+    QCOMPARE(b.progress().bytesDone(), b.progress().bytesTotal());
+    QCOMPARE(b.phoneRows(), rows);
+    QCOMPARE(b.pc.prompter.shown, QStringList {});
+}
+
+// Fault: a phone folder that links back to its parent walked without end, or files
+// created before the walk stopped.
+void TestFolderDownload::linkLoopIsBounded()
+{
+    PcAndPhone b;
+    QVERIFY(writeFile(b.phoneRoot.filePath(u"loop/x.txt"_s), "x"));
+    QVERIFY(QDir().mkpath(b.phoneRoot.filePath(u"loop/inner"_s)));
+    QVERIFY(QFile::link(u".."_s, b.phoneRoot.filePath(u"loop/inner/back"_s)));
+    QVERIFY(b.connect());
+    QVERIFY(b.showPhoneTop());
+    user::copyPhoneRows(b.app(), { u"loop"_s });
+    user::openPcFolder(b.app(), b.pcFolder.path());
+    user::pasteOnPcPage(b.app());
+    QTRY_COMPARE_WITH_TIMEOUT(b.pc.prompter.shown.size(), 1, waitMs);
+    QVERIFY2(b.pc.prompter.shown.first().contains(u"64"_s), qPrintable(b.pc.prompter.shown.first()));
+    QVERIFY(b.pc.prompter.shown.first().contains(u"没有复制任何文件"_s));
+    QVERIFY(!b.progress().isVisible());
+    QVERIFY(QDir(b.pcFolder.path()).isEmpty());
+}
+
+void TestFolderDownload::cutOfATree_data()
+{
+    QTest::addColumn<bool>("declineOne");
+    QTest::newRow("everything") << false;
+    QTest::newRow("one file declined") << true;
+}
+
+// Fault: a cut leaving files or emptied folders on the phone, removing a folder that
+// still holds a declined file, or the tree arriving other than it was.
+void TestFolderDownload::cutOfATree()
+{
+    QFETCH(bool, declineOne);
+    PcAndPhone b;
+    writePhoneTree(b.phoneRoot.path());
+    const FileTree phoneBefore = fileTree(b.phoneRoot.path());
+    const QString declined = u"相册/第二层/第三层/c.txt"_s;
+    if (declineOne) {
+        QVERIFY(writeFile(b.pcFolder.filePath(declined), "old"));
+        b.pc.prompter.queueYesNo(false);
+    }
+    QVERIFY(b.connect());
+    QVERIFY(b.showPhoneTop());
+    user::cutPhoneRows(b.app(), { u"相册"_s });
+    user::openPcFolder(b.app(), b.pcFolder.path());
+    user::pasteOnPcPage(b.app());
+    QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(b.phoneRoot.filePath(u"相册/空的"_s)), waitMs);
+    FileTree expectedPc = phoneBefore;
+    expectedPc.remove(u"top.txt"_s);
+    FileTree expectedPhone { { u"top.txt"_s, "top" } };
+    if (declineOne) {
+        expectedPc[declined] = "old";
+        for (const QString &kept : { u"相册/"_s, u"相册/第二层/"_s, u"相册/第二层/第三层/"_s })
+            expectedPhone.insert(kept, {});
+        expectedPhone.insert(declined, "deep");
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(fileTree(b.phoneRoot.path()), expectedPhone, waitMs);
+    QCOMPARE(fileTree(b.pcFolder.path()), expectedPc);
+    QCOMPARE(b.pc.prompter.shown.size(), declineOne ? 1 : 0);
+    // The phone list is listed again once the phone has removed the folders.
+    QTRY_COMPARE_WITH_TIMEOUT(b.phoneRows().contains(u"相册"_s), declineOne, waitMs);
+}
+
+// Fault: a cut that cannot write a file going on, or letting the phone delete files
+// that never reached the PC, then or when the cut is pasted again.
+void TestFolderDownload::cutFailingHalfWay()
+{
+    PcAndPhone b;
+    writePhoneTree(b.phoneRoot.path());
+    // A folder where b.bin should go: overwriting it fails.
+    QVERIFY(writeFile(b.pcFolder.filePath(u"相册/第二层/b.bin/keep"_s), "keep"));
+    b.pc.prompter.queueYesNo(true);
+    QVERIFY(b.connect());
+    QVERIFY(b.showPhoneTop());
+    user::cutPhoneRows(b.app(), { u"相册"_s });
+    user::openPcFolder(b.app(), b.pcFolder.path());
+    user::pasteOnPcPage(b.app());
+    QTRY_COMPARE_WITH_TIMEOUT(b.pc.prompter.shown.size(), 3, waitMs);
+    QVERIFY(b.pc.prompter.shown.last().contains(u"剪切已停止"_s));
+    QTest::qWait(200);
+    // Files come a folder's own first, then its subfolders': a.jpg and 说明.txt moved.
+    const FileTree phone = fileTree(b.phoneRoot.path());
+    QVERIFY(!phone.contains(u"相册/a.jpg"_s));
+    QVERIFY(!phone.contains(u"相册/说明.txt"_s));
+    for (const QString &kept :
+        { u"相册/第二层/b.bin"_s, u"相册/第二层/第三层/c.txt"_s, u"相册/第二层/第三层/零.bin"_s })
+        QVERIFY2(phone.contains(kept), qPrintable(kept));
+    QVERIFY(phone.contains(u"相册/空的/"_s));
+    const FileTree pc = fileTree(b.pcFolder.path());
+    QCOMPARE(pc.value(u"相册/a.jpg"_s), testing::markedContent(200 * 1024, 1));
+    QVERIFY(!pc.contains(u"相册/第二层/第三层/c.txt"_s));
+    QCOMPARE(b.app().pending().phoneCutList, QStringList { u"/sdcard/相册"_s });
+
+    // With the way cleared, the folder cut again moves the rest, the file that failed
+    // included.
+    QVERIFY(QDir(b.pcFolder.filePath(u"相册/第二层/b.bin"_s)).removeRecursively());
+    QVERIFY(b.showPhoneTop());
+    user::cutPhoneRows(b.app(), { u"相册"_s });
+    user::openPcFolder(b.app(), b.pcFolder.path());
+    user::pasteOnPcPage(b.app());
+    QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(b.phoneRoot.filePath(u"相册"_s)), waitMs);
+    QCOMPARE(fileTree(b.pcFolder.path()).value(u"相册/第二层/b.bin"_s), testing::markedContent(64 * 1024 - 8, 2));
+    QCOMPARE(fileTree(b.phoneRoot.path()), (FileTree { { u"top.txt"_s, "top" } }));
+}
+
+QTEST_MAIN(TestFolderDownload)
+#include "tst_folder_download.moc"
