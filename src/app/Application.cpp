@@ -63,7 +63,7 @@ Application::Application(const NetworkConfig &network, const QString &settingsFi
     , m_favourites(new FavouriteFolders(m_favouritesState, m_phoneFolderState, m_settings, m_window->phone(),
           m_window->actions(), *m_phonePane, *m_connection, *m_prompter, this))
     , m_downloadRun(new DownloadRun(m_downloadRunState, m_pending, *m_link, *m_prompter, *m_progress, this))
-    , m_uploadRun(new UploadRun(m_transferRun, m_pending, *m_link, *m_phonePane, *m_progress, *m_prompter, this))
+    , m_uploadRun(new UploadRun(m_transferRun, m_pending, *m_link, *m_progress, *m_prompter, this))
     , m_moveRun(new MoveRun(m_transferRun, m_pending, *m_link, *m_phonePane, this))
     , m_folderDownload(new FolderDownload(*m_listings, *m_link, *m_progress, *m_prompter, this))
     , m_textExchange(new TextExchange(*m_window, *m_link, *m_prompter, this))

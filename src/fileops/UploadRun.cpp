@@ -2,7 +2,6 @@
 
 #include "PhoneNames.h"
 #include "browse/PhoneFolderModel.h"
-#include "browse/PhonePane.h"
 #include "link/DataFrameSender.h"
 #include "link/Messages.h"
 #include "link/PhoneLink.h"
@@ -18,13 +17,12 @@
 
 using namespace Qt::StringLiterals;
 
-UploadRun::UploadRun(TransferRunState &run, PendingLists &pending, PhoneLink &link, const PhonePane &phonePane,
-    ProgressWindow &progress, Prompter &prompter, QObject *parent)
+UploadRun::UploadRun(TransferRunState &run, PendingLists &pending, PhoneLink &link, ProgressWindow &progress,
+    Prompter &prompter, QObject *parent)
     : QObject(parent)
     , m_run(run)
     , m_pending(pending)
     , m_link(link)
-    , m_phonePane(phonePane)
     , m_progress(progress)
     , m_prompter(prompter)
     , m_sender(new DataFrameSender([&link] { return link.dataClient(); }, this))
@@ -40,6 +38,11 @@ UploadRun::UploadRun(TransferRunState &run, PendingLists &pending, PhoneLink &li
 
 bool UploadRun::start(const QString &phoneFolder, qint64 totalBytes)
 {
+    // The run keeps its own lists: a copy made while it runs must not change what the
+    // phone, which was announced these names, receives as their content.
+    m_sources = m_pending.pcSourcePaths;
+    m_names = m_pending.pcNames;
+    m_phoneFolder = phoneFolder;
     m_run.uploadIndex = 1;
     if (!m_link.sendCommand(msg::copyToPhoneRequest(m_pending.pcHeaderList))) {
         // Nothing was announced: no reply of the phone may send these files.
@@ -50,8 +53,7 @@ bool UploadRun::start(const QString &phoneFolder, qint64 totalBytes)
         m_progress.hide();
     m_progress.setWindowModality(Qt::NonModal);
     m_progress.startBytes(totalBytes);
-    m_progress.setProgressText(
-        u"从"_s + m_pending.pcSourcePaths.first() + u"\r\n到:\r\n"_s + phoneFolder + m_pending.pcNames.first());
+    m_progress.setProgressText(u"从"_s + m_sources.first() + u"\r\n到:\r\n"_s + phoneFolder + m_names.first());
     m_progress.show();
     sendUploadFile(1);
     return true;
@@ -61,7 +63,7 @@ void UploadRun::sendUploadFile(int number)
 {
     if (number == 1)
         m_failedFiles.clear();
-    m_sender->sendFile(m_pending.pcSourcePaths.at(oneBased(number)));
+    m_sender->sendFile(m_sources.at(oneBased(number)));
 }
 
 void UploadRun::continueUpload()
@@ -73,11 +75,11 @@ void UploadRun::continueUpload()
     if (m_run.uploadIndex == 0 || m_tree)
         return;
     const int next = ++m_run.uploadIndex;
-    if (next > m_pending.pcSourcePaths.size())
+    if (next > m_sources.size())
         return;
     if (m_progress.isVisible())
-        m_progress.setProgressText(u"从:"_s + m_pending.pcSourcePaths.at(oneBased(next)) + u"\r\n到:\r\n"_s
-            + m_phonePane.folder() + m_pending.pcNames.value(oneBased(next)));
+        m_progress.setProgressText(
+            u"从:"_s + m_sources.at(oneBased(next)) + u"\r\n到:\r\n"_s + m_phoneFolder + m_names.value(oneBased(next)));
     sendUploadFile(next);
 }
 
@@ -253,6 +255,8 @@ void UploadRun::stopTree(const QString &reason)
 void UploadRun::forget()
 {
     m_tree.reset();
+    m_sources.clear();
+    m_names.clear();
     m_pending.pcSourcePaths.clear();
     m_pending.pcNames.clear();
     m_pending.pcHeaderList.clear();

@@ -10,7 +10,6 @@
 class DataFrameSender;
 class PhoneFolderModel;
 class PhoneLink;
-class PhonePane;
 class ProgressWindow;
 class Prompter;
 struct PendingLists;
@@ -28,8 +27,8 @@ class UploadRun final : public QObject
     Q_OBJECT
 
 public:
-    UploadRun(TransferRunState &run, PendingLists &pending, PhoneLink &link, const PhonePane &phonePane,
-        ProgressWindow &progress, Prompter &prompter, QObject *parent = nullptr);
+    UploadRun(TransferRunState &run, PendingLists &pending, PhoneLink &link, ProgressWindow &progress,
+        Prompter &prompter, QObject *parent = nullptr);
 
     // Starts the upload of the PC-side list into phoneFolder: announces it, opens the
     // progress window (not modal: the user keeps working) and sends the first file at
@@ -91,10 +90,13 @@ private:
     TransferRunState &m_run;
     PendingLists &m_pending;
     PhoneLink &m_link;
-    const PhonePane &m_phonePane;
     ProgressWindow &m_progress;
     Prompter &m_prompter;
     DataFrameSender *m_sender;
+    // The announced files of a flat upload, their names and the phone folder they go to.
+    QStringList m_sources;
+    QStringList m_names;
+    QString m_phoneFolder;
     QStringList m_failedFiles;
     std::optional<TreeRun> m_tree;
 };

@@ -143,6 +143,7 @@ class TestPasteWithPeer final : public QObject
 
 private Q_SLOTS:
     void roundTripAndCuts();
+    void copyDuringUploadKeepsItsFiles();
     void folderTreeUpload();
     void folderUploadCancelledMidFile();
     void folderDrop();
@@ -219,6 +220,39 @@ void TestPasteWithPeer::roundTripAndCuts()
     QVERIFY(!QFile::exists(b.phoneRoot.filePath(u"big.bin"_s)));
     QVERIFY(!QFile::exists(b.phoneRoot.filePath(u"中文名称.txt"_s)));
     QVERIFY(b.t.prompter.shown.isEmpty());
+}
+
+// Fault: a copy made while an upload runs replacing the files the run still has to send,
+// so the phone stores the new files' bytes under the announced names.
+void TestPasteWithPeer::copyDuringUploadKeepsItsFiles()
+{
+    Both b;
+    QTemporaryDir first;
+    QTemporaryDir second;
+    QByteArray big(8 * 1024 * 1024, Qt::Uninitialized);
+    QRandomGenerator(11).fillRange(reinterpret_cast<quint32 *>(big.data()), big.size() / 4);
+    QVERIFY(writeFile(first.filePath(u"1.bin"_s), big));
+    QVERIFY(writeFile(first.filePath(u"2.txt"_s), "first"));
+    QVERIFY(writeFile(second.filePath(u"3.txt"_s), "second, three"));
+    QVERIFY(writeFile(second.filePath(u"4.txt"_s), "second, four"));
+    QVERIFY(b.connect());
+    EditActions &actions = b.window().actions();
+    QVERIFY(b.openPhone(u"/sdcard/"_s));
+
+    b.openPc(first.path());
+    Both::select(b.window().pc().list(), { u"1.bin"_s, u"2.txt"_s });
+    b.trigger(actions.copy());
+    b.showPage(MainWindow::phonePage);
+    b.trigger(actions.paste());
+    QCOMPARE(b.app().transferRun().uploadIndex, 1);
+    b.openPc(second.path());
+    Both::select(b.window().pc().list(), { u"3.txt"_s, u"4.txt"_s });
+    b.trigger(actions.copy());
+
+    QTRY_COMPARE_WITH_TIMEOUT(b.app().transferRun().uploadIndex, 0, waitMs);
+    QCOMPARE(readFile(b.phoneRoot.filePath(u"1.bin"_s)), big);
+    QCOMPARE(readFile(b.phoneRoot.filePath(u"2.txt"_s)), QByteArray("first"));
+    QVERIFY(!QFile::exists(b.phoneRoot.filePath(u"3.txt"_s)));
 }
 
 // Fault: a level, a Chinese name or an empty folder lost on the way; a file holding the
