@@ -2,7 +2,8 @@
 # The window under Xvfb as users with other screens and fonts see it, the phone page
 # browsing the phone peer: at its designed size, maximised on a 1600 x 1000 screen, with a
 # 13 pt desktop font, and at twice the scale. Writes design.png, maximised.png, font-13pt.png
-# and scale-2x.png into the folder given (default: a new temporary folder).
+# and scale-2x.png, and the PC page of each as NAME-pc.png, into the folder given (default:
+# a new temporary folder).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -54,6 +55,7 @@ shot() {
         xdotool windowmove "$window" 0 0 windowsize "$window" "${SIZE%x*}" "${SIZE#*x}"
         sleep 1
     fi
+    import -window "$window" "$out/$name-pc.png"
     # The second tab, wherever the font and the scale have put it.
     xdotool mousemove --window "$window" "${TAB_X:-135}" "${TAB_Y:-12}" click 1
     sleep 1.5
@@ -67,4 +69,4 @@ shot design
 SIZE=1600x1000 shot maximised
 TAB_X=160 TAB_Y=15 shot font-13pt XDG_CURRENT_DESKTOP=KDE KDE_SESSION_VERSION=5
 TAB_X=270 TAB_Y=24 shot scale-2x QT_SCALE_FACTOR=2
-echo "wrote $out/design.png, maximised.png, font-13pt.png, scale-2x.png"
+echo "wrote design, maximised, font-13pt and scale-2x (.png and -pc.png) in $out"

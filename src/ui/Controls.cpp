@@ -83,11 +83,11 @@ Arrangement::Arrangement(std::initializer_list<Rule> rules)
         m_placements.append({ rule, rule.control->geometry() });
 }
 
-void Arrangement::apply(const CaptionRoom &room, QSize growth) const
+void Arrangement::apply(const CaptionRoom &room, QSize growth, int shift) const
 {
     for (const Placement &placement : m_placements)
         placement.rule.control->setGeometry(
-            arranged(placement.design, placement.rule.row, placement.rule.anchors, room, growth));
+            arranged(placement.design, placement.rule.row, placement.rule.anchors, room, growth).translated(shift, 0));
 }
 
 QRect Arrangement::arranged(QRect design, Row row, Qt::Edges anchors, const CaptionRoom &room, QSize growth)

@@ -83,8 +83,9 @@ public:
     // Takes each control's present geometry as its designed place.
     Arrangement(std::initializer_list<Rule> rules);
 
-    // growth: the window's size minus its designed size.
-    void apply(const CaptionRoom &room, QSize growth) const;
+    // growth: what the window adds to the area of these controls, which moves right by
+    // shift when a column left of it grows.
+    void apply(const CaptionRoom &room, QSize growth, int shift = 0) const;
     static QRect arranged(QRect design, Row row, Qt::Edges anchors, const CaptionRoom &room, QSize growth);
 
 private:

@@ -16,6 +16,7 @@ using namespace controls;
 namespace {
 constexpr QRect driveBoxPlace { 9, 28, 136, 20 };
 constexpr QRect pathBoxPlace { 145, 28, 649, 20 };
+constexpr int treeWidth = 136;
 } // namespace
 
 PcPage::PcPage(QWidget *tabControl, QRect area)
@@ -24,16 +25,17 @@ PcPage::PcPage(QWidget *tabControl, QRect area)
 {
     place(this, u"电脑文件页"_s, area);
     m_driveBox = place(new QComboBox(this), u"驱动器框1"_s, driveBoxPlace);
-    m_folderTree = place(new QTreeView(this), u"目录框1"_s, { 8, 50, 136, 478 });
+    m_folderTree = place(new QTreeView(this), u"目录框1"_s, { 8, 50, treeWidth, 478 });
     m_folderTree->setHeaderHidden(true);
     m_pathBox = place(new QLineEdit(this), u"电脑目录"_s, pathBoxPlace);
     m_pathBox->setReadOnly(true);
     m_list = reportList(this, u"超级列表框1"_s, { 145, 50, 649, 478 });
     m_desktopButton = imageButton(this, u"桌面按钮"_s, { 497, 4, 16, 16 }, pictures::desktop());
-    // The drive box and the folder tree keep their width; the list takes what the window adds.
-    m_arrangement = {
-        { m_driveBox, Row::pathRow, Qt::LeftEdge },
-        { m_folderTree, Row::body, Qt::LeftEdge | Qt::BottomEdge },
+    m_treeColumn = {
+        { m_driveBox, Row::pathRow, Qt::LeftEdge | Qt::RightEdge },
+        { m_folderTree, Row::body, Qt::LeftEdge | Qt::RightEdge | Qt::BottomEdge },
+    };
+    m_listColumn = {
         { m_pathBox, Row::pathRow, Qt::LeftEdge | Qt::RightEdge },
         { m_list, Row::body, Qt::LeftEdge | Qt::RightEdge | Qt::BottomEdge },
         { m_desktopButton, Row::strip, Qt::RightEdge },
@@ -51,6 +53,9 @@ int PcPage::pathRowRoom() const
 void PcPage::arrange(const CaptionRoom &room, QSize growth)
 {
     resize(m_designSize + growth);
-    m_arrangement.apply(room, growth);
+    // The tree and the list share what the window adds in their designed proportion.
+    const int treeGrowth = growth.width() * treeWidth / (treeWidth + pathBoxPlace.width());
+    m_treeColumn.apply(room, { treeGrowth, growth.height() });
+    m_listColumn.apply(room, { growth.width() - treeGrowth, growth.height() }, treeGrowth);
     maskToControls(this);
 }

@@ -37,5 +37,6 @@ private:
     QLineEdit *m_pathBox; // 电脑目录
     QListView *m_list; // 超级列表框1
     QToolButton *m_desktopButton; // 桌面按钮
-    controls::Arrangement m_arrangement;
+    controls::Arrangement m_treeColumn;
+    controls::Arrangement m_listColumn;
 };

@@ -182,9 +182,11 @@ void TestWindowLayout::largerWindowGrowsListsAndMovesButtons_data()
 
     // Grow with the window.
     QTest::newRow("tab control") << u"选择夹1"_s << QRect(-2, 0, 1002, 686);
-    QTest::newRow("pc list") << u"超级列表框1"_s << QRect(145, 50, 849, 628);
-    QTest::newRow("folder tree") << u"目录框1"_s << QRect(8, 50, 136, 628);
-    QTest::newRow("pc path") << u"电脑目录"_s << QRect(145, 28, 849, 20);
+    // The tree and the list share the width in their designed proportion, 136 to 649.
+    QTest::newRow("folder tree") << u"目录框1"_s << QRect(8, 50, 170, 628);
+    QTest::newRow("drive box") << u"驱动器框1"_s << QRect(9, 28, 170, 20);
+    QTest::newRow("pc list") << u"超级列表框1"_s << QRect(179, 50, 815, 628);
+    QTest::newRow("pc path") << u"电脑目录"_s << QRect(179, 28, 815, 20);
     QTest::newRow("phone path") << u"手机目录"_s << QRect(11, 29, 855, 24);
     QTest::newRow("phone list") << u"超级列表框2"_s << QRect(11, 57, 983, 621);
     QTest::newRow("hint") << u"连接提示标签"_s << QRect(184, 4, 472, 16);
@@ -199,7 +201,6 @@ void TestWindowLayout::largerWindowGrowsListsAndMovesButtons_data()
     QTest::newRow("favourites button") << u"收藏夹按钮"_s << QRect(969, 28, 21, 24);
     QTest::newRow("favourites") << u"列表框1"_s << QRect(873, 53, 120, 267);
     // Stay.
-    QTest::newRow("drive box") << u"驱动器框1"_s << QRect(9, 28, 136, 20);
     QTest::newRow("phone picture") << u"图片框2"_s << QRect(96, 3, 16, 16);
     QTest::newRow("paste picture") << u"粘贴按钮1"_s << QRect(8, 8, 16, 16);
 }
