@@ -29,8 +29,7 @@ TopBar::TopBar(QWidget *window)
     setObjectName(u"顶栏"_s);
     setGeometry(QRect(QPoint(0, 0), designSize));
     m_phonePicture = pictureBox(this, u"图片框2"_s, { 96, 3, 16, 16 }, pictures::phone());
-    m_connectionHint = place(
-        new QLabel(QString::fromUtf16(firstHint), this), u"连接提示标签"_s, hintPlace);
+    m_connectionHint = place(new QLabel(QString::fromUtf16(firstHint), this), u"连接提示标签"_s, hintPlace);
     setTextColour(m_connectionHint, red);
     m_connectionHint->installEventFilter(this);
     m_cutButton = imageButton(this, u"剪切按钮"_s, { 526, 3, 16, 16 }, pictures::cut());

@@ -60,7 +60,9 @@ int textAreaHeight(const QWidget *box)
         QStyleOptionComboBox option;
         option.initFrom(combo);
         option.frame = true;
-        return combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo).height();
+        return combo->style()
+            ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo)
+            .height();
     }
     QStyleOptionFrame option;
     option.initFrom(box);
@@ -113,7 +115,8 @@ QStringList cutCaptions(const QWidget *root)
 QStringList overlaps(const MainWindow &window)
 {
     QList<const QWidget *> shown = window.topBar().findChildren<const QWidget *>(Qt::FindDirectChildrenOnly);
-    for (const QWidget *page : { static_cast<const QWidget *>(&window.pc()), static_cast<const QWidget *>(&window.phone()) })
+    const QList<const QWidget *> pages { &window.pc(), &window.phone() };
+    for (const QWidget *page : pages)
         for (const QWidget *control : page->findChildren<const QWidget *>(Qt::FindDirectChildrenOnly)) {
             if (control->objectName() != u"列表框1"_s)
                 shown << control;
@@ -139,7 +142,8 @@ bool phonePictureInLeadingBlanks(const MainWindow &window)
     const QRect tab(tabs->mapTo(&window, tabs->tabRect(MainWindow::phonePage).topLeft()),
         tabs->tabRect(MainWindow::phonePage).size());
     const int captionLeft = tab.center().x() - metrics.horizontalAdvance(caption) / 2;
-    const int firstCharacter = captionLeft + metrics.horizontalAdvance(caption.left(caption.size() - caption.trimmed().size()));
+    const int firstCharacter
+        = captionLeft + metrics.horizontalAdvance(caption.left(caption.size() - caption.trimmed().size()));
     const QRect picture = inWindow(window.topBar().phonePicture());
     return picture.left() > tab.left() && picture.right() < firstCharacter;
 }
