@@ -2,7 +2,6 @@
 
 #include <QHelpEvent>
 #include <QToolTip>
-#include <QWidget>
 
 BalloonTips::BalloonTips(QWidget *window)
     : QObject(window)
@@ -18,14 +17,13 @@ void BalloonTips::bindToControl(QWidget *control, const QString &text)
 
 void BalloonTips::bindToArea(QWidget *control, const QString &text)
 {
-    const QRect area(control->mapTo(m_window, QPoint(0, 0)), control->size());
-    m_areaTips.append({ area, text });
+    m_areaTips.append({ control, text });
 }
 
 QString BalloonTips::areaTipAt(QPoint pos) const
 {
     for (const AreaTip &tip : m_areaTips) {
-        if (tip.area.contains(pos))
+        if (tip.control && QRect(tip.control->mapTo(m_window, QPoint(0, 0)), tip.control->size()).contains(pos))
             return tip.text;
     }
     return {};

@@ -2,10 +2,9 @@
 
 #include <QList>
 #include <QObject>
-#include <QRect>
+#include <QPointer>
 #include <QString>
-
-class QWidget;
+#include <QWidget>
 
 // Tips bound to a control, and tips bound to a rectangle of a window: the latter show
 // wherever the pointer rests over that area, even over a control that has no tip.
@@ -17,7 +16,8 @@ public:
     explicit BalloonTips(QWidget *window);
 
     void bindToControl(QWidget *control, const QString &text);
-    // The area is the control's rectangle in the window at the moment of binding.
+    // The area is the control's rectangle in the window, wherever the control has
+    // moved since (the window can be resized).
     void bindToArea(QWidget *control, const QString &text);
 
     // The tip of the window area under pos (window coordinates); empty when none.
@@ -29,7 +29,7 @@ protected:
 private:
     struct AreaTip
     {
-        QRect area;
+        QPointer<QWidget> control;
         QString text;
     };
 

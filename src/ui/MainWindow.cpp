@@ -3,6 +3,7 @@
 #include "BalloonTips.h"
 #include "Controls.h"
 #include "EditActions.h"
+#include "FixedTabBar.h"
 #include "PcPage.h"
 #include "PhonePage.h"
 #include "Pictures.h"
@@ -14,26 +15,16 @@
 #include <QMouseEvent>
 #include <QTabBar>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr QSize windowSize { 810, 559 };
 constexpr QPoint windowPosition { 50, 50 };
-
-// Tabs of one fixed width: the phone picture of the top bar sits at a fixed place in
-// the second tab's leading blanks, whatever font the desktop uses.
-class FixedTabBar final : public QTabBar
-{
-public:
-    using QTabBar::QTabBar;
-
-protected:
-    QSize tabSizeHint(int index) const override { return { tabWidth, QTabBar::tabSizeHint(index).height() }; }
-
-private:
-    static constexpr int tabWidth = 90;
-};
+constexpr QRect tabControlPlace { -2, 0, 802, 536 };
+// The controls of both pages start below this line; the tabs end above it.
+constexpr int pathRowTop = 28;
 
 } // namespace
 
@@ -44,16 +35,15 @@ MainWindow::MainWindow(QWidget *parent)
     setWindowTitle(u"DozozaDUr V6.2"_s);
     // The phone picture of the top bar is the program's own face in the task bar too.
     setWindowIcon(QIcon(pictures::phone()));
-    setFixedSize(windowSize);
+    resize(designSize);
     move(windowPosition);
     setAcceptDrops(true);
 
-    m_tabControl = controls::place(new QWidget(this), u"选择夹1"_s, { -2, 0, 802, 536 });
+    m_tabControl = controls::place(new QWidget(this), u"选择夹1"_s, tabControlPlace);
     m_tabBar = new FixedTabBar(m_tabControl);
     m_tabBar->setObjectName(u"选择夹1标签"_s);
     m_tabBar->addTab(u"   电脑文件"_s);
     m_tabBar->addTab(u"   手机文件"_s);
-    m_tabBar->setGeometry(QRect(QPoint(2, 0), m_tabBar->sizeHint()));
     // A drag held over a tab opens its page, so PC rows can be dropped on the phone page.
     m_tabBar->setChangeCurrentOnDrag(true);
     m_tabBar->setAcceptDrops(true);
@@ -72,6 +62,7 @@ MainWindow::MainWindow(QWidget *parent)
         m_topBar->cutButton(), m_topBar->copyButton(), m_topBar->pasteButton(), m_topBar->deleteButton());
     m_tips = new BalloonTips(this);
     showPage(pcPage);
+    fitToFont();
 }
 
 void MainWindow::registerBalloonTips()
@@ -118,6 +109,50 @@ void MainWindow::showPage(int page)
     m_phonePage->setVisible(page == phonePage);
     m_tabBar->raise();
     (page == pcPage ? static_cast<QWidget *>(m_pcPage) : m_phonePage)->raise();
+}
+
+QTabBar *MainWindow::tabBar() const
+{
+    return m_tabBar;
+}
+
+void MainWindow::fitToFont()
+{
+    m_room = {};
+    m_room.tab = std::max(0, m_tabBar->neededTabWidth() - controls::designTabWidth);
+    m_tabBar->setTabWidth(controls::designTabWidth + m_room.tab);
+    m_topBar->needRoom(m_room);
+    m_room.strip = std::max(m_room.strip, m_tabBar->sizeHint().height() - pathRowTop);
+    m_room.pathRow = std::max({ 0, m_pcPage->pathRowRoom(), m_phonePage->pathRowRoom() });
+    const QSize smallest = designSize + m_room.windowGrowth();
+    setMinimumSize(smallest);
+    resize(size().expandedTo(smallest));
+    arrangeControls();
+}
+
+void MainWindow::arrangeControls()
+{
+    // Before a pending resize lands the window may still be smaller than allowed.
+    const QSize growth = size().expandedTo(minimumSize()) - designSize;
+    m_tabControl->setGeometry(tabControlPlace.adjusted(0, 0, growth.width(), growth.height()));
+    m_tabBar->setGeometry(QRect(QPoint(2, 0), m_tabBar->sizeHint()));
+    m_topBar->arrange(m_room, growth);
+    m_pcPage->arrange(m_room, growth);
+    m_phonePage->arrange(m_room, growth);
+}
+
+void MainWindow::changeEvent(QEvent *event)
+{
+    // The children already have the new font when the window hears of it.
+    if (event->type() == QEvent::FontChange)
+        fitToFont();
+    QWidget::changeEvent(event);
+}
+
+void MainWindow::resizeEvent(QResizeEvent *event)
+{
+    arrangeControls();
+    QWidget::resizeEvent(event);
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)

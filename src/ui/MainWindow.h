@@ -1,9 +1,12 @@
 #pragma once
 
+#include "Controls.h"
+
 #include <QWidget>
 
 class BalloonTips;
 class EditActions;
+class FixedTabBar;
 class PcPage;
 class PhonePage;
 class QTabBar;
@@ -19,6 +22,7 @@ class MainWindow final : public QWidget
 public:
     static constexpr int pcPage = 0;
     static constexpr int phonePage = 1;
+    static constexpr QSize designSize { 810, 559 };
 
     explicit MainWindow(QWidget *parent = nullptr);
 
@@ -34,21 +38,28 @@ public:
     PhonePage &phone() const { return *m_phonePage; }
     EditActions &actions() const { return *m_actions; }
     BalloonTips &tips() const { return *m_tips; }
-    QTabBar *tabBar() const { return m_tabBar; }
+    QTabBar *tabBar() const;
 
 Q_SIGNALS:
     void closing();
     void pageChanged(int page);
 
 protected:
+    void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
 
 private:
     void showPage(int page);
+    // Finds the room the captions need at the window's font; the smallest window
+    // grows by it.
+    void fitToFont();
+    void arrangeControls();
 
+    controls::CaptionRoom m_room;
     QWidget *m_tabControl; // 选择夹1
-    QTabBar *m_tabBar;
+    FixedTabBar *m_tabBar;
     PcPage *m_pcPage;
     PhonePage *m_phonePage;
     TopBar *m_topBar;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Controls.h"
+
 #include <QWidget>
 
 class QComboBox;
@@ -17,6 +19,11 @@ class PcPage final : public QWidget
 public:
     PcPage(QWidget *tabControl, QRect area);
 
+    // The room the path row needs at the page's font.
+    int pathRowRoom() const;
+    // growth: the window's size minus its designed size.
+    void arrange(const controls::CaptionRoom &room, QSize growth);
+
     QComboBox *driveBox() const { return m_driveBox; }
     QTreeView *folderTree() const { return m_folderTree; }
     QLineEdit *pathBox() const { return m_pathBox; }
@@ -24,9 +31,12 @@ public:
     QToolButton *desktopButton() const { return m_desktopButton; }
 
 private:
+    QSize m_designSize;
     QComboBox *m_driveBox; // 驱动器框1
     QTreeView *m_folderTree; // 目录框1
     QLineEdit *m_pathBox; // 电脑目录
     QListView *m_list; // 超级列表框1
     QToolButton *m_desktopButton; // 桌面按钮
+    controls::Arrangement m_treeColumn;
+    controls::Arrangement m_listColumn;
 };

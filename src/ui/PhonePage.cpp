@@ -11,12 +11,17 @@
 using namespace Qt::StringLiterals;
 using namespace controls;
 
+namespace {
+constexpr QRect pathBoxPlace { 11, 29, 655, 24 };
+} // namespace
+
 PhonePage::PhonePage(QWidget *tabControl, QRect area)
     : QWidget(tabControl)
+    , m_designSize(area.size())
 {
     place(this, u"手机文件页"_s, area);
     m_pastePicture = pictureBox(this, u"粘贴按钮1"_s, { 8, 8, 16, 16 }, pictures::paste());
-    m_pathBox = place(new QLineEdit(this), u"手机目录"_s, { 11, 29, 655, 24 });
+    m_pathBox = place(new QLineEdit(this), u"手机目录"_s, pathBoxPlace);
     m_upButton = imageButton(this, u"按钮1"_s, { 672, 28, 64, 24 }, pictures::up());
     m_addFavouriteButton = imageButton(this, u"添加收藏按钮"_s, { 743, 28, 21, 24 }, pictures::addFavourite());
     m_favouritesButton = imageButton(this, u"收藏夹按钮"_s, { 769, 28, 21, 24 }, pictures::favourites());
@@ -26,7 +31,30 @@ PhonePage::PhonePage(QWidget *tabControl, QRect area)
     m_favouritesList->hide();
     m_textPicture = pictureBox(this, u"发文字"_s, { 499, 3, 16, 16 }, pictures::notePad());
     m_textPicture->installEventFilter(this);
+    // The favourites drop down under their buttons, as tall as designed.
+    m_arrangement = {
+        { m_pastePicture, Row::strip, Qt::LeftEdge },
+        { m_pathBox, Row::pathRow, Qt::LeftEdge | Qt::RightEdge },
+        { m_upButton, Row::pathRow, Qt::RightEdge },
+        { m_addFavouriteButton, Row::pathRow, Qt::RightEdge },
+        { m_favouritesButton, Row::pathRow, Qt::RightEdge },
+        { m_list, Row::body, Qt::LeftEdge | Qt::RightEdge | Qt::BottomEdge },
+        { m_favouritesList, Row::body, Qt::RightEdge },
+        { m_textPicture, Row::strip, Qt::RightEdge },
+    };
     // The page covers the tab strip: only its controls take the mouse.
+    maskToControls(this);
+}
+
+int PhonePage::pathRowRoom() const
+{
+    return oneLineBoxHeight(m_pathBox) - pathBoxPlace.height();
+}
+
+void PhonePage::arrange(const CaptionRoom &room, QSize growth)
+{
+    resize(m_designSize + growth);
+    m_arrangement.apply(room, growth);
     maskToControls(this);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Controls.h"
+
 #include <QWidget>
 
 class QLabel;
@@ -16,6 +18,11 @@ class PhonePage final : public QWidget
 
 public:
     PhonePage(QWidget *tabControl, QRect area);
+
+    // The room the path row needs at the page's font.
+    int pathRowRoom() const;
+    // growth: the window's size minus its designed size.
+    void arrange(const controls::CaptionRoom &room, QSize growth);
 
     // The phone folder shown: empty, or a path that ends with "/".
     QString folder() const;
@@ -35,6 +42,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    QSize m_designSize;
     QLabel *m_pastePicture; // 粘贴按钮1, decoration
     QLineEdit *m_pathBox; // 手机目录
     QToolButton *m_upButton; // 按钮1
@@ -43,4 +51,5 @@ private:
     QListView *m_list; // 超级列表框2
     QListWidget *m_favouritesList; // 列表框1
     QLabel *m_textPicture; // 发文字
+    controls::Arrangement m_arrangement;
 };

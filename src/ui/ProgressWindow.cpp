@@ -1,5 +1,7 @@
 #include "ProgressWindow.h"
 
+#include "Controls.h"
+
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -43,6 +45,7 @@ ProgressWindow::ProgressWindow(QWidget *parent)
     m_cancel->setAutoDefault(false);
     // Exactly what closing the window does.
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::close);
+    controls::scaleToFont(this);
     startBytes(-1);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Controls.h"
+
 #include <QWidget>
 
 class QLabel;
@@ -17,6 +19,11 @@ public:
     // The status label, the connect button's picture and its tip follow the state.
     void showConnectionState(bool connected);
     void showConnectionHint(const QString &text);
+
+    // Adds the room the captions of the bar need at its font.
+    void needRoom(controls::CaptionRoom &room) const;
+    // growth: the window's size minus its designed size.
+    void arrange(const controls::CaptionRoom &room, QSize growth);
 
     QLabel *phonePicture() const { return m_phonePicture; }
     QLabel *connectionHint() const { return m_connectionHint; }
@@ -47,4 +54,5 @@ private:
     QToolButton *m_infoButton; // 信息按钮
     QToolButton *m_connectButton; // 连接按钮
     QLabel *m_statusLabel; // 标签1
+    controls::Arrangement m_arrangement;
 };

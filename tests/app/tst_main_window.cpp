@@ -112,6 +112,21 @@ void TestMainWindow::controlsKeepTheirDesignNames_data()
     QTest::newRow("phone path") << u"手机目录"_s << QRect(11, 29, 655, 24);
     QTest::newRow("phone list") << u"超级列表框2"_s << QRect(11, 57, 783, 471);
     QTest::newRow("favourites") << u"列表框1"_s << QRect(673, 53, 120, 267);
+    QTest::newRow("cut") << u"剪切按钮"_s << QRect(526, 3, 16, 16);
+    QTest::newRow("copy") << u"复制按钮"_s << QRect(554, 3, 16, 16);
+    QTest::newRow("paste") << u"粘贴按钮"_s << QRect(582, 3, 16, 16);
+    QTest::newRow("delete") << u"删除按钮"_s << QRect(610, 3, 16, 16);
+    QTest::newRow("download") << u"下载按钮"_s << QRect(666, 3, 16, 16);
+    QTest::newRow("info") << u"信息按钮"_s << QRect(698, 3, 16, 16);
+    QTest::newRow("drive box") << u"驱动器框1"_s << QRect(9, 28, 136, 20);
+    QTest::newRow("folder tree") << u"目录框1"_s << QRect(8, 50, 136, 478);
+    QTest::newRow("pc path") << u"电脑目录"_s << QRect(145, 28, 649, 20);
+    QTest::newRow("desktop") << u"桌面按钮"_s << QRect(497, 4, 16, 16);
+    QTest::newRow("paste picture") << u"粘贴按钮1"_s << QRect(8, 8, 16, 16);
+    QTest::newRow("up") << u"按钮1"_s << QRect(672, 28, 64, 24);
+    QTest::newRow("add favourite") << u"添加收藏按钮"_s << QRect(743, 28, 21, 24);
+    QTest::newRow("favourites button") << u"收藏夹按钮"_s << QRect(769, 28, 21, 24);
+    QTest::newRow("text picture") << u"发文字"_s << QRect(499, 3, 16, 16);
 }
 
 void TestMainWindow::controlsKeepTheirDesignNames()
