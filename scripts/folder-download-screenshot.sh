@@ -11,16 +11,7 @@ out=${1:-docs/folder-download.png}
 mkdir -p "$(dirname "$out")"
 base=${PORT_BASE:-47400}
 display=${XDISPLAY:-:94}
-work=$(mktemp -d)
-pids=()
-cleanup() { for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done; rm -rf "$work"; }
-trap cleanup EXIT
-
-export DOZOZADUR_LOOPBACK=1
-Xvfb "$display" -screen 0 920x680x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-export DISPLAY=$display
-sleep 1
+. scripts/xvfb-session.sh "$display"
 
 # Photos in two levels; the PC list opens on a fresh home folder that receives them.
 mkdir -p "$work/home" "$work/phone/相册/旅行" "$work/phone/相册/空文件夹"
@@ -45,9 +36,9 @@ xdotool mousemove 95 62 click 1             # PC tab
 sleep 0.3
 xdotool key ctrl+v
 sleep "${CAPTURE_AFTER:-2}"
-import -window root -crop 830x600+40+30 "$out"
+shot "$out"
 echo "wrote $out"
 sleep "${FINISH_SECONDS:-8}"
-[ -n "${AFTER_SHOT:-}" ] && import -window root -crop 830x600+40+30 "$AFTER_SHOT"
+[ -n "${AFTER_SHOT:-}" ] && shot "$AFTER_SHOT"
 diff -r "$work/phone/相册" "$work/home/相册" && echo "the folder arrived whole"
 find "$work/home/相册" | sort

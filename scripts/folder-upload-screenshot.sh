@@ -12,10 +12,7 @@ done_out=${2:-}
 mkdir -p "$(dirname "$out")"
 base=${PORT_BASE:-47400}
 display=${XDISPLAY:-:94}
-work=$(mktemp -d)
-pids=()
-cleanup() { for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done; rm -rf "$work"; }
-trap cleanup EXIT
+. scripts/xvfb-session.sh "$display"
 
 # A photo folder as a camera leaves it: pictures in dated sub-folders, an empty one,
 # and a few large videos so that the progress window has time to show.
@@ -27,12 +24,6 @@ for i in 1 2 3 4; do
 done
 for i in 1 2 3; do head -c $((120 * 1024 * 1024)) /dev/urandom > "$photos/2025-旅行/视频$i.mp4"; done
 
-export DOZOZADUR_LOOPBACK=1
-Xvfb "$display" -screen 0 920x680x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-export DISPLAY=$display
-sleep 1
-
 # The PC list opens on the home folder, where the photo folder is the only row.
 HOME="$work/home" "$build/src/dozozadur" --listen 127.0.0.1 --announce 127.0.0.1 --port-base "$base" &
 pids+=($!)
@@ -43,12 +34,12 @@ sleep "${SETTLE_SECONDS:-3}"
 # The window sits at (50, 50) with no window manager.
 xdotool mousemove "${ROW_X:-240}" "${ROW_Y:-109}" click 1    # the folder's row
 xdotool key ctrl+c
-[ -n "${DEBUG_SHOT:-}" ] && import -window root -crop 830x600+40+30 "$DEBUG_SHOT"
+[ -n "${DEBUG_SHOT:-}" ] && shot "$DEBUG_SHOT"
 xdotool mousemove 185 62 click 1            # phone tab
 sleep 0.5
 xdotool key ctrl+v
 sleep "${CAPTURE_AFTER:-0.8}"
-import -window root -crop 830x600+40+30 "$out"
+shot "$out"
 echo "wrote $out"
 for _ in $(seq 60); do
     [ -f "$work/phone/照片/2025-旅行/视频3.mp4" ] && break
@@ -56,7 +47,7 @@ for _ in $(seq 60); do
 done
 sleep 2
 if [ -n "$done_out" ]; then
-    import -window root -crop 830x600+40+30 "$done_out"
+    shot "$done_out"
     echo "wrote $done_out"
 fi
 diff -r "$photos" "$work/phone/照片" && echo "the phone's copy equals the folder"
