@@ -15,6 +15,13 @@ PcWithPhoneProcess::PcWithPhoneProcess(const QString &phoneProgram, const QStrin
         { u"--root"_s, phoneRoot, u"--search"_s, u"127.0.0.1"_s, u"--port-base"_s, QString::number(pc.portBase) });
 }
 
+void PcWithPhoneProcess::prepareEnvironment()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("DOZOZADUR_LOOPBACK", "1");
+}
+
 PcWithPhoneProcess::~PcWithPhoneProcess()
 {
     pc.app.reset();

@@ -12,6 +12,9 @@ struct PcWithPhoneProcess
     PcWithPhoneProcess(const QString &phoneProgram, const QString &phoneRoot);
     ~PcWithPhoneProcess();
 
+    // Before the application exists: offscreen unless a platform is set, loopback only.
+    static void prepareEnvironment();
+
     // Waits until the phone has opened both channels; false, said on stderr, when not.
     bool connect();
 

@@ -125,9 +125,7 @@ double mibPerSecond(qint64 bytes, double ms)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("DOZOZADUR_LOOPBACK", "1");
+    PcWithPhoneProcess::prepareEnvironment();
     QApplication application(argc, argv);
     const QStringList args = application.arguments();
     const int smallFiles = args.size() > 1 ? args.at(1).toInt() : 2000;

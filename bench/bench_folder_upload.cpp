@@ -134,9 +134,7 @@ void report(const char *label, const char *how, const Run &run, qint64 files, qi
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("DOZOZADUR_LOOPBACK", "1");
+    PcWithPhoneProcess::prepareEnvironment();
     QApplication application(argc, argv);
     const QStringList args = application.arguments();
     QTemporaryDir work(args.size() > 1 ? args.at(1) + u"/bench-XXXXXX"_s : QString());

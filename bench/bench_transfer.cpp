@@ -97,9 +97,7 @@ void report(const char *what, double ms, qint64 bytes, double plainMs)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("DOZOZADUR_LOOPBACK", "1");
+    PcWithPhoneProcess::prepareEnvironment();
     QApplication application(argc, argv);
     const QStringList args = application.arguments();
     const qint64 mib = args.size() > 1 ? args.at(1).toLongLong() : 1024;

@@ -21,11 +21,7 @@ done
 for i in $(seq 13 20); do
     convert -size 1600x1200 "plasma:fractal" -seed "$i" "$work/phone/相册/旅行/长城_$i.jpg"
 done
-HOME="$work/home" "$build/src/dozozadur" --listen 127.0.0.1 --announce 127.0.0.1 --port-base "$base" &
-pids+=($!)
-"$build/phone/dozozadur-phone" --root "$work/phone" --search 127.0.0.1 --port-base "$base" --id demo >/dev/null &
-pids+=($!)
-sleep "${SETTLE_SECONDS:-3}"
+start_pc_and_phone
 
 # The window sits at (50, 50) with no window manager.
 xdotool mousemove 185 62 click 1            # phone tab

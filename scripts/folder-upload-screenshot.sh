@@ -25,11 +25,7 @@ done
 for i in 1 2 3; do head -c $((120 * 1024 * 1024)) /dev/urandom > "$photos/2025-旅行/视频$i.mp4"; done
 
 # The PC list opens on the home folder, where the photo folder is the only row.
-HOME="$work/home" "$build/src/dozozadur" --listen 127.0.0.1 --announce 127.0.0.1 --port-base "$base" &
-pids+=($!)
-"$build/phone/dozozadur-phone" --root "$work/phone" --search 127.0.0.1 --port-base "$base" --id demo >/dev/null &
-pids+=($!)
-sleep "${SETTLE_SECONDS:-3}"
+start_pc_and_phone
 
 # The window sits at (50, 50) with no window manager.
 xdotool mousemove "${ROW_X:-240}" "${ROW_Y:-109}" click 1    # the folder's row

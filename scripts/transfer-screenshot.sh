@@ -15,11 +15,7 @@ display=${XDISPLAY:-:93}
 # The PC list opens on the home folder: a fresh one receives the file.
 mkdir -p "$work/home" "$work/phone"
 head -c $((300 * 1024 * 1024)) /dev/urandom > "$work/phone/video-300MiB.mp4"
-HOME="$work/home" "$build/src/dozozadur" --listen 127.0.0.1 --announce 127.0.0.1 --port-base "$base" &
-pids+=($!)
-"$build/phone/dozozadur-phone" --root "$work/phone" --search 127.0.0.1 --port-base "$base" --id demo >/dev/null &
-pids+=($!)
-sleep "${SETTLE_SECONDS:-3}"
+start_pc_and_phone
 
 # The window sits at (50, 50) with no window manager.
 xdotool mousemove 185 62 click 1            # phone tab

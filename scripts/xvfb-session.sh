@@ -16,3 +16,14 @@ sleep 1
 
 # The window at (50, 50) with its surroundings, as every picture in docs/ shows it.
 shot() { import -window root -crop 830x600+40+30 "$1"; }
+
+# The program with its PC list on $work/home and the phone peer serving $work/phone, on
+# loopback ports from $base, given a moment to find each other (the caller makes both folders
+# and sets $base and $build).
+start_pc_and_phone() {
+    HOME="$work/home" "$build/src/dozozadur" --listen 127.0.0.1 --announce 127.0.0.1 --port-base "$base" &
+    pids+=($!)
+    "$build/phone/dozozadur-phone" --root "$work/phone" --search 127.0.0.1 --port-base "$base" --id demo >/dev/null &
+    pids+=($!)
+    sleep "${SETTLE_SECONDS:-3}"
+}
