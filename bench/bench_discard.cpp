@@ -53,7 +53,8 @@ std::thread startSender(quint16 port, qint64 bytes)
         QByteArray chunk(sendChunk, 'x');
         (void)::send(fd, frame::startMarker.data(), size_t(frame::startMarker.size()), 0);
         for (qint64 sent = 0; sent < bytes;) {
-            const ssize_t written = ::send(fd, chunk.constData(), size_t(std::min<qint64>(chunk.size(), bytes - sent)), 0);
+            const ssize_t written
+                = ::send(fd, chunk.constData(), size_t(std::min<qint64>(chunk.size(), bytes - sent)), 0);
             if (written <= 0)
                 break;
             sent += written;
@@ -80,8 +81,8 @@ struct Measure
         const double cpu = threadCpuSeconds() - cpuAtStart;
         const double gib = double(received) / double(1 << 30);
         std::printf("%-30s %7.0f MiB/s  %6.3f s CPU per GiB  %6.0f KiB per read  (%lld of %lld bytes)\n", what,
-            double(received) / 1048576.0 / seconds, cpu / gib, double(received) / 1024.0 / double(deliveries),
-            received, expected);
+            double(received) / 1048576.0 / seconds, cpu / gib, double(received) / 1024.0 / double(deliveries), received,
+            expected);
     }
 };
 
@@ -127,11 +128,10 @@ void throughRouter(const char *what, qint64 bytes, bool asPhone, DataFrameSink *
             link.setPhoneDataAddress(address);
         measure.start();
     });
-    QObject::connect(&link, &PhoneLink::dataBytesReceived, &link,
-        [&](const QByteArray &received, const QString &) {
-            measure.received += received.size();
-            ++measure.deliveries;
-        });
+    QObject::connect(&link, &PhoneLink::dataBytesReceived, &link, [&](const QByteArray &received, const QString &) {
+        measure.received += received.size();
+        ++measure.deliveries;
+    });
     QObject::connect(&link, &PhoneLink::dataClientLeft, &link, &QCoreApplication::quit);
     std::thread sender = startSender(link.config().dataPort(), bytes);
     QCoreApplication::exec();
@@ -149,7 +149,7 @@ public:
     {
     }
     qint64 frameStarted() override { return m_size; }
-    bool frameContent(const QByteArray &) override { return true; }
+    bool frameContent(QByteArrayView) override { return true; }
     void frameEnded() override { }
     void frameAbandoned() override { }
 
