@@ -30,8 +30,6 @@ struct Content
 {
     QByteArrayView held;
     QByteArrayView delivered;
-
-    qsizetype size() const { return held.size() + delivered.size(); }
 };
 
 struct Step
