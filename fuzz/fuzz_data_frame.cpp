@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             std::abort();
         if (step.status == dataFrame::Status::incomplete && step.consumed != delivery.size())
             std::abort();
-        content.append(step.content);
+        content.append(step.content.held).append(step.content.delivered);
         mismatched = mismatched || step.sizeMismatch;
         at += step.consumed;
         if (step.status == dataFrame::Status::complete) {

@@ -90,8 +90,10 @@ void UploadReceiver::consume(QByteArrayView bytes)
     m_head.append(bytes.first(std::min(frame::startMarker.size() - m_head.size(), bytes.size())));
     m_lastBytes = QByteArray(m_lastBytes + bytes).right(frame::endMarker.size());
     const dataFrame::Step step = dataFrame::read(m_cursor, bytes);
-    if (m_file && !m_writeFailed && m_file->write(step.content) != step.content.size())
-        m_writeFailed = true;
+    for (const QByteArrayView piece : { step.content.held, step.content.delivered }) {
+        if (m_file && !m_writeFailed && m_file->write(piece.data(), piece.size()) != piece.size())
+            m_writeFailed = true;
+    }
     if (step.status == dataFrame::Status::complete)
         finishFrame(Ending::complete);
     else if (step.sizeMismatch)

@@ -2,13 +2,14 @@
 # Builds the fuzz targets with clang and runs each one briefly on its seed corpus
 # (fuzz/corpus/<target>/): a bounded number of inputs per target, so it fits a CI run.
 # Fails on the first crash, sanitizer report or broken invariant. Nothing touches the
-# network. Usage: scripts/fuzz-smoke.sh [runs per target, default 2000]
+# network. Usage: scripts/fuzz-smoke.sh [runs per target, default 2000]; a long run
+# (scripts/fuzz-smoke.sh 10000000) prints each target's figures the same way.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 runs=${1:-2000}
 build=${FUZZ_BUILD_DIR:-build-fuzz}
-targets=(fuzz_frames fuzz_data_frame fuzz_ini fuzz_http_response fuzz_peer_requests)
+targets=(fuzz_frames fuzz_data_frame fuzz_ini fuzz_http_response fuzz_peer_requests fuzz_listing)
 
 CC=${CC:-clang} CXX=${CXX:-clang++} cmake -S . -B "$build" -DDOZOZADUR_FUZZ=ON \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -26,6 +27,8 @@ for target in "${targets[@]}"; do
         echo "$target failed" >&2
         exit 1
     }
-    grep -E '^stat::number_of_executed_units' "$scratch/$target.log" || true
+    # One line of figures: executions, time, rate, edges covered and the corpus it ended with.
+    printf '%s: %s, ' "$target" "$(sed -nE 's/^Done ([0-9]+) runs in ([0-9]+) second.*/\1 runs in \2 s/p' "$scratch/$target.log")"
+    grep -E '#[0-9]+[[:space:]]+DONE' "$scratch/$target.log" | sed -E 's/.*cov: ([0-9]+).*corp: ([^ ]+).*exec\/s: ([0-9]+).*/\3 exec\/s, cov \1, corpus \2/' || true
 done
 echo "all fuzz targets passed"

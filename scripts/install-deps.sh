@@ -9,7 +9,7 @@ packages=(
   libcurl4-openssl-dev libqrencode-dev
   zbar-tools xvfb xdotool imagemagick fonts-wqy-microhei
   adwaita-icon-theme hicolor-icon-theme shared-mime-info
-  python3 tinyproxy
+  python3 tinyproxy iproute2
   desktop-file-utils appstream groff-base man-db dpkg-dev file
 )
 

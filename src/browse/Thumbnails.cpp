@@ -52,7 +52,7 @@ qint64 Thumbnails::frameStarted()
     return -1;
 }
 
-bool Thumbnails::frameContent(const QByteArray &content)
+bool Thumbnails::frameContent(QByteArrayView content)
 {
     if (m_dataBuffer.size() + content.size() > maxThumbnailSize) {
         m_dataBuffer.clear();

@@ -33,7 +33,7 @@ public:
     int receivedCount() const { return m_receivedCount; }
 
     qint64 frameStarted() override;
-    bool frameContent(const QByteArray &content) override;
+    bool frameContent(QByteArrayView content) override;
     void frameEnded() override;
     void frameAbandoned() override;
 

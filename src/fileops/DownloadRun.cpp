@@ -41,10 +41,10 @@ public:
 
     QString errorString() const { return m_save ? m_save->errorString() : m_temp->errorString(); }
 
-    bool write(const QByteArray &bytes)
+    bool write(QByteArrayView bytes)
     {
         QFileDevice &file = m_save ? static_cast<QFileDevice &>(*m_save) : *m_temp;
-        return file.write(bytes) == bytes.size();
+        return file.write(bytes.data(), bytes.size()) == bytes.size();
     }
 
     // Puts the whole file under the target's name; the error's text when it cannot.
@@ -131,7 +131,7 @@ qint64 DownloadRun::frameStarted()
     return size;
 }
 
-bool DownloadRun::frameContent(const QByteArray &content)
+bool DownloadRun::frameContent(QByteArrayView content)
 {
     Incoming &frame = *m_frame;
     Q_EMIT contentReceived(content.size());

@@ -39,7 +39,7 @@ public:
     bool expectsFiles() const;
 
     qint64 frameStarted() override;
-    bool frameContent(const QByteArray &content) override;
+    bool frameContent(QByteArrayView content) override;
     void frameEnded() override;
     void frameAbandoned() override;
 

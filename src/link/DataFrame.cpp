@@ -11,75 +11,105 @@ namespace {
 constexpr qint64 headerSize = frame::startMarker.size();
 constexpr qint64 trailerSize = frame::endMarker.size();
 
-// The marker rule: the whole delivery belongs to the frame, and the frame is complete
-// when the stream now ends with the end marker. File bytes are positions 4 up to 8 before
-// the end; the last 8 are held back because they may turn out to be the marker.
-Step readByMarker(const Cursor &cursor, QByteArrayView delivery)
+// The last bytes of held followed by more, as many as the end marker has (fewer while
+// the stream is shorter).
+QByteArray lastBytes(QByteArrayView held, QByteArrayView more)
 {
-    const qint64 before = cursor.seen;
-    const qint64 after = before + delivery.size();
-    // held covers the positions [before - held.size(), before).
-    QByteArray tail = cursor.held;
-    tail.append(delivery);
-    const qint64 tailStart = before - cursor.held.size();
-    const qint64 releasedUpTo = std::max(headerSize, before - trailerSize);
-    const qint64 releaseUpTo = std::max(headerSize, after - trailerSize);
+    if (more.size() >= trailerSize)
+        return more.last(trailerSize).toByteArray();
+    QByteArray last = held.last(std::min<qsizetype>(held.size(), trailerSize - more.size())).toByteArray();
+    last.append(more);
+    return last;
+}
 
-    Step step;
-    step.consumed = delivery.size();
-    if (releaseUpTo > releasedUpTo)
-        step.content = tail.sliced(releasedUpTo - tailStart, releaseUpTo - releasedUpTo);
-    const qint64 keep = std::min(trailerSize, after);
-    if (after >= trailerSize && tail.endsWith(frame::endMarker)) {
+// The stream positions [from, to) as views: those before the delivery lie in the bytes
+// the cursor held, which end where the delivery begins.
+Content contentAt(const Cursor &cursor, QByteArrayView delivery, qint64 from, qint64 to)
+{
+    Content content;
+    const qint64 before = cursor.seen;
+    const qint64 heldFrom = before - cursor.held.size();
+    const qint64 heldTo = std::min(to, before);
+    if (from < heldTo)
+        content.held = QByteArrayView(cursor.held).sliced(from - heldFrom, heldTo - from);
+    const qint64 deliveredFrom = std::max(from, before);
+    if (deliveredFrom < to)
+        content.delivered = delivery.sliced(deliveredFrom - before, to - deliveredFrom);
+    return content;
+}
+
+// The marker rule over more, which follows stream position from where held (the last
+// bytes before it) were seen: file bytes are known up to the last 8 of the stream, and
+// the frame is complete when those are the end marker.
+struct ByMarker
+{
+    qint64 knownUpTo = 0;
+    QByteArray held;
+    bool complete = false;
+};
+
+ByMarker byMarker(qint64 from, QByteArrayView held, QByteArrayView more)
+{
+    ByMarker result;
+    result.knownUpTo = std::max(headerSize, from + more.size() - trailerSize);
+    result.held = lastBytes(held, more);
+    result.complete = result.held == frame::endMarker;
+    return result;
+}
+
+// Ends step by the marker rule's verdict; after is the stream position it reached.
+void conclude(Step &step, ByMarker &&marker, qint64 after)
+{
+    if (marker.complete)
         step.status = Status::complete;
-        return step;
-    }
-    step.next = Cursor { after, -1, tail.right(keep) };
-    return step;
+    else
+        step.next = Cursor { after, -1, std::move(marker.held) };
 }
 
 } // namespace
 
 Step read(const Cursor &cursor, QByteArrayView delivery)
 {
-    if (cursor.contentSize < 0)
-        return readByMarker(cursor, delivery);
+    const qint64 before = cursor.seen;
+    const qint64 deliveryEnd = before + delivery.size();
+    Step step;
+    if (cursor.contentSize < 0) {
+        ByMarker marker = byMarker(before, cursor.held, delivery);
+        step.content = contentAt(cursor, delivery, std::max(headerSize, before - trailerSize), marker.knownUpTo);
+        step.consumed = delivery.size();
+        conclude(step, std::move(marker), deliveryEnd);
+        return step;
+    }
 
     const qint64 contentEnd = headerSize + cursor.contentSize;
     const qint64 frameEnd = contentEnd + trailerSize;
-    const qint64 before = cursor.seen;
-    const qsizetype taken = qsizetype(std::min<qint64>(delivery.size(), frameEnd - before));
-    const qint64 after = before + taken;
-
-    Step step;
+    step.consumed = qsizetype(std::min(deliveryEnd, frameEnd) - before);
+    const qint64 after = before + step.consumed;
     // File bytes: the part of [before, after) inside [headerSize, contentEnd).
     const qint64 contentFrom = std::clamp(before, headerSize, contentEnd);
-    const qint64 contentTo = std::clamp(after, headerSize, contentEnd);
-    if (contentTo > contentFrom)
-        step.content = delivery.sliced(contentFrom - before, contentTo - contentFrom).toByteArray();
-    // Marker bytes: the part inside [contentEnd, frameEnd), held until all 8 are in.
-    Cursor next { after, cursor.contentSize, cursor.held };
-    const qint64 markerFrom = std::max(before, contentEnd);
-    if (after > markerFrom)
-        next.held.append(delivery.sliced(markerFrom - before, after - markerFrom));
-    step.consumed = taken;
-
+    step.content = contentAt(cursor, delivery, contentFrom, std::clamp(after, headerSize, contentEnd));
     if (after < frameEnd) {
-        step.next = next;
+        // Marker bytes: the part inside [contentEnd, frameEnd), held until all 8 are in.
+        Cursor next { after, cursor.contentSize, cursor.held };
+        const qint64 markerFrom = std::max(before, contentEnd);
+        if (after > markerFrom)
+            next.held.append(delivery.sliced(markerFrom - before, after - markerFrom));
+        step.next = std::move(next);
         return step;
     }
-    if (next.held == frame::endMarker) {
+    const QByteArray marker = lastBytes(cursor.held, delivery.first(step.consumed));
+    if (marker == frame::endMarker) {
         step.status = Status::complete;
         return step;
     }
-    // The size was wrong: the held bytes are file bytes after all, and the marker rule
-    // reads on from here with the rest of this delivery.
-    next.contentSize = -1;
-    Step rest = readByMarker(next, delivery.sliced(taken));
-    rest.content.prepend(step.content);
-    rest.consumed += taken;
-    rest.sizeMismatch = true;
-    return rest;
+    // The size was wrong: the marker bytes are file bytes after all, and the marker rule
+    // reads on from the frame's expected end with the rest of this delivery.
+    ByMarker byRule = byMarker(frameEnd, marker, delivery.sliced(step.consumed));
+    step.content = contentAt(cursor, delivery, contentFrom, byRule.knownUpTo);
+    step.consumed = delivery.size();
+    step.sizeMismatch = true;
+    conclude(step, std::move(byRule), deliveryEnd);
+    return step;
 }
 
 } // namespace dataFrame

@@ -23,10 +23,19 @@ struct Cursor
 
 enum class Status { incomplete, complete };
 
+// File bytes released by one delivery, in order: first some the cursor held back, then a
+// part of the delivery. Views, not copies, so bytes nobody keeps are never copied; they
+// stay valid while the cursor given to read() and the delivery do.
+struct Content
+{
+    QByteArrayView held;
+    QByteArrayView delivered;
+};
+
 struct Step
 {
     Status status = Status::incomplete;
-    QByteArray content; // file bytes released by this delivery, in order
+    Content content;
     qsizetype consumed = 0; // bytes of the delivery that belong to this frame
     Cursor next; // the cursor for the rest; a fresh one once the frame is complete
     bool sizeMismatch = false;

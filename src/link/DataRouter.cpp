@@ -48,7 +48,8 @@ void DataRouter::receive(const QByteArray &bytes, const QString &address)
         dataFrame::Step step = dataFrame::read(m_cursor, rest);
         if (step.sizeMismatch)
             qCDebug(lcData) << "a file from" << address << "is not its listed size; its end marker decides";
-        if (m_sink && !step.content.isEmpty() && !m_sink->frameContent(step.content)) {
+        // Before the cursor moves on: the content may lie partly in the bytes it held.
+        if (m_sink && !handOver(step.content)) {
             qCDebug(lcData) << "dropped" << address << "for a frame its taker refused";
             reset();
             m_link.dropDataClient(address);
@@ -63,6 +64,15 @@ void DataRouter::receive(const QByteArray &bytes, const QString &address)
                 sink->frameEnded();
         }
     }
+}
+
+bool DataRouter::handOver(const dataFrame::Content &content)
+{
+    for (const QByteArrayView piece : { content.held, content.delivered }) {
+        if (!piece.isEmpty() && !m_sink->frameContent(piece))
+            return false;
+    }
+    return true;
 }
 
 void DataRouter::clientLeft(const QString &address)

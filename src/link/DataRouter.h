@@ -21,9 +21,10 @@ public:
 
     // A frame begins: the size of its content when known, -1 when its end marker decides.
     virtual qint64 frameStarted() = 0;
-    // The next bytes of its content. False when the sink refuses them (a bound was
-    // passed): the frame ends there and its client is dropped.
-    virtual bool frameContent(const QByteArray &content) = 0;
+    // The next bytes of its content, valid only during the call: a sink keeps what it
+    // wants by copying it. False when the sink refuses them (a bound was passed): the
+    // frame ends there and its client is dropped.
+    virtual bool frameContent(QByteArrayView content) = 0;
     virtual void frameEnded() = 0;
     // The frame will never end (its client left or was dropped).
     virtual void frameAbandoned() = 0;
@@ -47,6 +48,8 @@ public:
 private:
     void receive(const QByteArray &bytes, const QString &address);
     void clientLeft(const QString &address);
+    // Hands the sink the released file bytes; false when it refused them.
+    bool handOver(const dataFrame::Content &content);
 
     PhoneLink &m_link;
     SinkChooser m_chooseSink;

@@ -293,7 +293,7 @@ void TestDownloadRun::readFrame()
     int completedAt = -1;
     for (int i = 0; i < deliveries.size() && completedAt < 0; ++i) {
         const dataFrame::Step step = dataFrame::read(cursor, deliveries.at(i));
-        taken += step.content;
+        taken.append(step.content.held).append(step.content.delivered);
         sawMismatch = sawMismatch || step.sizeMismatch;
         cursor = step.next;
         if (step.status == dataFrame::Status::complete) {
