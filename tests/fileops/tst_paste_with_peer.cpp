@@ -324,11 +324,19 @@ void TestPasteWithPeer::folderUploadCancelledMidFile()
     Both::select(b.window().pc().list(), { u"大"_s });
     b.trigger(b.window().actions().copy());
     b.showPage(MainWindow::phonePage);
-    b.trigger(b.window().actions().paste());
+    // Cancelled at the first bytes of the large file handed to the connection: on a fast
+    // machine a poll of the progress could come only after the whole file.
     ProgressWindow &progress = b.app().progressWindow();
-    QTRY_VERIFY_WITH_TIMEOUT(progress.bytesDone() > 0, waitMs);
-    QVERIFY(progress.bytesDone() < first.size());
-    progress.cancelButton()->click();
+    qint64 doneAtCancel = -1;
+    QObject::connect(&b.app().uploadRun(), &UploadRun::contentSent, &progress, [&] {
+        if (doneAtCancel < 0) {
+            doneAtCancel = progress.bytesDone();
+            progress.cancelButton()->click();
+        }
+    });
+    b.trigger(b.window().actions().paste());
+    QTRY_VERIFY_WITH_TIMEOUT(doneAtCancel >= 0, waitMs);
+    QVERIFY(doneAtCancel < first.size());
     QTRY_VERIFY_WITH_TIMEOUT(!b.app().uploadRun().treeRunning(), waitMs);
     QCOMPARE(QDir(b.phoneRoot.filePath(u"大"_s)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
         QStringList { u"1.bin"_s });
