@@ -95,7 +95,7 @@ void PhoneLink::acceptClients(QTcpServer *server, Clients &clients, bool command
         auto *idleClose = new QTimer(socket);
         idleClose->setSingleShot(true);
         idleClose->setInterval(idleClientCloseMs);
-        connect(idleClose, &QTimer::timeout, this, [this, socket, address] {
+        connect(idleClose, &QTimer::timeout, this, [socket, address] {
             qCDebug(lcLink) << "closed an idle client:" << address;
             socket->abort();
         });
