@@ -44,6 +44,13 @@ QByteArray readFile(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
 }
 
+QByteArray randomBytes(qsizetype size, quint32 seed)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    QRandomGenerator(seed).fillRange(reinterpret_cast<quint32 *>(bytes.data()), size / 4);
+    return bytes;
+}
+
 bool writeFile(const QString &path, const QByteArray &content)
 {
     QDir().mkpath(QFileInfo(path).path());
@@ -131,6 +138,16 @@ struct Both
 
     void trigger(QAction *action) { action->trigger(); }
 
+    // The user's copy of PC entries and their paste on the phone page.
+    void copyPcAndPasteOnPhone(const QString &folder, const QStringList &names)
+    {
+        openPc(folder);
+        select(window().pc().list(), names);
+        trigger(window().actions().copy());
+        showPage(MainWindow::phonePage);
+        trigger(window().actions().paste());
+    }
+
     TestApp t;
     QTemporaryDir phoneRoot;
     std::unique_ptr<PhonePeer> phone;
@@ -158,8 +175,7 @@ void TestPasteWithPeer::roundTripAndCuts()
     QTemporaryDir pcFrom;
     QTemporaryDir pcBack;
     QTemporaryDir pcCut;
-    QByteArray big(4 * 1024 * 1024 + 3, Qt::Uninitialized);
-    QRandomGenerator(7).fillRange(reinterpret_cast<quint32 *>(big.data()), big.size() / 4);
+    const QByteArray big = randomBytes(4 * 1024 * 1024 + 3, 7);
     const QList<std::pair<QString, QByteArray>> files = {
         { u"a.txt"_s, "alpha" },
         { u"中文名称.txt"_s, u"你好,手机"_s.toUtf8() },
@@ -176,11 +192,7 @@ void TestPasteWithPeer::roundTripAndCuts()
 
     // PC to phone.
     QVERIFY(b.openPhone(u"/sdcard/"_s));
-    b.openPc(pcFrom.path());
-    Both::select(b.window().pc().list(), names);
-    b.trigger(actions.copy());
-    b.showPage(MainWindow::phonePage);
-    b.trigger(actions.paste());
+    b.copyPcAndPasteOnPhone(pcFrom.path(), names);
     QTRY_COMPARE_WITH_TIMEOUT(b.app().transferRun().uploadIndex, 0, waitMs);
     for (const auto &[name, content] : files)
         QVERIFY2(readFile(b.phoneRoot.filePath(name)) == content, qPrintable(name));
@@ -229,8 +241,7 @@ void TestPasteWithPeer::copyDuringUploadKeepsItsFiles()
     Both b;
     QTemporaryDir first;
     QTemporaryDir second;
-    QByteArray big(8 * 1024 * 1024, Qt::Uninitialized);
-    QRandomGenerator(11).fillRange(reinterpret_cast<quint32 *>(big.data()), big.size() / 4);
+    const QByteArray big = randomBytes(8 * 1024 * 1024, 11);
     QVERIFY(writeFile(first.filePath(u"1.bin"_s), big));
     QVERIFY(writeFile(first.filePath(u"2.txt"_s), "first"));
     QVERIFY(writeFile(second.filePath(u"3.txt"_s), "second, three"));
@@ -239,11 +250,7 @@ void TestPasteWithPeer::copyDuringUploadKeepsItsFiles()
     EditActions &actions = b.window().actions();
     QVERIFY(b.openPhone(u"/sdcard/"_s));
 
-    b.openPc(first.path());
-    Both::select(b.window().pc().list(), { u"1.bin"_s, u"2.txt"_s });
-    b.trigger(actions.copy());
-    b.showPage(MainWindow::phonePage);
-    b.trigger(actions.paste());
+    b.copyPcAndPasteOnPhone(first.path(), { u"1.bin"_s, u"2.txt"_s });
     QCOMPARE(b.app().transferRun().uploadIndex, 1);
     b.openPc(second.path());
     Both::select(b.window().pc().list(), { u"3.txt"_s, u"4.txt"_s });
@@ -267,8 +274,7 @@ void TestPasteWithPeer::folderTreeUpload()
     QVERIFY(from.mkpath(u"相册/空文件夹"_s));
     QVERIFY(writeFile(from.filePath(u"相册/标记.bin"_s),
         "x" + frame::endMarker.toByteArray() + "y" + frame::endMarker.toByteArray()));
-    QByteArray random(3 * 1024 * 1024, Qt::Uninitialized);
-    QRandomGenerator(11).fillRange(reinterpret_cast<quint32 *>(random.data()), random.size() / 4);
+    const QByteArray random = randomBytes(3 * 1024 * 1024, 11);
     QVERIFY(writeFile(from.filePath(u"相册/一级/随机.bin"_s), random));
     QVERIFY(QFile::link(u".."_s, from.filePath(u"相册/一级/回环"_s)));
     QVERIFY(writeFile(from.filePath(u"旁边.txt"_s), "beside"));
@@ -276,11 +282,7 @@ void TestPasteWithPeer::folderTreeUpload()
     EditActions &actions = b.window().actions();
 
     QVERIFY(b.openPhone(u"/sdcard/"_s));
-    b.openPc(pc.path());
-    Both::select(b.window().pc().list(), { u"相册"_s, u"旁边.txt"_s });
-    b.trigger(actions.copy());
-    b.showPage(MainWindow::phonePage);
-    b.trigger(actions.paste());
+    b.copyPcAndPasteOnPhone(pc.path(), { u"相册"_s, u"旁边.txt"_s });
     QVERIFY(b.app().uploadRun().treeRunning());
     QTRY_VERIFY_WITH_TIMEOUT(!b.app().uploadRun().treeRunning(), waitMs);
     QCOMPARE(treeOf(b.phoneRoot.path()), treeOf(pc.path()));
@@ -313,8 +315,7 @@ void TestPasteWithPeer::folderUploadCancelledMidFile()
     Both b;
     QTemporaryDir pc;
     const QDir from(pc.path());
-    QByteArray first(64 * 1024 * 1024, Qt::Uninitialized);
-    QRandomGenerator(5).fillRange(reinterpret_cast<quint32 *>(first.data()), first.size() / 4);
+    const QByteArray first = randomBytes(64 * 1024 * 1024, 5);
     QVERIFY(writeFile(from.filePath(u"大/1.bin"_s), first));
     QVERIFY(writeFile(from.filePath(u"大/2.bin"_s), "two"));
     QVERIFY(writeFile(from.filePath(u"大/3.bin"_s), "three"));
@@ -345,11 +346,7 @@ void TestPasteWithPeer::folderUploadCancelledMidFile()
 
     // The phone expects nothing more: the next upload lands where it is sent.
     QVERIFY(writeFile(from.filePath(u"after.txt"_s), "after"));
-    b.openPc(pc.path());
-    Both::select(b.window().pc().list(), { u"after.txt"_s });
-    b.trigger(b.window().actions().copy());
-    b.showPage(MainWindow::phonePage);
-    b.trigger(b.window().actions().paste());
+    b.copyPcAndPasteOnPhone(pc.path(), { u"after.txt"_s });
     QTRY_COMPARE_WITH_TIMEOUT(readFile(b.phoneRoot.filePath(u"after.txt"_s)), QByteArray("after"), waitMs);
 }
 
