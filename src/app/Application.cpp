@@ -118,6 +118,7 @@ void Application::wire()
     connect(m_connection, &ConnectionManager::phoneLeft, m_listings, &ListingRequests::forget);
     connect(m_connection, &ConnectionManager::phoneLeft, m_folderDownload, &FolderDownload::phoneLeft);
     connect(m_downloadRun, &DownloadRun::cutEnded, m_folderDownload, &FolderDownload::cutEnded);
+    connect(m_downloadRun, &DownloadRun::cutEnded, m_paste, &Paste::cutEnded);
 
     connect(m_phonePane, &PhonePane::phoneKeyChanged, m_ownerNames, &OwnerNames::showOwnerOf);
     connect(m_phonePane, &PhonePane::folderLeft, m_thumbnails, &Thumbnails::forgetRun);

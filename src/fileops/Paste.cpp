@@ -112,6 +112,12 @@ void Paste::finalStep()
     m_window.actions().copy()->setEnabled(true);
 }
 
+void Paste::cutEnded(bool complete)
+{
+    if (!complete)
+        setPasteEnabled(!m_pending.phoneCutList.isEmpty());
+}
+
 void Paste::setPasteEnabled(bool enabled)
 {
     m_window.actions().setPasteEnabled(enabled);

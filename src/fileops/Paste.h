@@ -42,6 +42,8 @@ public:
         FolderDownload &folderDownload, QObject *parent = nullptr);
 
     void paste();
+    // A cut that stopped keeps what did not move pending: it can be pasted again.
+    void cutEnded(bool complete);
 
     // Free bytes of the disk holding a PC folder; -1 when unknown (nothing is checked).
     using SpaceQuery = std::function<qint64(const QString &folder)>;

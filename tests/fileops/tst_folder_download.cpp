@@ -15,10 +15,12 @@
 #include "link/Messages.h"
 #include "link/PhoneLink.h"
 #include "state/PendingLists.h"
+#include "ui/EditActions.h"
 #include "ui/MainWindow.h"
 #include "ui/PhonePage.h"
 #include "ui/ProgressWindow.h"
 
+#include <QAction>
 #include <QDirIterator>
 #include <QLineEdit>
 #include <QMap>
@@ -319,7 +321,8 @@ void TestFolderDownload::listingsGoToWhoAskedAndCancelMidWalk()
 }
 
 // Fault: a cancelled cut asking for more files (the phone would delete them), leaving the
-// file in transit half written, or not letting the phone know it arrived.
+// file in transit half written, not letting the phone know it arrived, or not letting
+// the rest be pasted again.
 void TestFolderDownload::cancelledCutStopsAfterTheFileInTransit()
 {
     AppWithPeer p;
@@ -344,6 +347,7 @@ void TestFolderDownload::cancelledCutStopsAfterTheFileInTransit()
     QCOMPARE(fileTree(pc.path()), (FileTree { { u"F/"_s, {} }, { u"F/a.bin"_s, QByteArray(100000, 'a') } }));
     // The folder stays pending for another paste; nothing was removed from the phone.
     QCOMPARE(p.app().pending().phoneCutList, QStringList { u"/sdcard/F"_s });
+    QVERIFY(p.app().window().actions().paste()->isEnabled());
     QTest::qWait(100);
     QCOMPARE(p.requests(), QStringList {});
 }
@@ -433,7 +437,8 @@ void TestFolderDownload::cutOfATree()
 }
 
 // Fault: a cut that cannot write a file going on, or letting the phone delete files
-// that never reached the PC, then or when the cut is pasted again.
+// that never reached the PC, then or when the cut is pasted again; paste left disabled
+// although the rest of the cut is pending.
 void TestFolderDownload::cutFailingHalfWay()
 {
     PcAndPhone b;
@@ -461,13 +466,10 @@ void TestFolderDownload::cutFailingHalfWay()
     QCOMPARE(pc.value(u"相册/a.jpg"_s), testing::markedContent(200 * 1024, 1));
     QVERIFY(!pc.contains(u"相册/第二层/第三层/c.txt"_s));
     QCOMPARE(b.app().pending().phoneCutList, QStringList { u"/sdcard/相册"_s });
+    QVERIFY(b.app().window().actions().paste()->isEnabled());
 
-    // With the way cleared, the folder cut again moves the rest, the file that failed
-    // included.
+    // With the way cleared, pasting again moves the rest, the file that failed included.
     QVERIFY(QDir(b.pcFolder.filePath(u"相册/第二层/b.bin"_s)).removeRecursively());
-    QVERIFY(b.showPhoneTop());
-    user::cutPhoneRows(b.app(), { u"相册"_s });
-    user::openPcFolder(b.app(), b.pcFolder.path());
     user::pasteOnPcPage(b.app());
     QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(b.phoneRoot.filePath(u"相册"_s)), waitMs);
     QCOMPARE(fileTree(b.pcFolder.path()).value(u"相册/第二层/b.bin"_s), testing::markedContent(64 * 1024 - 8, 2));
