@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QString text = gbk::decodeLossy(QByteArrayView(reinterpret_cast<const char *>(data), qsizetype(size)));
     const msg::DirectoryListing listing = msg::parseListing(text);
-    const PhoneFolderContent content = phoneFolderContent(listing, listing.sizes, listing.times);
+    const PhoneFolderContent content = phoneFolderContent(listing, listedSizes(listing.sizes), listing.times);
     if (content.rows.size() > maxListingRows || content.folderCount > content.rows.size()
         || content.rows.size() + content.rowsLeftOut > listing.folders.size() + listing.files.size())
         std::abort();

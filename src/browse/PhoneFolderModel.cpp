@@ -14,14 +14,19 @@ QString cleanPath(const QString &phonePath)
 {
     return QString(phonePath).replace(u"./"_s, u"/"_s);
 }
-
-qint64 sizeOf(const QString &text)
-{
-    bool ok = false;
-    const qint64 size = text.toLongLong(&ok);
-    return ok && size >= 0 ? size : -1;
-}
 } // namespace
+
+QList<qint64> listedSizes(const QStringList &sizeTexts)
+{
+    QList<qint64> sizes;
+    sizes.reserve(sizeTexts.size());
+    for (const QString &text : sizeTexts) {
+        bool ok = false;
+        const qint64 size = text.toLongLong(&ok);
+        sizes.append(ok && size >= 0 ? size : -1);
+    }
+    return sizes;
+}
 
 QString unreadableNameNotice(const QString &name)
 {
@@ -29,7 +34,7 @@ QString unreadableNameNotice(const QString &name)
 }
 
 PhoneFolderContent phoneFolderContent(
-    const msg::DirectoryListing &listing, const QStringList &sizes, const QStringList &times)
+    const msg::DirectoryListing &listing, const QList<qint64> &sizes, const QStringList &times)
 {
     PhoneFolderContent content;
     content.rows.reserve(std::min(listing.folders.size() + listing.files.size(), maxListingRows));
@@ -59,7 +64,7 @@ PhoneFolderContent phoneFolderContent(
         if (firstFile)
             content.listedFolder = msg::phoneParent(path);
         firstFile = false;
-        content.rows.append({ msg::phoneName(path), false, sizeOf(sizes.value(k)), times.value(k), {} });
+        content.rows.append({ msg::phoneName(path), false, sizes.value(k, -1), times.value(k), {} });
     }
     content.timesCoverFiles = times.size() >= content.rows.size() - content.folderCount;
     return content;

@@ -51,10 +51,13 @@ struct PhoneFolderContent
     bool timesCoverFiles = false;
 };
 
-// Pure: the rows of a listing. sizes and times are the listing's own value sections,
-// or the earlier ones where this listing leaves them out.
+// Pure: a listing's size section as numbers, -1 for a piece that is not a size.
+QList<qint64> listedSizes(const QStringList &sizeTexts);
+
+// Pure: the rows of a listing. sizes (from listedSizes) and times are the listing's own
+// value sections, or the earlier ones where this listing leaves them out.
 PhoneFolderContent phoneFolderContent(
-    const msg::DirectoryListing &listing, const QStringList &sizes, const QStringList &times);
+    const msg::DirectoryListing &listing, const QList<qint64> &sizes, const QStringList &times);
 
 // The phone list's model: the folder the phone listed last, folder rows first. Icons
 // are looked up only for the rows a view draws.

@@ -5,6 +5,7 @@
 #include "link/ConnectionManager.h"
 #include "link/ListingRequests.h"
 #include "link/Messages.h"
+#include "platform/FreedMemory.h"
 #include "state/PendingLists.h"
 #include "state/PhoneFolderState.h"
 #include "ui/ChangeFolderDialog.h"
@@ -239,7 +240,7 @@ void PhonePane::showListing(const QString &text)
     const msg::DirectoryListing listing = msg::parseListing(text);
     // Sections missing at the end keep what the previous listing said.
     if (listing.sectionCount >= 3)
-        m_fileSizes = listing.sizes;
+        m_fileSizes = listedSizes(listing.sizes);
     if (listing.sectionCount >= 4)
         m_fileTimes = listing.times;
     if (listing.sectionCount >= 5) {
@@ -257,6 +258,11 @@ void PhonePane::showListing(const QString &text)
     if (listedFolder == folder())
         keepPictures(content);
     m_model.replace(std::move(content));
+    if (text.size() >= largeListingChars) {
+        // Once this delivery's decoded text and split paths are gone, their memory goes
+        // back to the system rather than staying with the process.
+        QMetaObject::invokeMethod(this, [] { freedMemory::giveBack(); }, Qt::QueuedConnection);
+    }
     QLineEdit *box = m_page.pathBox();
     if (box->text() != listedFolder)
         box->setText(listedFolder);

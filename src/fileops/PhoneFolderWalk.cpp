@@ -82,7 +82,7 @@ void PhoneFolderWalk::take(const QString &listing)
     const Entry parent = m_tree.folders.at(m_listing.folderIndex);
     const QString folder = parent.phonePath + u'/';
     const msg::DirectoryListing parsed = msg::parseListing(listing);
-    const PhoneFolderContent content = phoneFolderContent(parsed, parsed.sizes, parsed.times);
+    const PhoneFolderContent content = phoneFolderContent(parsed, listedSizes(parsed.sizes), parsed.times);
     // An answer about another folder means the answers and requests no longer pair up.
     if (content.listedFolder && cleanFolder(*content.listedFolder) != folder) {
         fail(u"手机回答的不是所请求的目录 "_s + folder + u"。"_s);

@@ -10,8 +10,11 @@ QString joinLines(const QStringList &lines)
 
 QStringList splitSection(QStringView section, QStringView separator)
 {
+    const QList<QStringView> pieces = section.split(separator);
+    // Exactly as long as needed: a listing's sizes and times stay while it is shown.
     QStringList items;
-    for (QStringView item : section.split(separator))
+    items.reserve(pieces.size());
+    for (QStringView item : pieces)
         items.append(item.toString());
     return items;
 }

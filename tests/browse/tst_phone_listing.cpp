@@ -111,7 +111,7 @@ void TestPhoneListing::rowsKeepTheirOwnSizes()
     listing.files = files.split(u"|文件|"_s);
     const QStringList sizeTexts = sizes.split(u';');
     const QStringList times = { u"t0"_s, u"t1"_s, u"t2"_s };
-    const PhoneFolderContent content = phoneFolderContent(listing, sizeTexts, times);
+    const PhoneFolderContent content = phoneFolderContent(listing, listedSizes(sizeTexts), times);
     QStringList shown;
     for (const PhoneRow &row : content.rows)
         shown.append(row.name + u' ' + QString::number(row.size) + u' ' + row.time);

@@ -1,0 +1,18 @@
+#include "FreedMemory.h"
+
+// Any C library header says which library this is.
+#include <cstdlib>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+namespace freedMemory {
+
+void giveBack()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
+} // namespace freedMemory
