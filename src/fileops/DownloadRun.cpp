@@ -155,6 +155,7 @@ void DownloadRun::frameEnded()
     m_state.receivedCount = received;
     if (frame->cancelled) {
         // The user closed the window: the copy stops here and the phone is asked nothing.
+        takeBackEmptyFolders();
         reportFailures();
         return;
     }
@@ -215,6 +216,7 @@ void DownloadRun::endRun()
     m_state.phoneSources.clear();
     m_state.cut = false;
     m_state.cutStopping = false;
+    m_state.madeFolders.clear();
     reportFailures();
 }
 
@@ -227,6 +229,7 @@ void DownloadRun::stopCut(int moved)
         m_pending.dropPhoneEntry(phonePath);
     if (m_progress.isVisible())
         m_progress.close();
+    takeBackEmptyFolders();
     endRun();
     Q_EMIT cutEnded(false);
 }
@@ -235,6 +238,7 @@ void DownloadRun::continueCopy(int received)
 {
     if (!m_progress.isVisible()) {
         // Closing the window stops a copy: no further file is asked for.
+        takeBackEmptyFolders();
         reportFailures();
         return;
     }
@@ -258,6 +262,15 @@ void DownloadRun::progressClosed()
     // bytes pass by unwritten, and any existing file of that name stays as it was.
     m_frame->cancelled = true;
     m_frame->file.reset();
+}
+
+void DownloadRun::takeBackEmptyFolders()
+{
+    // Children before their parents; a folder holding anything, a file that arrived or
+    // one the user put there meanwhile, stays.
+    const QStringList made = std::exchange(m_state.madeFolders, {});
+    for (auto folder = made.crbegin(); folder != made.crend(); ++folder)
+        QDir().rmdir(*folder);
 }
 
 void DownloadRun::reportFailures()

@@ -56,6 +56,8 @@ private:
     // Ends a cut of which the first `moved` files are on the PC and gone from the phone.
     void stopCut(int moved);
     void endRun();
+    // A run that stops removes the folders it made that nothing was written to.
+    void takeBackEmptyFolders();
     void continueCopy(int received);
     void reportFailures();
     QString progressText(int received, const QString &path) const;

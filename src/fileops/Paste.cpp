@@ -284,9 +284,14 @@ void Paste::startDownload(const DownloadPlan &plan, const QList<bool> &declined)
     }
 
     QStringList notCreated;
+    m_download.madeFolders.clear();
     for (const PhoneFolderWalk::Entry &phoneFolder : plan.folders) {
+        const QString path = folder.filePath(phoneFolder.relativePath);
+        const bool existed = QFileInfo::exists(path);
         if (!folder.mkpath(phoneFolder.relativePath))
-            notCreated.append(QDir::toNativeSeparators(folder.filePath(phoneFolder.relativePath)));
+            notCreated.append(QDir::toNativeSeparators(path));
+        else if (!existed)
+            m_download.madeFolders.append(path);
     }
     if (!notCreated.isEmpty()) {
         m_prompter.inform(u"无法在电脑上创建以下文件夹,没有复制任何文件:\n"_s + notCreated.join(u'\n'));

@@ -19,6 +19,9 @@ struct DownloadRunState
     // The user closed the window during the cut: it ends after the file in transit.
     bool cutStopping = false;
     QStringList pasteEntries;
+    // PC folders made for the run that were not there before, parents first: a run that
+    // stops takes back those still empty.
+    QStringList madeFolders;
     // Files of the run received so far.
     int receivedCount = 0;
 };

@@ -187,6 +187,8 @@ private Q_SLOTS:
     void emptyFolders();
     void listingsGoToWhoAskedAndCancelMidWalk();
     void cancelledCutStopsAfterTheFileInTransit();
+    void stoppedCopyTakesBackEmptyFolders_data();
+    void stoppedCopyTakesBackEmptyFolders();
     void copyOfATree();
     void linkLoopIsBounded();
     void cutOfATree_data();
@@ -349,6 +351,60 @@ void TestFolderDownload::cancelledCutStopsAfterTheFileInTransit()
     QCOMPARE(p.app().pending().phoneCutList, QStringList { u"/sdcard/F"_s });
     QVERIFY(p.app().window().actions().paste()->isEnabled());
     QTest::qWait(100);
+    QCOMPARE(p.requests(), QStringList {});
+}
+
+void TestFolderDownload::stoppedCopyTakesBackEmptyFolders_data()
+{
+    QTest::addColumn<bool>("firstFileWhole");
+    QTest::addColumn<FileTree>("before");
+    QTest::addColumn<FileTree>("after");
+    QTest::newRow("stopped in the first file") << false << FileTree {} << FileTree {};
+    QTest::newRow("stopped in the second file, a folder already there")
+        << true << FileTree { { u"F/"_s, {} }, { u"F/empty/"_s, {} } }
+        << FileTree { { u"F/"_s, {} }, { u"F/a.bin"_s, QByteArray(100000, 'a') }, { u"F/empty/"_s, {} } };
+}
+
+// Fault: a copy of a folder stopped by closing its window leaving behind the empty
+// folders it made for files that never came, or removing a folder that was there before
+// or holds a file that arrived.
+void TestFolderDownload::stoppedCopyTakesBackEmptyFolders()
+{
+    QFETCH(bool, firstFileWhole);
+    QFETCH(FileTree, before);
+    QFETCH(FileTree, after);
+    AppWithPeer p;
+    QTemporaryDir pc;
+    for (const QString &folder : before.keys())
+        QVERIFY(QDir(pc.path()).mkpath(folder));
+    p.showPcFolder(pc.path());
+    QVERIFY(p.connect(true));
+    p.peer.sendCommandText(listing(u"/sdcard/"_s, { u"F"_s }, {}));
+    QTRY_COMPARE(p.app().phoneFolder().rowCount(), 1);
+    user::copyPhoneRows(p.app(), { u"F"_s });
+    user::pasteOnPcPage(p.app());
+    QCOMPARE(p.requests(), QStringList { u"|展开目录|/sdcard/F/"_s });
+    p.peer.sendCommandText(listing(u"/sdcard/F/"_s, { u"sub"_s, u"empty"_s }, { u"a.bin"_s }, { 100000 }));
+    QVERIFY(sentLast(p, u"|展开目录|/sdcard/F/sub/"_s));
+    p.peer.sendCommandText(listing(u"/sdcard/F/sub/"_s, {}, { u"b.bin"_s }, { 100000 }));
+    QVERIFY(sentLast(p, u"|展开目录|/sdcard/F/empty/"_s));
+    p.peer.sendCommandText(listing(u"/sdcard/F/empty/"_s, {}, {}));
+    QVERIFY(sentLast(p, msg::copyToPcRequest({ u"/sdcard/F/a.bin"_s, u"/sdcard/F/sub/b.bin"_s })));
+    QVERIFY(QFileInfo(pc.filePath(u"F/sub"_s)).isDir());
+    ProgressWindow &progress = p.app().progressWindow();
+    if (firstFileWhole) {
+        p.peer.sendDataBytes(frame::build(QByteArray(100000, 'a')));
+        QVERIFY(sentLast(p, msg::continueRequest()));
+    }
+    const QByteArray inTransit = frame::build(QByteArray(100000, 'b'));
+    p.peer.sendDataBytes(inTransit.first(50000));
+    QTRY_VERIFY(progress.bytesDone() > (firstFileWhole ? 100000 : 0));
+    (void)p.requests();
+    progress.cancelButton()->click();
+    p.peer.sendDataBytes(inTransit.sliced(50000));
+    QTRY_COMPARE(fileTree(pc.path()), after);
+    // Nothing further is asked for.
+    QTest::qWait(300);
     QCOMPARE(p.requests(), QStringList {});
 }
 
