@@ -4,12 +4,15 @@
 # Fails on the first crash, sanitizer report or broken invariant. Nothing touches the
 # network. Usage: scripts/fuzz-smoke.sh [runs per target, default 2000]; a long run
 # (scripts/fuzz-smoke.sh 10000000) prints each target's figures the same way.
+# FUZZ_TARGETS="fuzz_frames fuzz_ini" picks targets; FUZZ_MAX_LEN bounds the input length.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 runs=${1:-2000}
 build=${FUZZ_BUILD_DIR:-build-fuzz}
-targets=(fuzz_frames fuzz_data_frame fuzz_ini fuzz_http_response fuzz_peer_requests fuzz_listing)
+read -r -a targets <<<"${FUZZ_TARGETS:-fuzz_frames fuzz_data_frame fuzz_ini fuzz_http_response fuzz_peer_requests fuzz_listing}"
+length=()
+[ -z "${FUZZ_MAX_LEN:-}" ] || length=(-max_len="$FUZZ_MAX_LEN")
 
 CC=${CC:-clang} CXX=${CXX:-clang++} cmake -S . -B "$build" -DDOZOZADUR_FUZZ=ON \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -21,7 +24,7 @@ trap 'rm -rf "$scratch"' EXIT
 for target in "${targets[@]}"; do
     mkdir -p "$scratch/$target"
     echo "== $target: $runs runs"
-    "$build/fuzz/$target" -runs="$runs" -rss_limit_mb=2048 -print_final_stats=1 \
+    "$build/fuzz/$target" -runs="$runs" "${length[@]}" -rss_limit_mb=2048 -print_final_stats=1 \
         -artifact_prefix="$build/fuzz/$target-" "$scratch/$target" "fuzz/corpus/$target" 2>"$scratch/$target.log" || {
         tail -n 60 "$scratch/$target.log"
         echo "$target failed" >&2
