@@ -2,6 +2,7 @@
 
 #include "link/Messages.h"
 #include "link/PhoneLink.h"
+#include "platform/PcFolders.h"
 #include "platform/SafeFileName.h"
 #include "state/DownloadRunState.h"
 #include "state/PendingLists.h"
@@ -266,11 +267,7 @@ void DownloadRun::progressClosed()
 
 void DownloadRun::takeBackEmptyFolders()
 {
-    // Children before their parents; a folder holding anything, a file that arrived or
-    // one the user put there meanwhile, stays.
-    const QStringList made = std::exchange(m_state.madeFolders, {});
-    for (auto folder = made.crbegin(); folder != made.crend(); ++folder)
-        QDir().rmdir(*folder);
+    pcfolders::removeEmptyFolders(std::exchange(m_state.madeFolders, {}));
 }
 
 void DownloadRun::reportFailures()

@@ -10,6 +10,7 @@
 #include "link/ConnectionManager.h"
 #include "link/Messages.h"
 #include "link/PhoneLink.h"
+#include "platform/PcFolders.h"
 #include "state/DownloadRunState.h"
 #include "state/PendingLists.h"
 #include "state/TransferRunState.h"
@@ -25,6 +26,7 @@
 #include <QStorageInfo>
 
 #include <memory>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -294,6 +296,8 @@ void Paste::startDownload(const DownloadPlan &plan, const QList<bool> &declined)
             m_download.madeFolders.append(path);
     }
     if (!notCreated.isEmpty()) {
+        // No run starts, so the folders made before the failure go again.
+        pcfolders::removeEmptyFolders(std::exchange(m_download.madeFolders, {}));
         m_prompter.inform(u"无法在电脑上创建以下文件夹,没有复制任何文件:\n"_s + notCreated.join(u'\n'));
         return;
     }

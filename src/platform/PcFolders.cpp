@@ -21,6 +21,12 @@ PathKind pathKind(const QFileInfo &entry)
     return entry.isDir() ? PathKind::folder : PathKind::file;
 }
 
+void removeEmptyFolders(const QStringList &parentsFirst)
+{
+    for (auto folder = parentsFirst.crbegin(); folder != parentsFirst.crend(); ++folder)
+        QDir().rmdir(*folder);
+}
+
 QString desktopFolder()
 {
     const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // What the PC's file system says about a path, and the places a user starts from.
 namespace pcfolders {
@@ -13,6 +14,11 @@ namespace pcfolders {
 enum class PathKind { folder, file, unreadable };
 PathKind pathKind(const QString &path);
 PathKind pathKind(const QFileInfo &entry);
+
+// Removes those of the given folders (parents before their children) that are empty,
+// children first: what a stopped or failed paste made and nothing was written to. A
+// folder holding anything, a file that arrived or one the user put there, stays.
+void removeEmptyFolders(const QStringList &parentsFirst);
 
 // The desktop folder, or the home folder when there is none.
 QString desktopFolder();

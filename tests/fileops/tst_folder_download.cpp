@@ -191,6 +191,7 @@ private Q_SLOTS:
     void stoppedCopyTakesBackEmptyFolders();
     void copyOfATree();
     void linkLoopIsBounded();
+    void folderThatCannotBeMadeLeavesNoFolders();
     void cutOfATree_data();
     void cutOfATree();
     void cutFailingHalfWay();
@@ -448,6 +449,26 @@ void TestFolderDownload::linkLoopIsBounded()
     QVERIFY(b.pc.prompter.shown.first().contains(u"没有复制任何文件"_s));
     QVERIFY(!b.progress().isVisible());
     QVERIFY(QDir(b.pcFolder.path()).isEmpty());
+}
+
+// Fault: when one PC folder cannot be made, the folders made before it staying behind
+// although no file is copied.
+void TestFolderDownload::folderThatCannotBeMadeLeavesNoFolders()
+{
+    PcAndPhone b;
+    writePhoneTree(b.phoneRoot.path());
+    QVERIFY(writeFile(b.phoneRoot.filePath(u"taken/x.txt"_s), "x"));
+    // A file where the folder should go.
+    QVERIFY(writeFile(b.pcFolder.filePath(u"taken"_s), "file"));
+    QVERIFY(b.connect());
+    QVERIFY(b.showPhoneTop());
+    user::copyPhoneRows(b.app(), { u"相册"_s, u"taken"_s });
+    user::openPcFolder(b.app(), b.pcFolder.path());
+    user::pasteOnPcPage(b.app());
+    QTRY_COMPARE_WITH_TIMEOUT(b.pc.prompter.shown.size(), 1, waitMs);
+    QVERIFY(b.pc.prompter.shown.first().startsWith(u"无法在电脑上创建以下文件夹"_s));
+    QVERIFY(!b.progress().isVisible());
+    QCOMPARE(fileTree(b.pcFolder.path()), (FileTree { { u"taken"_s, "file" } }));
 }
 
 void TestFolderDownload::cutOfATree_data()
