@@ -1,8 +1,10 @@
 // End to end: one large file uploaded to dozozadur-phone and downloaded back by copy and
 // paste through the real window (offscreen), the phone peer a separate process on
-// loopback; beside it, in the same run, the same bytes through a plain loopback socket
-// into a file. Prints the times, the ratio to the plain copy and the peak memory of this
-// process for each; nothing is asserted.
+// loopback; beside each, in the same run and just before it, the same bytes through a
+// plain loopback socket into a file: writing a file gets slower as the file system fills
+// (markedly on tmpfs in a virtual machine), so each transfer is set against the plain
+// copy made in the same state. Prints the times, the ratio to that plain copy and the
+// peak memory of this process for each; nothing is asserted.
 // Usage: bench_transfer [MiB] [folder]   (default 1024 MiB in the system's temporary folder)
 #include "EventLoopWait.h"
 #include "PcWithPhoneProcess.h"
@@ -115,18 +117,21 @@ int main(int argc, char **argv)
     const qint64 bytes = mib * 1024 * 1024;
     std::printf("%lld MiB, loopback, folder %s\n", mib, qPrintable(work.path()));
 
-    processMemory::resetPeak();
-    const double plainMs = plainCopyMs(QDir(pcFrom).filePath(name), work.filePath(u"plain.bin"_s));
-    report("plain", plainMs, bytes, plainMs);
-    QFile::remove(work.filePath(u"plain.bin"_s));
-
     PcWithPhoneProcess both(QStringLiteral(DOZOZADUR_PHONE), phoneRoot);
     if (!both.connect())
         return 1;
     Application &app = *both.pc.app;
+    const auto plainCopy = [&] {
+        processMemory::resetPeak();
+        const double ms = plainCopyMs(QDir(pcFrom).filePath(name), work.filePath(u"plain.bin"_s));
+        report("plain", ms, bytes, ms);
+        QFile::remove(work.filePath(u"plain.bin"_s));
+        return ms;
+    };
 
     // Upload: copy on the PC page, paste on the phone page showing /sdcard/.
     app.window().phone().pathBox()->setText(u"/sdcard/"_s);
+    double plainMs = plainCopy();
     processMemory::resetPeak();
     QElapsedTimer timer;
     timer.start();
@@ -142,6 +147,7 @@ int main(int argc, char **argv)
     (void)runUntil([&] { return app.phoneFolder().fileCount() == 1; }, 20000);
     user::copyPhoneRows(app, { name });
     user::openPcFolder(app, pcBack);
+    plainMs = plainCopy();
     processMemory::resetPeak();
     timer.start();
     user::pasteOnPcPage(app);
