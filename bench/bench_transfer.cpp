@@ -1,9 +1,9 @@
 // End to end: one large file uploaded to dozozadur-phone and downloaded back by copy and
 // paste through the real window (offscreen), the phone peer a separate process on
 // loopback; beside each, in the same run and just before it, the same bytes through a
-// plain loopback socket into a file: writing a file gets slower as the file system fills
-// (markedly on tmpfs in a virtual machine), so each transfer is set against the plain
-// copy made in the same state. Prints the times, the ratio to that plain copy and the
+// plain loopback socket into a file: how fast a file is written follows the memory the
+// page cache has free (a plain copy made after both transfers took 2-5 times the first on
+// a virtual machine), so each transfer is set against the plain copy made in that state. Prints the times, the ratio to that plain copy and the
 // peak memory of this process for each; nothing is asserted.
 // Usage: bench_transfer [MiB] [folder]   (default 1024 MiB in the system's temporary folder)
 #include "EventLoopWait.h"
