@@ -9,14 +9,12 @@
 #include "favorites/FavouriteFolders.h"
 #include "favorites/OwnerNames.h"
 #include "fileops/CopyCut.h"
-#include "fileops/DownloadRun.h"
 #include "fileops/DragDownload.h"
 #include "fileops/DropUpload.h"
 #include "fileops/EntryCommands.h"
 #include "fileops/FolderDownload.h"
-#include "fileops/MoveRun.h"
 #include "fileops/Paste.h"
-#include "fileops/UploadRun.h"
+#include "fileops/TransferSession.h"
 #include "link/CommandReceiver.h"
 #include "link/ConnectionManager.h"
 #include "link/DataRouter.h"
@@ -56,16 +54,13 @@ Application::Application(const NetworkConfig &network, const QString &settingsFi
     , m_progress(new ProgressWindow(m_window.get()))
     , m_phoneFolder(new PhoneFolderModel(*m_icons, this))
     , m_phonePane(new PhonePane(m_phoneFolderState, *m_phoneFolder, m_window->phone(), m_window->actions(), *m_listings,
-          *m_connection, m_pending, *m_prompter, this))
+          *m_connection, m_clipboard, *m_prompter, this))
     , m_thumbnails(new Thumbnails(*m_phoneFolder, *m_link, this))
     , m_fileDetails(new FileDetails(*m_phoneFolder, m_window->phone(), m_window->tabBar()->parentWidget(), this))
     , m_ownerNames(new OwnerNames(m_phoneFolderState, m_settings, m_window->topBar(), *m_prompter, this))
     , m_favourites(new FavouriteFolders(m_favouritesState, m_phoneFolderState, m_settings, m_window->phone(),
           m_window->actions(), *m_phonePane, *m_connection, *m_prompter, this))
-    , m_downloadRun(new DownloadRun(m_downloadRunState, m_pending, *m_link, *m_prompter, *m_progress, this))
-    , m_uploadRun(new UploadRun(m_transferRun, m_pending, *m_link, *m_progress, *m_prompter, this))
-    , m_moveRun(new MoveRun(m_transferRun, m_pending, *m_link, *m_phonePane, this))
-    , m_folderDownload(new FolderDownload(*m_listings, *m_link, *m_progress, *m_prompter, this))
+    , m_folderDownload(new FolderDownload(*m_listings, *m_link, *m_prompter, this))
     , m_textExchange(new TextExchange(*m_window, *m_link, *m_prompter, this))
     , m_commandReceiver(new CommandReceiver(*m_link, this))
     , m_dataRouter(new DataRouter(
@@ -74,15 +69,13 @@ Application::Application(const NetworkConfig &network, const QString &settingsFi
               // While a thumbnail run is under way every frame is a picture.
               if (m_thumbnails->thumbnailsPending())
                   return m_thumbnails;
-              if (m_downloadRun->expectsFiles())
-                  return m_downloadRun;
-              return nullptr;
+              return m_transfers->frameSink();
           },
           this))
-    , m_copyCut(new CopyCut(
-          *m_window, *m_pcPane, *m_phonePane, *m_phoneFolder, m_pending, m_downloadRunState, *m_dataRouter, this))
-    , m_paste(new Paste(*m_window, *m_pcPane, *m_phonePane, *m_phoneFolder, m_pending, m_downloadRunState,
-          m_transferRun, *m_link, *m_connection, *m_prompter, *m_progress, *m_uploadRun, *m_folderDownload, this))
+    , m_transfers(new TransferSession(*m_dataRouter, *m_progress, *m_prompter, this))
+    , m_copyCut(new CopyCut(*m_window, *m_pcPane, *m_phonePane, *m_phoneFolder, m_clipboard, this))
+    , m_paste(new Paste(*m_window, *m_pcPane, *m_phonePane, *m_phoneFolder, m_clipboard, *m_link, *m_connection,
+          *m_prompter, *m_transfers, *m_folderDownload, this))
 {
     wire();
 }
@@ -92,15 +85,19 @@ void Application::wire()
     MainWindow &window = *m_window;
     EditActions &actions = window.actions();
 
-    connect(m_commandReceiver, &CommandReceiver::uploadFinished, m_uploadRun, &UploadRun::finishUpload);
-    connect(m_commandReceiver, &CommandReceiver::uploadContinued, m_uploadRun, &UploadRun::continueUpload);
-    connect(m_commandReceiver, &CommandReceiver::refreshRequested, m_phonePane, &PhonePane::refresh);
-    connect(m_commandReceiver, &CommandReceiver::moveContinued, m_moveRun, &MoveRun::continueMove);
-    // A folder asked for by a tree upload leads to the next one; any other shows in the list.
-    connect(m_commandReceiver, &CommandReceiver::folderCreated, this, [this] {
-        if (!m_uploadRun->folderCreated())
-            m_phonePane->refresh();
-    });
+    // A reply the running transfer waits for carries it on; any other shows in the list.
+    const auto replyTo = [this](TransferJob::Reply reply) {
+        return [this, reply] {
+            if (!m_transfers->takeReply(reply))
+                m_phonePane->refresh();
+        };
+    };
+    connect(m_commandReceiver, &CommandReceiver::uploadFinished, this, replyTo(TransferJob::Reply::uploadFinished));
+    connect(m_commandReceiver, &CommandReceiver::uploadContinued, this, replyTo(TransferJob::Reply::uploadContinued));
+    connect(m_commandReceiver, &CommandReceiver::fileDeleted, this, replyTo(TransferJob::Reply::fileDeleted));
+    connect(m_commandReceiver, &CommandReceiver::folderDeleted, m_phonePane, &PhonePane::refresh);
+    connect(m_commandReceiver, &CommandReceiver::moveContinued, this, replyTo(TransferJob::Reply::moved));
+    connect(m_commandReceiver, &CommandReceiver::folderCreated, this, replyTo(TransferJob::Reply::folderCreated));
     connect(m_commandReceiver, &CommandReceiver::textReceived, m_textExchange, &TextExchange::deliver);
     connect(m_commandReceiver, &CommandReceiver::listingReceived, m_listings, &ListingRequests::route);
     connect(m_listings, &ListingRequests::phonePaneListing, m_phonePane, &PhonePane::showListing);
@@ -112,24 +109,18 @@ void Application::wire()
             m_phonePane->openStartFolder();
     });
     connect(m_connection, &ConnectionManager::phoneLeft, m_ownerNames, &OwnerNames::showDisconnected);
-    connect(m_connection, &ConnectionManager::phoneLeft, m_uploadRun, &UploadRun::forget);
+    connect(m_connection, &ConnectionManager::phoneLeft, m_transfers, &TransferSession::phoneLeft);
     connect(m_connection, &ConnectionManager::phoneLeft, m_thumbnails, &Thumbnails::forgetRun);
     connect(m_connection, &ConnectionManager::phoneLeft, m_phonePane, &PhonePane::forget);
     connect(m_connection, &ConnectionManager::phoneLeft, m_listings, &ListingRequests::forget);
     connect(m_connection, &ConnectionManager::phoneLeft, m_folderDownload, &FolderDownload::phoneLeft);
-    connect(m_downloadRun, &DownloadRun::cutEnded, m_folderDownload, &FolderDownload::cutEnded);
-    connect(m_downloadRun, &DownloadRun::cutEnded, m_paste, &Paste::cutEnded);
 
     connect(m_phonePane, &PhonePane::phoneKeyChanged, m_ownerNames, &OwnerNames::showOwnerOf);
     connect(m_phonePane, &PhonePane::folderLeft, m_thumbnails, &Thumbnails::forgetRun);
-    connect(m_uploadRun, &UploadRun::phoneFolderChanged, m_phonePane, &PhonePane::refresh);
-    connect(m_moveRun, &MoveRun::phoneFolderChanged, m_phonePane, &PhonePane::refresh);
 
     connect(actions.copy(), &QAction::triggered, m_copyCut, &CopyCut::copy);
     connect(actions.cut(), &QAction::triggered, m_copyCut, &CopyCut::cut);
     connect(actions.paste(), &QAction::triggered, m_paste, &Paste::paste);
-    connect(m_uploadRun, &UploadRun::contentSent, m_progress, &ProgressWindow::addBytes);
-    connect(m_downloadRun, &DownloadRun::contentReceived, m_progress, &ProgressWindow::addBytes);
     // Copy, cut and delete follow the PC list's selection while it is the list in use.
     QListView *pcList = window.pc().list();
     connect(pcList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
@@ -151,8 +142,7 @@ void Application::wire()
     connect(actions.remove(), &QAction::triggered, entries, &EntryCommands::deleteSelected);
     connect(actions.newFolder(), &QAction::triggered, entries, &EntryCommands::newFolder);
     connect(actions.rename(), &QAction::triggered, entries, &EntryCommands::startRename);
-    new DropUpload(window, *m_connection, *m_phonePane, *m_phoneFolder, m_pending, m_transferRun, *m_link, *m_uploadRun,
-        *m_progress, *m_prompter, this);
+    new DropUpload(window, *m_connection, *m_phoneFolder, *m_paste, *m_prompter, this);
     // After the drop upload: phone rows reach this one first.
     new DragDownload(window, *m_copyCut, *m_paste, this);
 
@@ -195,7 +185,7 @@ void Application::shutdown()
     if (m_shutDown)
         return;
     m_shutDown = true;
-    m_link->sendCommand(msg::disconnectMessage(m_pending.phoneClipText));
+    m_link->sendCommand(msg::disconnectMessage(m_clipboard.phoneClipText()));
     // The phone is leaving with us: no announcement should invite it back.
     m_link->disconnect(m_connection);
     m_link->dropDataClient(m_link->phoneDataAddress());

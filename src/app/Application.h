@@ -2,12 +2,10 @@
 
 #include "link/NetworkConfig.h"
 #include "settings/Settings.h"
+#include "state/Clipboard.h"
 #include "state/ConnectionState.h"
-#include "state/DownloadRunState.h"
 #include "state/FavouritesState.h"
-#include "state/PendingLists.h"
 #include "state/PhoneFolderState.h"
-#include "state/TransferRunState.h"
 
 #include <QObject>
 
@@ -17,14 +15,12 @@ class CommandReceiver;
 class CopyCut;
 class ConnectionManager;
 class DataRouter;
-class DownloadRun;
 class FavouriteFolders;
 class FileDetails;
 class FileTypeIcons;
 class FolderDownload;
 class ListingRequests;
 class MainWindow;
-class MoveRun;
 class OwnerNames;
 class Paste;
 class PcPane;
@@ -35,7 +31,7 @@ class ProgressWindow;
 class Prompter;
 class TextExchange;
 class Thumbnails;
-class UploadRun;
+class TransferSession;
 
 // The composition root: owns the state records and every subsystem, wires them to the
 // window and to each other, and runs the start-up and shutdown sequences.
@@ -62,9 +58,7 @@ public:
     FileDetails &fileDetails() { return *m_fileDetails; }
     FileTypeIcons &icons() { return *m_icons; }
     Thumbnails &thumbnails() { return *m_thumbnails; }
-    DownloadRun &downloadRun() { return *m_downloadRun; }
-    UploadRun &uploadRun() { return *m_uploadRun; }
-    MoveRun &moveRun() { return *m_moveRun; }
+    TransferSession &transfers() { return *m_transfers; }
     CopyCut &copyCut() { return *m_copyCut; }
     Paste &paste() { return *m_paste; }
     TextExchange &textExchange() { return *m_textExchange; }
@@ -72,9 +66,7 @@ public:
     // The state records, by owner.
     ConnectionState &connectionState() { return m_connectionState; }
     PhoneFolderState &phoneFolderState() { return m_phoneFolderState; }
-    PendingLists &pending() { return m_pending; }
-    DownloadRunState &downloadRunState() { return m_downloadRunState; }
-    TransferRunState &transferRun() { return m_transferRun; }
+    const Clipboard &clipboard() const { return m_clipboard; }
     FavouritesState &favouritesState() { return m_favouritesState; }
 
 private:
@@ -83,9 +75,7 @@ private:
 
     ConnectionState m_connectionState;
     PhoneFolderState m_phoneFolderState;
-    PendingLists m_pending;
-    DownloadRunState m_downloadRunState;
-    TransferRunState m_transferRun;
+    Clipboard m_clipboard;
     FavouritesState m_favouritesState;
     Settings m_settings;
     std::unique_ptr<MainWindow> m_window;
@@ -103,13 +93,11 @@ private:
     FileDetails *m_fileDetails;
     OwnerNames *m_ownerNames;
     FavouriteFolders *m_favourites;
-    DownloadRun *m_downloadRun;
-    UploadRun *m_uploadRun;
-    MoveRun *m_moveRun;
     FolderDownload *m_folderDownload;
     TextExchange *m_textExchange;
     CommandReceiver *m_commandReceiver;
     DataRouter *m_dataRouter;
+    TransferSession *m_transfers;
     CopyCut *m_copyCut;
     Paste *m_paste;
     bool m_shutDown = false;

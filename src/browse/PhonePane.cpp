@@ -6,7 +6,7 @@
 #include "link/ListingRequests.h"
 #include "link/Messages.h"
 #include "platform/FreedMemory.h"
-#include "state/PendingLists.h"
+#include "state/Clipboard.h"
 #include "state/PhoneFolderState.h"
 #include "ui/ChangeFolderDialog.h"
 #include "ui/EditActions.h"
@@ -25,7 +25,7 @@
 using namespace Qt::StringLiterals;
 
 PhonePane::PhonePane(PhoneFolderState &state, PhoneFolderModel &model, PhonePage &page, EditActions &actions,
-    ListingRequests &listings, ConnectionManager &connection, const PendingLists &pending, Prompter &prompter,
+    ListingRequests &listings, ConnectionManager &connection, const Clipboard &clipboard, Prompter &prompter,
     QObject *parent)
     : QObject(parent)
     , m_state(state)
@@ -34,7 +34,7 @@ PhonePane::PhonePane(PhoneFolderState &state, PhoneFolderModel &model, PhonePage
     , m_actions(actions)
     , m_listings(listings)
     , m_connection(connection)
-    , m_pending(pending)
+    , m_clipboard(clipboard)
     , m_prompter(prompter)
 {
     QListView *list = m_page.list();
@@ -183,7 +183,7 @@ void PhonePane::showContextMenu(const QPoint &globalPosition)
 {
     updateEditStates();
     m_actions.popUp(EditActions::List::phone, globalPosition,
-        !m_pending.pcHeaderList.isEmpty() || !m_pending.phoneClipText.isEmpty());
+        !m_clipboard.pcEntries().isEmpty() || !m_clipboard.phoneEntries().isEmpty());
 }
 
 void PhonePane::selectFileRows()
@@ -261,7 +261,8 @@ void PhonePane::showListing(const QString &text)
     if (text.size() >= largeListingChars) {
         // Once this delivery's decoded text and split paths are gone, their memory goes
         // back to the system rather than staying with the process.
-        QMetaObject::invokeMethod(this, [] { freedMemory::giveBack(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [] { freedMemory::giveBack(); }, Qt::QueuedConnection);
     }
     QLineEdit *box = m_page.pathBox();
     if (box->text() != listedFolder)

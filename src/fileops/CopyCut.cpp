@@ -3,10 +3,7 @@
 #include "browse/PcPane.h"
 #include "browse/PhoneFolderModel.h"
 #include "browse/PhonePane.h"
-#include "link/DataRouter.h"
-#include "link/Messages.h"
-#include "state/DownloadRunState.h"
-#include "state/PendingLists.h"
+#include "state/Clipboard.h"
 #include "ui/EditActions.h"
 #include "ui/MainWindow.h"
 #include "ui/PcPage.h"
@@ -14,7 +11,6 @@
 
 #include <QAction>
 #include <QDir>
-#include <QFileInfo>
 #include <QListView>
 
 #include <algorithm>
@@ -37,16 +33,13 @@ QList<int> selectedRows(const QListView &list)
 } // namespace
 
 CopyCut::CopyCut(MainWindow &window, const PcPane &pcPane, const PhonePane &phonePane,
-    const PhoneFolderModel &phoneFolder, PendingLists &pending, DownloadRunState &download, DataRouter &dataRouter,
-    QObject *parent)
+    const PhoneFolderModel &phoneFolder, Clipboard &clipboard, QObject *parent)
     : QObject(parent)
     , m_window(window)
     , m_pcPane(pcPane)
     , m_phonePane(phonePane)
     , m_phoneFolder(phoneFolder)
-    , m_pending(pending)
-    , m_download(download)
-    , m_dataRouter(dataRouter)
+    , m_clipboard(clipboard)
 {
 }
 
@@ -60,64 +53,34 @@ void CopyCut::copy()
 
 void CopyCut::copyPcSelection()
 {
-    m_pending.pcSourcePaths.clear();
-    m_pending.pcNames.clear();
-    m_pending.pcHeaderList.clear();
     const QListView &list = *m_window.pc().list();
     const QDir folder(m_pcPane.currentFolder());
-    const QString phoneFolder = m_phonePane.folder();
-    QStringList lines;
+    QList<PcClipEntry> entries;
     for (const int row : selectedRows(list)) {
         const QString name = list.model()->index(row, 0).data().toString();
-        const QString path = folder.filePath(name);
-        const QFileInfo info(path);
-        m_pending.pcSourcePaths.append(path);
-        m_pending.pcNames.append(name);
-        // A file gone since it was listed is announced empty; its frame will be empty. A
-        // folder's line is never announced: its files are, when it is pasted.
-        lines.append(msg::copyToPhoneLine(info.isFile() ? info.size() : 0, phoneFolder, name));
+        entries.append({ folder.filePath(name), name });
     }
-    m_pending.pcHeaderList = lines.join(msg::lineSeparator);
-    endCopy();
+    m_clipboard.copyPc(entries);
+    m_window.actions().setPasteEnabled(true);
 }
 
 void CopyCut::copyPhoneSelection()
 {
-    // The receive state of the data channel starts afresh.
-    m_download.receivedCount = 0;
-    m_download.localTargets.clear();
-    m_download.localTargetSizes.clear();
-    m_dataRouter.reset();
-
-    recordPhoneSelection();
-    endCopy();
+    m_clipboard.copyPhone(phoneSelection());
+    m_window.actions().setPasteEnabled(true);
 }
 
-QStringList CopyCut::recordPhoneSelection()
+QList<PhoneClipEntry> CopyCut::phoneSelection() const
 {
     const QString phoneFolder = m_phonePane.folder();
-    QStringList paths;
-    m_pending.phoneClipSizes.clear();
-    m_pending.phoneClipFolders.clear();
+    QList<PhoneClipEntry> entries;
     for (const int row : selectedRows(*m_window.phone().list())) {
         if (row >= m_phoneFolder.rowCount())
             continue;
         const PhoneRow &entry = m_phoneFolder.row(row);
-        paths.append(phoneFolder + entry.name);
-        m_pending.phoneClipSizes.append(entry.isFolder ? -1 : entry.size);
-        if (entry.isFolder)
-            m_pending.phoneClipFolders.append(paths.last());
+        entries.append({ phoneFolder + entry.name, entry.isFolder, entry.isFolder ? -1 : entry.size, entry.time });
     }
-    m_pending.phoneClipText = paths.join(msg::lineSeparator);
-    m_pending.pcNames.clear();
-    return paths;
-}
-
-void CopyCut::endCopy()
-{
-    m_pending.clipSourceTag.clear();
-    m_pending.phoneCutList.clear();
-    m_window.actions().setPasteEnabled(true);
+    return entries;
 }
 
 void CopyCut::cut()
@@ -125,8 +88,7 @@ void CopyCut::cut()
     if (m_window.currentPage() != MainWindow::phonePage)
         return;
     // Folder rows are cut too: pasted on the PC page, a folder comes whole.
-    m_pending.phoneCutList = recordPhoneSelection();
-    m_pending.clipSourceTag = u"手机"_s;
-    if (!m_pending.phoneCutList.isEmpty())
+    m_clipboard.cutPhone(phoneSelection());
+    if (m_clipboard.phoneCut())
         m_window.actions().setPasteEnabled(true);
 }

@@ -3,16 +3,15 @@
 #include <QObject>
 #include <QStringList>
 
-class DataRouter;
+class Clipboard;
 class EditActions;
 class MainWindow;
 class PcPane;
 class PhoneFolderModel;
 class PhonePane;
-struct DownloadRunState;
-struct PendingLists;
+struct PhoneClipEntry;
 
-// Copy and cut: record what the user wants to transfer in the pending lists. Nothing is
+// Copy and cut: record what the user wants to transfer in the clipboard. Nothing is
 // sent and nothing on disk changes; the system clipboard is not used. The tab that is
 // current decides which list is recorded.
 class CopyCut final : public QObject
@@ -21,7 +20,7 @@ class CopyCut final : public QObject
 
 public:
     CopyCut(MainWindow &window, const PcPane &pcPane, const PhonePane &phonePane, const PhoneFolderModel &phoneFolder,
-        PendingLists &pending, DownloadRunState &download, DataRouter &dataRouter, QObject *parent = nullptr);
+        Clipboard &clipboard, QObject *parent = nullptr);
 
     // PC tab: the selected PC files and folders become the PC-side list. Phone tab: the selected
     // phone rows, folders included, become the phone-side list of a copy.
@@ -34,15 +33,12 @@ public:
 
 private:
     void copyPcSelection();
-    // The selected phone rows, folders included, become the phone-side list; their paths.
-    QStringList recordPhoneSelection();
-    void endCopy();
+    // The selected phone rows, folders included.
+    QList<PhoneClipEntry> phoneSelection() const;
 
     MainWindow &m_window;
     const PcPane &m_pcPane;
     const PhonePane &m_phonePane;
     const PhoneFolderModel &m_phoneFolder;
-    PendingLists &m_pending;
-    DownloadRunState &m_download;
-    DataRouter &m_dataRouter;
+    Clipboard &m_clipboard;
 };

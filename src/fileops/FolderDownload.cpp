@@ -3,16 +3,13 @@
 #include "link/ListingRequests.h"
 #include "link/Messages.h"
 #include "link/PhoneLink.h"
-#include "ui/ProgressWindow.h"
 #include "ui/Prompter.h"
 
 using namespace Qt::StringLiterals;
 
-FolderDownload::FolderDownload(
-    ListingRequests &listings, PhoneLink &link, ProgressWindow &progress, Prompter &prompter, QObject *parent)
+FolderDownload::FolderDownload(ListingRequests &listings, PhoneLink &link, Prompter &prompter, QObject *parent)
     : QObject(parent)
     , m_link(link)
-    , m_progress(progress)
     , m_prompter(prompter)
     , m_walk([&listings](const QString &phoneFolder) {
         return listings.request(phoneFolder, ListingRequests::Asker::folderWalk);
@@ -21,32 +18,21 @@ FolderDownload::FolderDownload(
     connect(&listings, &ListingRequests::folderWalkListing, &m_walk, &PhoneFolderWalk::take);
     connect(&m_walk, &PhoneFolderWalk::progressed, this, [this](qsizetype folders, qsizetype files) {
         if (m_done)
-            m_progress.setProgressText(walkText(folders, files));
+            Q_EMIT walkProgressed(folders, files);
     });
     connect(&m_walk, &PhoneFolderWalk::finished, this, [this](const PhoneFolderWalk::Tree &tree) {
-        if (!m_done) {
+        m_failed = {};
+        if (m_done)
+            std::exchange(m_done, {})(tree);
+        else
             removeEmptied(tree);
-            return;
-        }
-        m_progress.hide();
-        std::exchange(m_done, {})(tree);
     });
     connect(&m_walk, &PhoneFolderWalk::failed, this, [this](const QString &message) {
-        if (!m_done) {
-            m_prompter.inform(message + u"剪切后留下的空目录仍在手机上。"_s);
-            return;
-        }
         m_done = {};
-        m_progress.hide();
-        m_prompter.inform(message + u"没有复制任何文件。"_s);
-    });
-    // Closing the window while the folders are read stops the paste before anything is
-    // created or asked for.
-    connect(&progress, &QDialog::finished, this, [this] {
-        if (m_done && m_walk.isRunning()) {
-            m_walk.cancel();
-            m_done = {};
-        }
+        if (m_failed)
+            std::exchange(m_failed, {})(message);
+        else
+            m_prompter.inform(message + u"剪切后留下的空目录仍在手机上。"_s);
     });
 }
 
@@ -55,33 +41,29 @@ QString FolderDownload::walkText(qsizetype folders, qsizetype files)
     return u"正在读取目录…\r\n\r\n已找到 %1 个文件夹, %2 个文件"_s.arg(folders).arg(files);
 }
 
-void FolderDownload::walk(const QStringList &phoneFolders, Walked done)
+void FolderDownload::walk(const QStringList &phoneFolders, Walked done, Failed failed)
 {
     // A paste comes before tidying up after an earlier cut.
     m_walk.cancel();
     m_done = std::move(done);
-    if (m_progress.isVisible())
-        m_progress.hide();
-    m_progress.setWindowModality(Qt::WindowModal);
-    m_progress.startBytes(-1);
-    m_progress.setProgressText(walkText(0, 0));
-    m_progress.open();
+    m_failed = std::move(failed);
     m_walk.start(phoneFolders);
 }
 
-void FolderDownload::cutStarting(const QStringList &phoneFolders)
+void FolderDownload::cancelWalk()
 {
-    m_cutFolders = phoneFolders;
+    m_done = {};
+    m_failed = {};
+    m_walk.cancel();
 }
 
-void FolderDownload::cutEnded(bool complete)
+void FolderDownload::removeEmptiedAfterCut(const QStringList &phoneFolders)
 {
-    const QStringList folders = std::exchange(m_cutFolders, {});
-    if (!complete || folders.isEmpty() || m_walk.isRunning())
+    if (phoneFolders.isEmpty() || m_walk.isRunning())
         return;
     // Listed again rather than trusted from before: whatever reached them meanwhile, or
     // was declined, keeps its folder on the phone.
-    m_walk.start(folders);
+    m_walk.start(phoneFolders);
 }
 
 void FolderDownload::removeEmptied(const PhoneFolderWalk::Tree &tree)
@@ -93,6 +75,44 @@ void FolderDownload::removeEmptied(const PhoneFolderWalk::Tree &tree)
 
 void FolderDownload::phoneLeft()
 {
-    m_cutFolders.clear();
     m_walk.phoneLeft();
+}
+
+FolderWalkJob::FolderWalkJob(FolderDownload &folders, QStringList phoneFolders, QObject *parent)
+    : TransferJob(parent)
+    , m_folders(folders)
+    , m_phoneFolders(std::move(phoneFolders))
+{
+    connect(&folders, &FolderDownload::walkProgressed, this,
+        [this](qsizetype found, qsizetype files) { Q_EMIT progressText(FolderDownload::walkText(found, files)); });
+}
+
+void FolderWalkJob::start()
+{
+    Q_EMIT progressText(FolderDownload::walkText(0, 0));
+    m_folders.walk(
+        m_phoneFolders,
+        [this](const PhoneFolderWalk::Tree &tree) {
+            m_tree = tree;
+            finish();
+        },
+        [this](const QString &message) {
+            m_result.stopReason = message + u"没有复制任何文件。"_s;
+            finish();
+        });
+}
+
+void FolderWalkJob::cancel()
+{
+    // Stopped before anything is created or asked for.
+    m_folders.cancelWalk();
+    m_result.cancelled = true;
+    finish();
+}
+
+void FolderWalkJob::phoneLeft()
+{
+    m_folders.cancelWalk();
+    m_result.stopReason = u"手机已断开。没有复制任何文件。"_s;
+    finish();
 }

@@ -1,19 +1,17 @@
 #include "Paste.h"
 
+#include "DownloadJob.h"
 #include "FolderDownload.h"
-#include "PcTreeWalk.h"
+#include "MoveJob.h"
 #include "PhoneNames.h"
-#include "UploadRun.h"
+#include "TransferPlans.h"
+#include "TransferSession.h"
+#include "UploadJob.h"
 #include "browse/PcPane.h"
 #include "browse/PhoneFolderModel.h"
 #include "browse/PhonePane.h"
 #include "link/ConnectionManager.h"
 #include "link/Messages.h"
-#include "link/PhoneLink.h"
-#include "platform/PcFolders.h"
-#include "state/DownloadRunState.h"
-#include "state/PendingLists.h"
-#include "state/TransferRunState.h"
 #include "ui/EditActions.h"
 #include "ui/MainWindow.h"
 #include "ui/ProgressWindow.h"
@@ -22,6 +20,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QSet>
 #include <QStorageInfo>
 
@@ -35,44 +34,35 @@ const QString notConnectedText = u"您未连接手机,请点击下面的连接�
 const QString overwriteQuestion = u"已存在,是否覆盖?"_s;
 const QString overwriteAllQuestion = u"后面若出现已存在的文件全部覆盖吗?"_s;
 
-QStringList splitLines(const QString &text)
+QStringList pcPaths(const QList<PcClipEntry> &entries)
 {
-    return text.isEmpty() ? QStringList() : text.split(msg::lineSeparator.toString());
+    QStringList paths;
+    for (const PcClipEntry &entry : entries)
+        paths.append(entry.path);
+    return paths;
 }
 
-// The length part of an announcement line: the text before its first "|*|".
-QString lengthPart(const QString &line)
+// The folder part of a "/"-separated relative path; empty for a plain name.
+QString parentPart(const QString &relativePath)
 {
-    const qsizetype pair = line.indexOf(msg::pairSeparator);
-    return pair < 0 ? line : line.first(pair);
-}
-
-template<typename T> void removeFlagged(QList<T> &list, const QList<bool> &flags)
-{
-    for (qsizetype i = std::min(list.size(), flags.size()) - 1; i >= 0; --i) {
-        if (flags.at(i))
-            list.removeAt(i);
-    }
+    const qsizetype slash = relativePath.lastIndexOf(u'/');
+    return slash < 0 ? QString() : relativePath.first(slash);
 }
 } // namespace
 
-Paste::Paste(MainWindow &window, PcPane &pcPane, const PhonePane &phonePane, const PhoneFolderModel &phoneFolder,
-    PendingLists &pending, DownloadRunState &download, TransferRunState &run, PhoneLink &link,
-    const ConnectionManager &connection, Prompter &prompter, ProgressWindow &progress, UploadRun &uploadRun,
-    FolderDownload &folderDownload, QObject *parent)
+Paste::Paste(MainWindow &window, PcPane &pcPane, PhonePane &phonePane, const PhoneFolderModel &phoneFolder,
+    Clipboard &clipboard, PhoneLink &link, const ConnectionManager &connection, Prompter &prompter,
+    TransferSession &session, FolderDownload &folderDownload, QObject *parent)
     : QObject(parent)
     , m_window(window)
     , m_pcPane(pcPane)
     , m_phonePane(phonePane)
     , m_phoneFolder(phoneFolder)
-    , m_pending(pending)
-    , m_download(download)
-    , m_run(run)
+    , m_clipboard(clipboard)
     , m_link(link)
     , m_connection(connection)
     , m_prompter(prompter)
-    , m_progress(progress)
-    , m_uploadRun(uploadRun)
+    , m_session(session)
     , m_folderDownload(folderDownload)
     , m_spaceQuery([](const QString &folder) {
         const QStorageInfo storage(folder);
@@ -87,8 +77,11 @@ void Paste::paste()
     if (m_asking)
         return;
     const int page = m_window.currentPage();
-    if (page == MainWindow::pcPage && !m_pending.phoneClipText.isEmpty()) {
-        download();
+    if (page == MainWindow::pcPage && !m_clipboard.phoneEntries().isEmpty()) {
+        if (!m_connection.connected())
+            m_prompter.inform(notConnectedText);
+        else
+            download();
         return;
     }
     if (page != MainWindow::phonePage) {
@@ -99,11 +92,11 @@ void Paste::paste()
         m_prompter.inform(notConnectedText);
         return;
     }
-    if (!m_pending.pcNames.isEmpty()) {
+    if (!m_clipboard.pcEntries().isEmpty()) {
         upload();
         return;
     }
-    if (m_pending.clipSourceTag == u"手机"_s && !m_pending.phoneCutList.isEmpty())
+    if (m_clipboard.phoneCut())
         move();
     finalStep();
 }
@@ -112,12 +105,6 @@ void Paste::finalStep()
 {
     // The paste button is bound to its action and follows it by itself.
     m_window.actions().copy()->setEnabled(true);
-}
-
-void Paste::cutEnded(bool complete)
-{
-    if (!complete)
-        setPasteEnabled(!m_pending.phoneCutList.isEmpty());
 }
 
 void Paste::setPasteEnabled(bool enabled)
@@ -192,87 +179,92 @@ void Paste::askOverwrites(const QStringList &questions, bool offerAll, std::func
 
 void Paste::download()
 {
-    m_download.localTargets.clear();
-    m_download.localTargetSizes.clear();
-    m_download.receivedCount = 0;
-    const QStringList entries = splitLines(m_pending.phoneClipText);
-    m_download.pasteEntries = entries;
-    QList<qint64> sizes = m_pending.phoneClipSizes;
-    if (sizes.size() != entries.size())
-        sizes = QList<qint64>(entries.size(), -1);
     QStringList folders;
     QList<PhoneFolderWalk::Entry> files;
-    for (qsizetype i = 0; i < entries.size(); ++i) {
-        if (m_pending.phoneClipFolders.contains(entries.at(i)))
-            folders.append(entries.at(i));
+    for (const PhoneClipEntry &entry : m_clipboard.phoneEntries()) {
+        if (entry.isFolder)
+            folders.append(entry.phonePath);
         else
-            files.append({ entries.at(i), msg::phoneName(entries.at(i)), sizes.at(i) });
+            files.append({ entry.phonePath, msg::phoneName(entry.phonePath), entry.size, entry.time });
     }
     if (folders.isEmpty()) {
         askDownloadOverwrites({ files, {}, {} }, false);
         return;
     }
-    const QString clipText = m_pending.phoneClipText;
-    m_folderDownload.walk(folders, [this, files, clipText](const PhoneFolderWalk::Tree &tree) {
-        if (m_pending.phoneClipText != clipText)
-            return;
-        const DownloadPlan plan { tree.files + files, tree.folders, folderRoots(tree) };
-        if (tree.leftOut.isEmpty()) {
-            askDownloadOverwrites(plan, true);
-            return;
-        }
-        m_prompter.inform(u"以下项目无法复制到电脑,将被跳过:\n"_s + tree.leftOut.join(u'\n'), [this, plan, clipText] {
-            if (m_pending.phoneClipText == clipText)
-                askDownloadOverwrites(plan, true);
-        });
+    auto walk = std::make_unique<FolderWalkJob>(m_folderDownload, folders);
+    m_session.run(std::move(walk), [this, files, clipText = m_clipboard.phoneClipText()](const TransferJob &job) {
+        downloadWalked(job, files, clipText);
     });
 }
 
-QStringList Paste::folderRoots(const PhoneFolderWalk::Tree &tree)
+void Paste::downloadWalked(const TransferJob &job, const QList<PhoneFolderWalk::Entry> &files, const QString &clipText)
 {
+    // The list changed while the folders were read: this paste no longer applies.
+    if (!job.result().ranToEnd() || m_clipboard.phoneClipText() != clipText)
+        return;
+    const PhoneFolderWalk::Tree &tree = static_cast<const FolderWalkJob &>(job).tree();
     QStringList roots;
     for (const PhoneFolderWalk::Entry &folder : tree.folders) {
         if (!folder.relativePath.contains(u'/'))
             roots.append(folder.phonePath);
     }
-    return roots;
-}
-
-void Paste::askDownloadOverwrites(const DownloadPlan &plan, bool offerAll)
-{
-    const QDir folder(m_pcPane.currentFolder());
-    QStringList questions;
-    for (const PhoneFolderWalk::Entry &file : plan.files) {
-        const QString target = folder.filePath(file.relativePath);
-        questions.append(QFileInfo::exists(target) ? QDir::toNativeSeparators(target) + overwriteQuestion : QString());
+    const DownloadSelection selection { tree.files + files, tree.folders, roots };
+    if (tree.leftOut.isEmpty()) {
+        askDownloadOverwrites(selection, true);
+        return;
     }
-    const QString clipText = m_pending.phoneClipText;
-    askOverwrites(questions, offerAll, [this, clipText, plan](const QList<bool> &declined) {
-        // The list changed while the questions were open: this paste no longer applies.
-        if (m_pending.phoneClipText != clipText)
-            return;
-        startDownload(plan, declined);
+    m_prompter.inform(u"以下项目无法复制到电脑,将被跳过:\n"_s + tree.leftOut.join(u'\n'), [this, selection, clipText] {
+        if (m_clipboard.phoneClipText() == clipText)
+            askDownloadOverwrites(selection, true);
     });
 }
 
-void Paste::startDownload(const DownloadPlan &plan, const QList<bool> &declined)
+void Paste::askDownloadOverwrites(const DownloadSelection &selection, bool offerAll)
 {
     const QString pcFolder = m_pcPane.currentFolder();
     const QDir folder(pcFolder);
+    // Nothing is written through a folder link: one in the way stops the paste.
+    QStringList wayPaths;
+    for (const PhoneFolderWalk::Entry &phoneFolder : selection.folders)
+        wayPaths.append(phoneFolder.relativePath);
+    for (const PhoneFolderWalk::Entry &file : selection.files) {
+        if (const QString parent = parentPart(file.relativePath); !parent.isEmpty())
+            wayPaths.append(parent);
+    }
+    if (const QStringList links = plans::folderLinksInTheWay(pcFolder, wayPaths); !links.isEmpty()) {
+        m_prompter.inform(u"以下文件夹是链接,不会写入其中,没有复制任何文件:\n"_s + links.join(u'\n'));
+        return;
+    }
+    QStringList questions;
+    for (const PhoneFolderWalk::Entry &file : selection.files) {
+        const QString target = folder.filePath(file.relativePath);
+        questions.append(plans::targetTaken(target) ? QDir::toNativeSeparators(target) + overwriteQuestion : QString());
+    }
+    askOverwrites(
+        questions, offerAll, [this, clipText = m_clipboard.phoneClipText(), selection](const QList<bool> &declined) {
+            // The list changed while the questions were open: this paste no longer applies.
+            if (m_clipboard.phoneClipText() != clipText)
+                return;
+            startDownload(selection, declined);
+        });
+}
+
+void Paste::startDownload(const DownloadSelection &selection, const QList<bool> &declined)
+{
+    const QString pcFolder = m_pcPane.currentFolder();
     QList<PhoneFolderWalk::Entry> kept;
-    for (qsizetype i = 0; i < plan.files.size(); ++i) {
+    QStringList declinedPaths;
+    for (qsizetype i = 0; i < selection.files.size(); ++i) {
         // A declined file stays where it is; one pasted by itself leaves the list.
         if (declined.value(i))
-            m_pending.dropPhoneEntry(plan.files.at(i).phonePath);
+            declinedPaths.append(selection.files.at(i).phonePath);
         else
-            kept.append(plan.files.at(i));
+            kept.append(selection.files.at(i));
     }
-    m_download.pasteEntries = splitLines(m_pending.phoneClipText);
-    if (kept.isEmpty() && plan.folders.isEmpty())
+    m_clipboard.removePhoneEntries(declinedPaths);
+    if (kept.isEmpty() && selection.folders.isEmpty())
         return;
-    const bool cut = m_pending.clipSourceTag == u"手机"_s;
-    if (cut && m_pending.phoneCutList.isEmpty())
-        return;
+    const bool cut = m_clipboard.phoneCut();
 
     // Nothing is asked for that cannot be stored.
     QList<qint64> sizes;
@@ -284,153 +276,109 @@ void Paste::startDownload(const DownloadPlan &plan, const QList<bool> &declined)
             return;
         }
     }
-
-    QStringList notCreated;
-    m_download.madeFolders.clear();
-    for (const PhoneFolderWalk::Entry &phoneFolder : plan.folders) {
-        const QString path = folder.filePath(phoneFolder.relativePath);
-        const bool existed = QFileInfo::exists(path);
-        if (!folder.mkpath(phoneFolder.relativePath))
-            notCreated.append(QDir::toNativeSeparators(path));
-        else if (!existed)
-            m_download.madeFolders.append(path);
-    }
-    if (!notCreated.isEmpty()) {
-        // No run starts, so the folders made before the failure go again.
-        pcfolders::removeEmptyFolders(std::exchange(m_download.madeFolders, {}));
-        m_prompter.inform(u"无法在电脑上创建以下文件夹,没有复制任何文件:\n"_s + notCreated.join(u'\n'));
-        return;
-    }
-
-    qint64 total = 0;
-    m_download.phoneSources.clear();
-    for (const PhoneFolderWalk::Entry &file : std::as_const(kept)) {
-        m_download.localTargets.append(folder.filePath(file.relativePath));
-        m_download.localTargetSizes.append(file.size);
-        m_download.phoneSources.append(file.phonePath);
-        total = (total < 0 || file.size < 0) ? -1 : total + file.size;
-    }
-    m_download.receivedCount = 0;
-    m_download.cut = cut;
-    m_download.cutStopping = false;
-    m_folderDownload.cutStarting(cut ? plan.cutFolders : QStringList());
-
-    if (kept.isEmpty()) {
-        // Only empty folders: they are made, and after a cut leave the phone.
-        if (cut) {
-            m_pending.phoneCutList.clear();
-            m_pending.clipSourceTag.clear();
-            m_pending.phoneClipText.clear();
-            m_pending.phoneClipSizes.clear();
-            setPasteEnabled(false);
-            m_folderDownload.cutEnded(true);
-        }
-        m_pcPane.listCurrentFolder();
-        return;
-    }
-    if (cut) {
-        m_link.sendCommand(msg::cutToPcRequest(kept.first().phonePath));
+    if (cut)
         setPasteEnabled(false);
-    } else {
-        m_link.sendCommand(msg::copyToPcRequest(m_download.phoneSources));
-    }
+    const QStringList cutFolders = cut ? selection.cutFolders : QStringList();
+    m_session.run(std::make_unique<DownloadJob>(plans::download(kept, selection.folders, pcFolder, cut), m_link),
+        [this, cutFolders](const TransferJob &job) { downloadEnded(job, cutFolders); });
+}
 
-    if (m_progress.isVisible())
-        m_progress.hide();
-    m_progress.setWindowModality(Qt::WindowModal);
-    m_progress.startBytes(total);
-    // Whoever closes it, the PC list shows what arrived.
-    connect(
-        &m_progress, &QDialog::finished, &m_pcPane, [this] { m_pcPane.listCurrentFolder(); }, Qt::SingleShotConnection);
-    m_progress.open();
+void Paste::downloadEnded(const TransferJob &job, const QStringList &cutFolders)
+{
+    const TransferResult &result = job.result();
+    const bool cut = static_cast<const DownloadJob &>(job).plan().cut;
+    const bool whole = result.ranToEnd() && (!cut || (result.failed.isEmpty() && result.differed.isEmpty()));
+    // A download that did not bring everything keeps the rest pending: pasting again
+    // goes on with it.
+    if (whole)
+        m_clipboard.clearPhone();
+    else
+        m_clipboard.removePhoneEntries(result.arrived);
+    if (cut) {
+        setPasteEnabled(!m_clipboard.phoneEntries().isEmpty());
+        if (!result.arrived.isEmpty())
+            m_folderDownload.removeEmptiedAfterCut(cutFolders);
+        m_phonePane.refresh();
+    }
+    m_pcPane.listCurrentFolder();
 }
 
 // --- Upload ---------------------------------------------------------------------------
 
 void Paste::upload()
 {
-    if (m_uploadRun.treeRunning()) {
-        m_prompter.inform(UploadRun::busyText());
-        return;
-    }
-    const QString phoneFolder = m_phonePane.folder();
-    const QStringList lines = splitLines(m_pending.pcHeaderList);
-    QStringList reformed;
-    QStringList questions;
+    const QList<PcClipEntry> entries = m_clipboard.pcEntries();
     QSet<QString> existing;
     for (int row = 0; row < m_phoneFolder.rowCount(); ++row)
         existing.insert(m_phoneFolder.row(row).name);
-    QList<bool> refused;
-    for (qsizetype i = 0; i < m_pending.pcNames.size(); ++i) {
-        const QString &name = m_pending.pcNames.at(i);
-        bool recorded = false;
-        QString length = lengthPart(lines.value(i));
-        (void)length.toLongLong(&recorded);
-        if (!recorded) {
-            // No line was recorded for the entry: its length is measured now.
-            length = QString::number(QFileInfo(m_pending.pcSourcePaths.value(i)).size() + 12);
-        }
-        reformed.append(length + msg::pairSeparator + phoneFolder + name);
-        refused.append(length.toLongLong() > maxAnnouncedLength);
-        questions.append(!refused.last() && existing.contains(name) ? name + overwriteQuestion : QString());
-    }
-    m_pending.pcHeaderList = reformed.join(msg::lineSeparator);
-
-    const QStringList names = m_pending.pcNames;
-    askOverwrites(questions, true, [this, names, refused](QList<bool> declined) {
-        if (m_pending.pcNames != names)
+    QStringList questions;
+    for (const PcClipEntry &entry : entries)
+        questions.append(existing.contains(entry.name) ? entry.name + overwriteQuestion : QString());
+    askOverwrites(questions, true, [this, paths = pcPaths(entries)](const QList<bool> &declined) {
+        const QList<PcClipEntry> current = m_clipboard.pcEntries();
+        if (pcPaths(current) != paths)
             return;
-        QStringList tooLarge;
-        for (qsizetype i = 0; i < refused.size(); ++i) {
-            if (refused.at(i)) {
-                declined[i] = true;
-                tooLarge.append(QDir::toNativeSeparators(m_pending.pcSourcePaths.value(i)));
-            }
+        QList<PcClipEntry> kept;
+        for (qsizetype i = 0; i < current.size(); ++i) {
+            if (!declined.value(i))
+                kept.append(current.at(i));
         }
-        if (!tooLarge.isEmpty())
-            m_prompter.inform(phoneNames::tooLargeText(tooLarge));
-        startUpload(declined);
+        if (kept.isEmpty()) {
+            setPasteEnabled(false);
+            return;
+        }
+        startUpload(kept, true);
     });
 }
 
-void Paste::startUpload(const QList<bool> &declined)
+void Paste::uploadDropped(const QList<PcClipEntry> &entries)
 {
-    QStringList lines = splitLines(m_pending.pcHeaderList);
-    removeFlagged(m_pending.pcSourcePaths, declined);
-    removeFlagged(m_pending.pcNames, declined);
-    removeFlagged(lines, declined);
-    m_pending.pcHeaderList = lines.join(msg::lineSeparator);
-    const qsizetype count = m_pending.pcNames.size();
-    if (count == 0) {
-        setPasteEnabled(false);
+    startUpload(entries, false);
+}
+
+void Paste::startUpload(const QList<PcClipEntry> &entries, bool fromClipboard)
+{
+    QSet<QString> phoneFiles;
+    for (int row = m_phoneFolder.folderCount(); row < m_phoneFolder.rowCount(); ++row)
+        phoneFiles.insert(m_phoneFolder.row(row).name);
+    // The walk reads the disk in one go: at its 100,000-entry bound about 0.7 s with
+    // the tree in the disk cache, longer from a cold disk.
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const plans::Upload planned = plans::upload(entries, m_phonePane.folder(), phoneFiles);
+    QGuiApplication::restoreOverrideCursor();
+    if (!planned.stopped.isEmpty()) {
+        m_prompter.inform(planned.stopped);
         return;
     }
-    if (pcTree::holdsFolder(m_pending.pcSourcePaths)) {
-        m_uploadRun.uploadTree(m_pending.pcSourcePaths, m_pending.pcNames, m_phonePane.folder(), m_phoneFolder);
-        finalStep();
-        return;
-    }
-    const QString announcement = msg::copyToPhoneRequest(m_pending.pcHeaderList);
-    if (m_run.uploadIndex >= 1 && m_run.uploadIndex < count) {
-        // An upload with files still to send is running: the phone hears of the list
-        // again and nothing else starts.
-        m_link.sendCommand(announcement);
-        finalStep();
-        return;
-    }
-    qint64 total = 0;
-    for (const QString &line : std::as_const(lines))
-        total += std::max<qint64>(0, lengthPart(line).toLongLong() - 12);
-    // A failed announcement leaves nothing running: the next paste starts afresh.
-    m_uploadRun.start(m_phonePane.folder(), total);
-    finalStep();
+    if (!planned.tooLarge.isEmpty())
+        m_prompter.inform(phoneNames::tooLargeText(planned.tooLarge));
+    const bool flat = !planned.plan.tree;
+    m_session.run(
+        std::make_unique<UploadJob>(planned.plan, m_link), [this, flat, fromClipboard](const TransferJob &job) {
+            // A flat paste that went whole is done; a pasted folder may be pasted again elsewhere.
+            if (fromClipboard && flat && job.result().ranToEnd())
+                m_clipboard.clearPc();
+            m_phonePane.refresh();
+        });
 }
 
 // --- Move -----------------------------------------------------------------------------
 
 void Paste::move()
 {
-    m_run.uploadIndex = 1;
-    m_link.sendCommand(msg::localMoveRequest(m_pending.phoneCutList.first(), m_phonePane.folder()));
+    QStringList files;
+    QStringList folders;
+    for (const PhoneClipEntry &entry : m_clipboard.phoneEntries())
+        (entry.isFolder ? folders : files).append(entry.phonePath);
+    // The phone promises to move files only: a folder would be a guess.
+    if (!folders.isEmpty())
+        m_prompter.inform(u"手机内只能移动文件,以下文件夹没有移动:\n"_s + folders.join(u'\n'));
+    if (files.isEmpty())
+        return;
     setPasteEnabled(false);
+    m_session.run(std::make_unique<MoveJob>(files, m_phonePane.folder(), m_link), [this](const TransferJob &job) {
+        m_clipboard.removePhoneEntries(job.result().arrived);
+        setPasteEnabled(m_clipboard.phoneCut());
+        m_phonePane.refresh();
+    });
 }

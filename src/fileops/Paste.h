@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PhoneFolderWalk.h"
+#include "state/Clipboard.h"
 
 #include <QList>
 #include <QObject>
@@ -16,18 +17,16 @@ class PcPane;
 class PhoneFolderModel;
 class PhoneLink;
 class PhonePane;
-class ProgressWindow;
 class Prompter;
-class UploadRun;
-struct DownloadRunState;
-struct PendingLists;
-struct TransferRunState;
+class TransferJob;
+class TransferSession;
 
-// The paste command: carries out what copy and cut recorded. On the PC tab a pending
-// phone-side list is downloaded into the current PC folder; on the phone tab a pending
-// PC-side list is uploaded into the phone folder shown, or cut phone files are moved
-// there. The overwrite questions are asked one after another through the prompter's
-// callbacks; nothing is sent before the last is answered.
+// The paste command: plans what copy and cut recorded and hands the plan to the
+// transfer session as a job. On the PC tab the phone-side entries are downloaded into
+// the PC folder shown; on the phone tab the PC-side entries are uploaded into the phone
+// folder listed, or cut phone files are moved there. The overwrite questions are asked
+// one after another; nothing is sent before the last is answered. A paste while a
+// transfer runs waits behind it.
 class Paste final : public QObject
 {
     Q_OBJECT
@@ -36,14 +35,14 @@ public:
     // The largest frame the phone's 32-bit length can announce.
     static constexpr qint64 maxAnnouncedLength = 0x7fffffff;
 
-    Paste(MainWindow &window, PcPane &pcPane, const PhonePane &phonePane, const PhoneFolderModel &phoneFolder,
-        PendingLists &pending, DownloadRunState &download, TransferRunState &run, PhoneLink &link,
-        const ConnectionManager &connection, Prompter &prompter, ProgressWindow &progress, UploadRun &uploadRun,
-        FolderDownload &folderDownload, QObject *parent = nullptr);
+    Paste(MainWindow &window, PcPane &pcPane, PhonePane &phonePane, const PhoneFolderModel &phoneFolder,
+        Clipboard &clipboard, PhoneLink &link, const ConnectionManager &connection, Prompter &prompter,
+        TransferSession &session, FolderDownload &folderDownload, QObject *parent = nullptr);
 
     void paste();
-    // A cut that stopped keeps what did not move pending: it can be pasted again.
-    void cutEnded(bool complete);
+    // Uploads PC entries into the phone folder listed without asking about names the
+    // phone already shows: files dropped on the window.
+    void uploadDropped(const QList<PcClipEntry> &entries);
 
     // Free bytes of the disk holding a PC folder; -1 when unknown (nothing is checked).
     using SpaceQuery = std::function<qint64(const QString &folder)>;
@@ -59,8 +58,8 @@ public:
 
 private:
     // What a download brings: files with their paths below the PC folder, the folders
-    // to make there first, and after a cut the phone folders it empties.
-    struct DownloadPlan
+    // to make there first, and after a cut the phone folders it may empty.
+    struct DownloadSelection
     {
         QList<PhoneFolderWalk::Entry> files;
         QList<PhoneFolderWalk::Entry> folders;
@@ -68,12 +67,13 @@ private:
     };
 
     void download();
-    static QStringList folderRoots(const PhoneFolderWalk::Tree &tree);
-    void askDownloadOverwrites(const DownloadPlan &plan, bool offerAll);
-    void startDownload(const DownloadPlan &plan, const QList<bool> &declined);
+    void downloadWalked(const TransferJob &walk, const QList<PhoneFolderWalk::Entry> &files, const QString &clipText);
+    void askDownloadOverwrites(const DownloadSelection &selection, bool offerAll);
+    void startDownload(const DownloadSelection &selection, const QList<bool> &declined);
+    void downloadEnded(const TransferJob &job, const QStringList &cutFolders);
 
     void upload();
-    void startUpload(const QList<bool> &declined);
+    void startUpload(const QList<PcClipEntry> &entries, bool fromClipboard);
     void move();
     void finalStep();
     // Asks the overwrite question for each entry that clashes, one after another;
@@ -84,16 +84,13 @@ private:
 
     MainWindow &m_window;
     PcPane &m_pcPane;
-    const PhonePane &m_phonePane;
+    PhonePane &m_phonePane;
     const PhoneFolderModel &m_phoneFolder;
-    PendingLists &m_pending;
-    DownloadRunState &m_download;
-    TransferRunState &m_run;
+    Clipboard &m_clipboard;
     PhoneLink &m_link;
     const ConnectionManager &m_connection;
     Prompter &m_prompter;
-    ProgressWindow &m_progress;
-    UploadRun &m_uploadRun;
+    TransferSession &m_session;
     FolderDownload &m_folderDownload;
     SpaceQuery m_spaceQuery;
     // Questions of a paste are being asked: another paste waits for them.

@@ -46,7 +46,7 @@ void PhoneFolderWalk::start(const QStringList &phoneFolders)
             m_tree.leftOutPaths.append(folder);
             continue;
         }
-        m_tree.folders.append({ folder, name, -1 });
+        m_tree.folders.append({ folder, name, -1, {} });
     }
     // Listed in the order given: the stack holds the first last.
     for (int i = int(m_tree.folders.size()) - 1; i >= 0; --i)
@@ -106,7 +106,7 @@ void PhoneFolderWalk::take(const QString &listing)
             m_tree.leftOutPaths.append(phonePath);
             continue;
         }
-        const Entry entry { phonePath, parent.relativePath + u'/' + row.name, row.size };
+        const Entry entry { phonePath, parent.relativePath + u'/' + row.name, row.size, row.time };
         if (row.isFolder) {
             children.append({ int(m_tree.folders.size()), depth });
             m_tree.folders.append(entry);

@@ -27,6 +27,7 @@ public:
         QString phonePath; // without a trailing "/"
         QString relativePath; // "/"-separated below the PC folder, starting with the top folder's name
         qint64 size = -1; // files: the listed size, -1 when unknown
+        QString time; // files: the listed time text
     };
     struct Tree
     {

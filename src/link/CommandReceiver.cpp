@@ -16,10 +16,10 @@ struct Reply
 constexpr Reply replies[] = {
     { msg::filesReceived, &CommandReceiver::uploadFinished },
     { msg::continueSending, &CommandReceiver::uploadContinued },
-    { msg::deleteFileOk, &CommandReceiver::refreshRequested },
+    { msg::deleteFileOk, &CommandReceiver::fileDeleted },
     { msg::localMoveOk, &CommandReceiver::moveContinued },
     { msg::newFolderOk, &CommandReceiver::folderCreated },
-    { msg::deleteDirOk, &CommandReceiver::refreshRequested },
+    { msg::deleteDirOk, &CommandReceiver::folderDeleted },
 };
 } // namespace
 

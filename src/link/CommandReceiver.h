@@ -28,7 +28,8 @@ public:
 Q_SIGNALS:
     void uploadFinished();
     void uploadContinued();
-    void refreshRequested();
+    void fileDeleted();
+    void folderDeleted();
     void moveContinued();
     void folderCreated();
     // The text with every text token removed.

@@ -22,6 +22,12 @@ void DataRouter::reset()
     m_cursor = {};
 }
 
+void DataRouter::releaseSink(const DataFrameSink *sink)
+{
+    if (sink && m_sink == sink)
+        m_sink = nullptr;
+}
+
 void DataRouter::receive(const QByteArray &bytes, const QString &address)
 {
     if (address != m_link.phoneDataAddress()) {
@@ -40,14 +46,17 @@ void DataRouter::receive(const QByteArray &bytes, const QString &address)
             m_source = address;
             m_sink = m_chooseSink();
             m_cursor = {};
+            m_sizeDiffered = false;
             if (m_sink)
                 m_cursor.contentSize = m_sink->frameStarted();
             else
                 qCDebug(lcData) << "a frame from" << address << "has no taker and is discarded";
         }
         dataFrame::Step step = dataFrame::read(m_cursor, rest);
-        if (step.sizeMismatch)
+        if (step.sizeMismatch) {
+            m_sizeDiffered = true;
             qCDebug(lcData) << "a file from" << address << "is not its listed size; its end marker decides";
+        }
         // Before the cursor moves on: the content may lie partly in the bytes it held.
         if (m_sink && !handOver(step.content)) {
             qCDebug(lcData) << "dropped" << address << "for a frame its taker refused";
@@ -60,6 +69,8 @@ void DataRouter::receive(const QByteArray &bytes, const QString &address)
         if (step.status == dataFrame::Status::complete) {
             DataFrameSink *sink = std::exchange(m_sink, nullptr);
             m_inFrame = false;
+            if (sink && std::exchange(m_sizeDiffered, false))
+                sink->frameSizeDiffered();
             if (sink)
                 sink->frameEnded();
         }

@@ -25,6 +25,9 @@ public:
     // wants by copying it. False when the sink refuses them (a bound was passed): the
     // frame ends there and its client is dropped.
     virtual bool frameContent(QByteArrayView content) = 0;
+    // Called just before frameEnded() when the frame ended at another length than the
+    // size frameStarted() gave.
+    virtual void frameSizeDiffered() { }
     virtual void frameEnded() = 0;
     // The frame will never end (its client left or was dropped).
     virtual void frameAbandoned() = 0;
@@ -44,6 +47,9 @@ public:
 
     // Forgets the frame under way: the next bytes begin a new frame.
     void reset();
+    // The sink takes no more of the frame under way, which is read to its end and
+    // dropped, so its rest cannot begin the next frame.
+    void releaseSink(const DataFrameSink *sink);
 
 private:
     void receive(const QByteArray &bytes, const QString &address);
@@ -57,4 +63,5 @@ private:
     QString m_source; // the client whose bytes make up the frame under way
     DataFrameSink *m_sink = nullptr; // null: the frame is discarded
     dataFrame::Cursor m_cursor;
+    bool m_sizeDiffered = false; // the frame under way passed the size its sink gave
 };

@@ -39,6 +39,9 @@ ProgressWindow::ProgressWindow(QWidget *parent)
     m_rate = new QLabel(this);
     m_rate->setObjectName(u"速度"_s);
     m_rate->setGeometry(24, 44, 326, 18);
+    m_note = new QLabel(this);
+    m_note->setObjectName(u"状态"_s);
+    m_note->setGeometry(9, 212, 275, 28);
     m_cancel = new QPushButton(u"取消"_s, this);
     m_cancel->setObjectName(u"取消"_s);
     m_cancel->setGeometry(290, 212, 75, 28);
@@ -57,6 +60,16 @@ void ProgressWindow::setProgressText(const QString &text)
 QString ProgressWindow::progressText() const
 {
     return m_progress->text();
+}
+
+void ProgressWindow::setNote(const QString &text)
+{
+    m_note->setText(text.trimmed());
+}
+
+QString ProgressWindow::note() const
+{
+    return m_note->text();
 }
 
 void ProgressWindow::startBytes(qint64 totalBytes)

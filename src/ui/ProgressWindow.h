@@ -25,6 +25,9 @@ public:
 
     void setProgressText(const QString &text);
     QString progressText() const;
+    // A line beside the cancel button: how long the phone has been silent, what waits.
+    void setNote(const QString &text);
+    QString note() const;
 
     // A run of totalBytes content bytes begins (-1: unknown, the bar only moves).
     void startBytes(qint64 totalBytes);
@@ -46,6 +49,7 @@ private:
     QLabel *m_progress; // 标签2
     QProgressBar *m_bar;
     QLabel *m_rate;
+    QLabel *m_note;
     QPushButton *m_cancel;
     qint64 m_total = -1;
     qint64 m_done = 0;

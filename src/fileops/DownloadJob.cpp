@@ -1,0 +1,294 @@
+#include "DownloadJob.h"
+
+#include "PcTargetFile.h"
+#include "link/GbkCodec.h"
+#include "link/Messages.h"
+#include "link/PhoneLink.h"
+#include "platform/PcFolders.h"
+#include "platform/SafeFileName.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+const QString cannotSendText = u"名字无法发送给手机"_s;
+} // namespace
+
+DownloadJob::DownloadJob(DownloadPlan plan, PhoneLink &link, QObject *parent)
+    : TransferJob(parent)
+    , m_plan(std::move(plan))
+    , m_link(link)
+{
+    m_pause.setSingleShot(true);
+    m_pause.setInterval(continueDelayMs);
+    connect(&m_pause, &QTimer::timeout, this, &DownloadJob::askToContinue);
+}
+
+DownloadJob::~DownloadJob() = default;
+
+qint64 DownloadJob::totalBytes() const
+{
+    qint64 total = 0;
+    for (const DownloadEntry &file : m_plan.files) {
+        if (file.size < 0)
+            return -1;
+        total += file.size;
+    }
+    return total;
+}
+
+void DownloadJob::start()
+{
+    if (!makeFolders())
+        return;
+    if (m_plan.files.isEmpty()) {
+        end();
+        return;
+    }
+    if (m_plan.cut) {
+        requestNext();
+        return;
+    }
+    // Names the phone cannot be sent are taken out before the one request names the rest.
+    QList<DownloadEntry> sendable;
+    for (const DownloadEntry &file : std::as_const(m_plan.files)) {
+        if (gbk::canEncode(file.phonePath))
+            sendable.append(file);
+        else
+            m_result.failed.append(QDir::toNativeSeparators(file.pcPath) + u" ("_s + cannotSendText + u')');
+    }
+    m_plan.files = sendable;
+    if (m_plan.files.isEmpty()) {
+        end();
+        return;
+    }
+    QStringList paths;
+    for (const DownloadEntry &file : std::as_const(m_plan.files))
+        paths.append(file.phonePath);
+    if (!m_link.sendCommand(msg::copyToPcRequest(paths))) {
+        stop(u"无法向手机发送请求。"_s);
+        return;
+    }
+    m_requested = true;
+    m_awaitingFrame = true;
+}
+
+bool DownloadJob::makeFolders()
+{
+    QStringList notMade;
+    for (const QString &folder : std::as_const(m_plan.folders)) {
+        const QFileInfo info(folder);
+        if (info.isSymLink()) {
+            notMade.append(QDir::toNativeSeparators(folder) + u" (是一个链接)"_s);
+            break;
+        }
+        if (info.isDir())
+            continue;
+        if (!QDir().mkdir(folder)) {
+            notMade.append(QDir::toNativeSeparators(folder));
+            break;
+        }
+        m_madeFolders.append(folder);
+    }
+    if (notMade.isEmpty())
+        return true;
+    // Nothing is asked for, so the folders made before the failure go again.
+    pcfolders::removeEmptyFolders(std::exchange(m_madeFolders, {}));
+    stop(u"无法在电脑上创建以下文件夹,没有复制任何文件:\n"_s + notMade.join(u'\n'));
+    return false;
+}
+
+void DownloadJob::requestNext()
+{
+    while (m_current < m_plan.files.size()) {
+        const DownloadEntry &file = m_plan.files.at(m_current);
+        if (!gbk::canEncode(file.phonePath)) {
+            fail(file, cannotSendText);
+            ++m_current;
+            continue;
+        }
+        if (!m_link.sendCommand(msg::copyToPcRequest({ file.phonePath }))) {
+            stop(u"无法向手机发送请求。"_s);
+            return;
+        }
+        m_requested = true;
+        m_awaitingFrame = true;
+        return;
+    }
+    end();
+}
+
+void DownloadJob::askToContinue()
+{
+    if (isFinished())
+        return;
+    if (!m_link.sendCommand(msg::continueRequest())) {
+        stop(u"无法向手机发送请求。"_s);
+        return;
+    }
+    m_awaitingFrame = true;
+}
+
+DataFrameSink *DownloadJob::frameSink()
+{
+    return m_awaitingFrame ? this : nullptr;
+}
+
+qint64 DownloadJob::frameStarted()
+{
+    const DownloadEntry &file = m_plan.files.at(m_current);
+    m_fileFailure.clear();
+    m_fileDiffered = false;
+    m_file.reset();
+    if (const std::optional<QString> refused = safeFileName::targetRefusal(file.pcPath)) {
+        m_fileFailure = *refused;
+        return file.size;
+    }
+    m_file = std::make_unique<PcTargetFile>(file.pcPath, m_plan.cut);
+    if (const std::optional<QString> reason = m_file->open()) {
+        m_fileFailure = u"无法写入: "_s + *reason;
+        m_file.reset();
+    }
+    return file.size;
+}
+
+bool DownloadJob::frameContent(QByteArrayView content)
+{
+    Q_EMIT bytesMoved(content.size());
+    // After a failed write the rest of the frame passes by; commit() names the reason.
+    if (m_file)
+        m_file->write(content);
+    return true;
+}
+
+void DownloadJob::frameSizeDiffered()
+{
+    m_fileDiffered = true;
+}
+
+void DownloadJob::frameAbandoned()
+{
+    // The temporary file goes with it; an existing target stays as it was.
+    m_file.reset();
+}
+
+void DownloadJob::frameEnded()
+{
+    m_awaitingFrame = false;
+    const DownloadEntry &file = m_plan.files.at(m_current);
+    const std::unique_ptr<PcTargetFile> written = std::move(m_file);
+    ++m_received;
+    if (m_fileFailure.isEmpty() && written) {
+        if (m_fileDiffered && written->written() == 0 && file.size > 0) {
+            // An empty frame for a file listed with content: the phone no longer has it.
+            m_fileFailure = u"手机上已没有这个文件"_s;
+        } else if (const std::optional<QString> reason = written->commit()) {
+            m_fileFailure = u"无法写入: "_s + *reason;
+        }
+    }
+    if (!m_fileFailure.isEmpty()) {
+        fail(file, m_fileFailure);
+    } else {
+        m_result.arrived.append(file.phonePath);
+        if (m_fileDiffered) {
+            m_result.differed.append(file.phonePath);
+        } else if (m_plan.cut) {
+            // Whole and on the disk: the phone may let it go now, and only now.
+            if (m_link.sendCommand(msg::deletePhoneFilesRequest({ file.phonePath })))
+                ++m_deletesUnanswered;
+        }
+    }
+    Q_EMIT progressText(receivedText());
+    ++m_current;
+    if (m_current >= m_plan.files.size()) {
+        end();
+        return;
+    }
+    if (m_plan.cut)
+        requestNext();
+    else
+        m_pause.start();
+}
+
+bool DownloadJob::takeReply(Reply reply)
+{
+    if (reply != Reply::fileDeleted || m_deletesUnanswered == 0)
+        return false;
+    --m_deletesUnanswered;
+    return true;
+}
+
+void DownloadJob::fail(const DownloadEntry &entry, const QString &reason)
+{
+    m_result.failed.append(QDir::toNativeSeparators(entry.pcPath) + u" ("_s + reason + u')');
+}
+
+void DownloadJob::cancel()
+{
+    if (isFinished())
+        return;
+    // The file in transit is not kept: its temporary file goes now and the rest of its
+    // bytes pass by unwritten. The phone keeps every file that did not arrive.
+    m_file.reset();
+    m_result.cancelled = true;
+    end();
+}
+
+void DownloadJob::phoneLeft()
+{
+    if (isFinished())
+        return;
+    m_file.reset();
+    stop(u"手机已断开。"_s);
+}
+
+void DownloadJob::stop(const QString &reason)
+{
+    m_result.stopReason = reason;
+    end();
+}
+
+void DownloadJob::end()
+{
+    m_pause.stop();
+    m_awaitingFrame = false;
+    // A job that stops takes back the folders it made that nothing was written to.
+    if (!m_result.ranToEnd())
+        pcfolders::removeEmptyFolders(std::exchange(m_madeFolders, {}));
+    finish();
+}
+
+QString DownloadJob::receivedText() const
+{
+    const QString total = QString::number(m_plan.files.size());
+    const DownloadEntry &file = m_plan.files.at(m_current);
+    return u"共"_s + total + u"个文件,已接收:"_s + QString::number(m_received) + u'/' + total + u"\r\n\r\n"_s
+        + (m_plan.cut ? file.phonePath : file.pcPath);
+}
+
+QString DownloadJob::summary() const
+{
+    QStringList parts;
+    if (!m_result.stopReason.isEmpty()) {
+        QString stopped = m_result.stopReason;
+        // Files before the one in transit arrived or are named below as failed.
+        if (m_requested) {
+            stopped += u"\n已收到 %1 个文件,共 %2 个。"_s.arg(m_result.arrived.size()).arg(m_plan.files.size());
+            QStringList missing;
+            for (qsizetype i = m_current; i < m_plan.files.size(); ++i)
+                missing.append(m_plan.files.at(i).phonePath);
+            if (!missing.isEmpty())
+                stopped += u"\n以下文件没有收到,仍在手机上:\n"_s + missing.join(u'\n');
+        }
+        parts.append(stopped);
+    }
+    if (!m_result.failed.isEmpty())
+        parts.append(u"以下文件没有保存到电脑:\n"_s + m_result.failed.join(u'\n'));
+    if (!m_result.differed.isEmpty()) {
+        parts.append(u"以下文件在手机上列出后有了变化,收到的大小与列表不同:\n"_s + m_result.differed.join(u'\n')
+            + (m_plan.cut ? u"\n它们仍留在手机上。"_s : QString()));
+    }
+    return parts.join(u"\n\n"_s);
+}

@@ -1,0 +1,69 @@
+#include "MoveJob.h"
+
+#include "link/Messages.h"
+#include "link/PhoneLink.h"
+
+using namespace Qt::StringLiterals;
+
+MoveJob::MoveJob(QStringList files, QString phoneFolder, PhoneLink &link, QObject *parent)
+    : TransferJob(parent)
+    , m_files(std::move(files))
+    , m_phoneFolder(std::move(phoneFolder))
+    , m_link(link)
+{
+}
+
+void MoveJob::start()
+{
+    moveNext();
+}
+
+void MoveJob::moveNext()
+{
+    while (m_next < m_files.size()) {
+        const QString &file = m_files.at(m_next++);
+        Q_EMIT progressText(u"正在移动 (%1/%2):\r\n"_s.arg(m_next).arg(m_files.size()) + file);
+        if (m_link.sendCommand(msg::localMoveRequest(file, m_phoneFolder))) {
+            m_awaiting = true;
+            return;
+        }
+        m_result.failed.append(file + u" (名字无法发送给手机)"_s);
+    }
+    finish();
+}
+
+bool MoveJob::takeReply(Reply reply)
+{
+    if (reply != Reply::moved || !m_awaiting)
+        return false;
+    m_awaiting = false;
+    m_result.arrived.append(m_files.at(m_next - 1));
+    if (m_result.cancelled)
+        finish();
+    else
+        moveNext();
+    return true;
+}
+
+void MoveJob::cancel()
+{
+    m_result.cancelled = true;
+    if (!m_awaiting)
+        finish();
+}
+
+void MoveJob::phoneLeft()
+{
+    m_result.stopReason = u"手机已断开,移动已停止。"_s;
+    finish();
+}
+
+QString MoveJob::summary() const
+{
+    QStringList parts;
+    if (!m_result.stopReason.isEmpty())
+        parts.append(m_result.stopReason);
+    if (!m_result.failed.isEmpty())
+        parts.append(u"以下文件没有移动:\n"_s + m_result.failed.join(u'\n'));
+    return parts.join(u"\n\n"_s);
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "TransferJob.h"
+
+#include <QStringList>
+
+class PhoneLink;
+
+// Phone files moving into another phone folder, one "|本机移动|" at a time, each after
+// the phone's answer to the one before. Stopping ends it after the move in transit.
+class MoveJob final : public TransferJob
+{
+    Q_OBJECT
+
+public:
+    // files: phone paths; phoneFolder: the target, ending in "/".
+    MoveJob(QStringList files, QString phoneFolder, PhoneLink &link, QObject *parent = nullptr);
+
+    void start() override;
+    void cancel() override;
+    void phoneLeft() override;
+    bool takeReply(Reply reply) override;
+    qint64 totalBytes() const override { return -1; }
+    QString summary() const override;
+
+private:
+    void moveNext();
+
+    QStringList m_files;
+    QString m_phoneFolder;
+    PhoneLink &m_link;
+    qsizetype m_next = 0;
+    bool m_awaiting = false;
+};

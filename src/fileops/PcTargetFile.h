@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class QTemporaryFile;
+
+// Where one file from the phone goes until it is whole: a temporary file beside the
+// target, renamed over the target only once every byte is written. So no partial file
+// ever sits under the target's name, and the target is never written through a link:
+// a link at the target's name is replaced, its destination left alone.
+//
+// A durable file is synced to the disk, and so is its folder after the rename, before
+// commit() reports success: the phone's copy of it may go after that.
+class PcTargetFile final
+{
+public:
+    PcTargetFile(const QString &target, bool durable);
+    ~PcTargetFile();
+
+    // The system's reason when the temporary file cannot be made.
+    std::optional<QString> open();
+    // False once a write failed; the reason is kept for commit().
+    bool write(QByteArrayView bytes);
+    qint64 written() const { return m_written; }
+    // Puts the whole file under the target's name; the system's reason when it cannot,
+    // in which case the target stays as it was.
+    std::optional<QString> commit();
+
+private:
+    QString m_target;
+    bool m_durable;
+    std::unique_ptr<QTemporaryFile> m_temp; // removed with this object unless committed
+    qint64 m_written = 0;
+    QString m_failure;
+};

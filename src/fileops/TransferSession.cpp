@@ -1,0 +1,125 @@
+#include "TransferSession.h"
+
+#include "link/DataRouter.h"
+#include "ui/ProgressWindow.h"
+#include "ui/Prompter.h"
+
+using namespace Qt::StringLiterals;
+
+TransferSession::TransferSession(DataRouter &router, ProgressWindow &progress, Prompter &prompter, QObject *parent)
+    : QObject(parent)
+    , m_router(router)
+    , m_progress(progress)
+    , m_prompter(prompter)
+{
+    connect(&progress, &QDialog::finished, this, &TransferSession::progressClosed);
+    m_quietTicker.setInterval(1000);
+    connect(&m_quietTicker, &QTimer::timeout, this, &TransferSession::showQuiet);
+}
+
+TransferSession::~TransferSession()
+{
+    if (m_running)
+        m_router.releaseSink(m_running->frameSink());
+}
+
+void TransferSession::run(std::unique_ptr<TransferJob> job, Ended ended)
+{
+    m_queue.push_back({ std::move(job), std::move(ended) });
+    if (m_running)
+        m_progress.setNote(waitingText());
+    else
+        startNext();
+}
+
+void TransferSession::startNext()
+{
+    if (m_queue.empty())
+        return;
+    Queued next = std::move(m_queue.front());
+    m_queue.pop_front();
+    m_running = std::move(next.job);
+    m_ended = std::move(next.ended);
+    TransferJob &job = *m_running;
+    connect(&job, &TransferJob::progressText, &m_progress, &ProgressWindow::setProgressText);
+    connect(&job, &TransferJob::bytesMoved, &m_progress, &ProgressWindow::addBytes);
+    connect(&job, &TransferJob::progressText, this, [this] { m_sinceProgress.start(); });
+    connect(&job, &TransferJob::bytesMoved, this, [this] { m_sinceProgress.start(); });
+    // Queued: a job may end inside start() or inside a socket handler.
+    connect(&job, &TransferJob::finished, this, &TransferSession::jobFinished, Qt::QueuedConnection);
+
+    if (m_progress.isVisible()) {
+        m_closingWindow = true;
+        m_progress.hide();
+        m_closingWindow = false;
+    }
+    m_progress.setWindowModality(job.holdsWindow() ? Qt::WindowModal : Qt::NonModal);
+    m_progress.startBytes(job.totalBytes());
+    m_progress.setNote(waitingText());
+    m_progress.open();
+    m_sinceProgress.start();
+    m_quietTicker.start();
+    job.start();
+}
+
+void TransferSession::jobFinished()
+{
+    if (!m_running || !m_running->isFinished())
+        return;
+    m_quietTicker.stop();
+    // A frame still in transit is read to its end and dropped: its rest must not begin
+    // the next job's first file.
+    m_router.releaseSink(m_running->frameSink());
+    const std::unique_ptr<TransferJob> job = std::move(m_running);
+    const Ended ended = std::exchange(m_ended, {});
+    if (m_progress.isVisible()) {
+        m_closingWindow = true;
+        m_progress.close();
+        m_closingWindow = false;
+    }
+    if (ended)
+        ended(*job);
+    if (const QString summary = job->summary(); !summary.isEmpty())
+        m_prompter.inform(summary);
+    startNext();
+    Q_EMIT jobEnded();
+}
+
+void TransferSession::progressClosed()
+{
+    if (m_closingWindow || !m_running)
+        return;
+    m_running->cancel();
+}
+
+DataFrameSink *TransferSession::frameSink() const
+{
+    return m_running && !m_running->isFinished() ? m_running->frameSink() : nullptr;
+}
+
+bool TransferSession::takeReply(TransferJob::Reply reply)
+{
+    return m_running && !m_running->isFinished() && m_running->takeReply(reply);
+}
+
+void TransferSession::phoneLeft()
+{
+    // What waits needs the phone too; the clipboard still holds it for a later paste.
+    m_queue.clear();
+    if (m_running)
+        m_running->phoneLeft();
+}
+
+void TransferSession::showQuiet()
+{
+    if (!m_running)
+        return;
+    const qint64 quietMs = m_sinceProgress.elapsed();
+    m_progress.setNote(
+        (quietMs >= quietNoticeMs ? u"已等待手机 %1 秒"_s.arg(quietMs / 1000) : QString()) + waitingText());
+}
+
+QString TransferSession::waitingText() const
+{
+    return m_queue.empty() ? QString() : u"  (另有 %1 项传输在等待)"_s.arg(m_queue.size());
+}

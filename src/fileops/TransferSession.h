@@ -1,0 +1,74 @@
+#pragma once
+
+#include "TransferJob.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTimer>
+
+#include <deque>
+#include <functional>
+#include <memory>
+
+class DataFrameSink;
+class DataRouter;
+class ProgressWindow;
+class Prompter;
+
+// The phone's transfers: runs one job at a time with the others queued behind it,
+// hands it the phone's replies and data frames, shows it in the progress window and
+// ends it when the phone leaves. The progress window only observes a job; closing it
+// asks the running job to stop.
+class TransferSession final : public QObject
+{
+    Q_OBJECT
+
+public:
+    // After this long without progress the window says how long it has waited.
+    static constexpr int quietNoticeMs = 3000;
+
+    using Ended = std::function<void(const TransferJob &job)>;
+
+    TransferSession(DataRouter &router, ProgressWindow &progress, Prompter &prompter, QObject *parent = nullptr);
+    ~TransferSession() override;
+
+    // Starts the job now, or after the jobs before it. ended runs when it has ended,
+    // before its summary is shown; a job dropped unstarted never runs it.
+    void run(std::unique_ptr<TransferJob> job, Ended ended = {});
+    bool busy() const { return m_running != nullptr; }
+    qsizetype waiting() const { return qsizetype(m_queue.size()); }
+
+    DataFrameSink *frameSink() const;
+    // A reply of the phone; false when no job waited for it.
+    bool takeReply(TransferJob::Reply reply);
+    // The phone has gone: the running job ends and the queued ones are dropped.
+    void phoneLeft();
+
+Q_SIGNALS:
+    // A job has ended and its summary was shown; the next one may have started.
+    void jobEnded();
+
+private:
+    struct Queued
+    {
+        std::unique_ptr<TransferJob> job;
+        Ended ended;
+    };
+
+    void startNext();
+    void jobFinished();
+    void progressClosed();
+    void showQuiet();
+    QString waitingText() const;
+
+    DataRouter &m_router;
+    ProgressWindow &m_progress;
+    Prompter &m_prompter;
+    std::unique_ptr<TransferJob> m_running;
+    Ended m_ended;
+    std::deque<Queued> m_queue;
+    // The session closes the window itself at a job's end: that is no cancel.
+    bool m_closingWindow = false;
+    QTimer m_quietTicker;
+    QElapsedTimer m_sinceProgress;
+};

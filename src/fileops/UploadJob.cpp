@@ -1,0 +1,174 @@
+#include "UploadJob.h"
+
+#include "link/DataFrameSender.h"
+#include "link/Messages.h"
+#include "link/PhoneLink.h"
+
+#include <QDir>
+#include <QFile>
+
+using namespace Qt::StringLiterals;
+
+UploadJob::UploadJob(UploadPlan plan, PhoneLink &link, QObject *parent)
+    : TransferJob(parent)
+    , m_plan(std::move(plan))
+    , m_link(link)
+    , m_sender(new DataFrameSender([&link] { return link.dataClient(); }, this))
+{
+    connect(m_sender, &DataFrameSender::problem, this, [](const QString &reason) { qCDebug(lcLink) << reason; });
+    connect(m_sender, &DataFrameSender::contentWritten, this, &UploadJob::bytesMoved);
+    connect(m_sender, &DataFrameSender::fileSent, this, [this](const QString &path, bool complete) {
+        if (!complete)
+            m_incomplete.append(QDir::toNativeSeparators(path));
+    });
+}
+
+qint64 UploadJob::totalBytes() const
+{
+    qint64 total = 0;
+    for (const pcTree::File &file : m_plan.files)
+        total += file.size;
+    return total;
+}
+
+void UploadJob::start()
+{
+    if (m_plan.tree) {
+        askNextFolder();
+        return;
+    }
+    if (m_plan.files.isEmpty()) {
+        finish();
+        return;
+    }
+    QStringList lines;
+    for (const pcTree::File &file : std::as_const(m_plan.files))
+        lines.append(msg::copyToPhoneLine(file.size, m_plan.phoneFolder, file.relativePath));
+    if (!m_link.sendCommand(msg::copyToPhoneRequest(lines.join(msg::lineSeparator)))) {
+        stop(u"无法向手机发送上传请求。"_s);
+        return;
+    }
+    sendFile(0);
+}
+
+void UploadJob::askNextFolder()
+{
+    if (m_foldersAsked == m_plan.folders.size()) {
+        sendNextFile();
+        return;
+    }
+    const QString &folder = m_plan.folders.at(m_foldersAsked++);
+    Q_EMIT progressText(u"正在手机上新建文件夹 (%1/%2):\r\n"_s.arg(m_foldersAsked).arg(m_plan.folders.size())
+        + m_plan.phoneFolder + folder);
+    if (!m_link.sendCommand(msg::newFolderRequest(m_plan.phoneFolder, folder))) {
+        stop(u"无法请手机新建文件夹 %1,上传已停止。"_s.arg(m_plan.phoneFolder + folder));
+        return;
+    }
+    m_awaitingFolder = true;
+}
+
+void UploadJob::sendNextFile()
+{
+    while (++m_current < m_plan.files.size()) {
+        const pcTree::File &file = m_plan.files.at(m_current);
+        // Announced only once it opens, with the size it has now: a frame that cannot
+        // be sent whole would leave the phone a short file under the target name.
+        QFile source(file.sourcePath);
+        if (!source.open(QIODevice::ReadOnly)) {
+            m_plan.leftOut.append({ QDir::toNativeSeparators(file.sourcePath), u"无法读取"_s });
+            continue;
+        }
+        if (!m_link.sendCommand(
+                msg::copyToPhoneRequest(msg::copyToPhoneLine(source.size(), m_plan.phoneFolder, file.relativePath)))) {
+            stop(u"无法向手机发送 %1,上传已停止。"_s.arg(QDir::toNativeSeparators(file.sourcePath)));
+            return;
+        }
+        sendFile(m_current);
+        return;
+    }
+    finish();
+}
+
+void UploadJob::sendFile(qsizetype index)
+{
+    m_current = index;
+    const pcTree::File &file = m_plan.files.at(index);
+    Q_EMIT progressText((index == 0 ? u"从"_s : u"从:"_s) + file.sourcePath + u"\r\n到:\r\n"_s + m_plan.phoneFolder
+        + file.relativePath);
+    m_sender->sendFile(file.sourcePath);
+}
+
+bool UploadJob::takeReply(Reply reply)
+{
+    if (isFinished())
+        return false;
+    if (reply == Reply::folderCreated) {
+        if (!m_awaitingFolder)
+            return false;
+        m_awaitingFolder = false;
+        if (m_cancelling)
+            finish();
+        else
+            askNextFolder();
+        return true;
+    }
+    if (reply != Reply::uploadContinued && reply != Reply::uploadFinished)
+        return false;
+    if (m_current < 0)
+        return false;
+    m_result.arrived.append(m_plan.files.at(m_current).sourcePath);
+    if (m_cancelling) {
+        finish();
+        return true;
+    }
+    if (m_plan.tree) {
+        // Each file is announced on its own: the phone calls every one its last.
+        sendNextFile();
+        return true;
+    }
+    if (reply == Reply::uploadFinished || m_current + 1 >= m_plan.files.size()) {
+        finish();
+        return true;
+    }
+    sendFile(m_current + 1);
+    return true;
+}
+
+void UploadJob::cancel()
+{
+    // The request or file in transit is let finish: its answer ends the job.
+    m_result.cancelled = true;
+    m_cancelling = true;
+    if (!m_awaitingFolder && m_current < 0)
+        finish();
+}
+
+void UploadJob::phoneLeft()
+{
+    m_sender->clear();
+    stop(u"手机已断开,上传已停止。"_s);
+}
+
+void UploadJob::stop(const QString &reason)
+{
+    m_result.stopReason = reason;
+    finish();
+}
+
+QString UploadJob::summary() const
+{
+    if (m_result.cancelled)
+        return {};
+    QStringList parts;
+    if (!m_result.stopReason.isEmpty())
+        parts.append(m_result.stopReason);
+    if (!m_incomplete.isEmpty())
+        parts.append(u"以下文件未能完整发送到手机:\n"_s + m_incomplete.join(u'\n'));
+    if (!m_plan.leftOut.isEmpty()) {
+        QStringList shown;
+        for (const pcTree::LeftOut &entry : m_plan.leftOut)
+            shown.append(entry.path + u" ("_s + entry.reason + u')');
+        parts.append(u"以下项目没有上传:\n"_s + shown.join(u'\n'));
+    }
+    return parts.join(u"\n\n"_s);
+}
