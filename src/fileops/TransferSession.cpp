@@ -43,6 +43,7 @@ void TransferSession::startNext()
     TransferJob &job = *m_running;
     connect(&job, &TransferJob::progressText, &m_progress, &ProgressWindow::setProgressText);
     connect(&job, &TransferJob::bytesMoved, &m_progress, &ProgressWindow::addBytes);
+    connect(&job, &TransferJob::bytesMoved, this, &TransferSession::bytesMoved);
     connect(&job, &TransferJob::progressText, this, [this] { m_sinceProgress.start(); });
     connect(&job, &TransferJob::bytesMoved, this, [this] { m_sinceProgress.start(); });
     // Queued: a job may end inside start() or inside a socket handler.

@@ -45,6 +45,8 @@ public:
     void phoneLeft();
 
 Q_SIGNALS:
+    // Content bytes the running job moved.
+    void bytesMoved(qint64 bytes);
     // A job has ended and its summary was shown; the next one may have started.
     void jobEnded();
 

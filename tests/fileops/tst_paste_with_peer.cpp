@@ -7,7 +7,7 @@
 #include "browse/PcPane.h"
 #include "browse/PhoneFolderModel.h"
 #include "browse/PhonePane.h"
-#include "fileops/UploadRun.h"
+#include "fileops/TransferSession.h"
 #include "link/Frame.h"
 #include "link/PhoneLink.h"
 #include "ui/EditActions.h"
@@ -193,7 +193,7 @@ void TestPasteWithPeer::roundTripAndCuts()
     // PC to phone.
     QVERIFY(b.openPhone(u"/sdcard/"_s));
     b.copyPcAndPasteOnPhone(pcFrom.path(), names);
-    QTRY_COMPARE_WITH_TIMEOUT(b.app().transferRun().uploadIndex, 0, waitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(b.app().transfers().busy(), false, waitMs);
     for (const auto &[name, content] : files)
         QVERIFY2(readFile(b.phoneRoot.filePath(name)) == content, qPrintable(name));
     QTRY_COMPARE_WITH_TIMEOUT(b.phoneRows().size(), 4, waitMs);
@@ -227,7 +227,7 @@ void TestPasteWithPeer::roundTripAndCuts()
     QVERIFY(b.openPhone(u"/sdcard/Music/"_s));
     b.trigger(actions.paste());
     QTRY_COMPARE_WITH_TIMEOUT(b.phoneRows().size(), 2, waitMs);
-    QCOMPARE(b.app().transferRun().uploadIndex, 0);
+    QVERIFY(!b.app().transfers().busy());
     QCOMPARE(readFile(b.phoneRoot.filePath(u"Music/big.bin"_s)), big);
     QVERIFY(!QFile::exists(b.phoneRoot.filePath(u"big.bin"_s)));
     QVERIFY(!QFile::exists(b.phoneRoot.filePath(u"中文名称.txt"_s)));
@@ -251,12 +251,12 @@ void TestPasteWithPeer::copyDuringUploadKeepsItsFiles()
     QVERIFY(b.openPhone(u"/sdcard/"_s));
 
     b.copyPcAndPasteOnPhone(first.path(), { u"1.bin"_s, u"2.txt"_s });
-    QCOMPARE(b.app().transferRun().uploadIndex, 1);
+    QVERIFY(b.app().transfers().busy());
     b.openPc(second.path());
     Both::select(b.window().pc().list(), { u"3.txt"_s, u"4.txt"_s });
     b.trigger(actions.copy());
 
-    QTRY_COMPARE_WITH_TIMEOUT(b.app().transferRun().uploadIndex, 0, waitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(b.app().transfers().busy(), false, waitMs);
     QCOMPARE(readFile(b.phoneRoot.filePath(u"1.bin"_s)), big);
     QCOMPARE(readFile(b.phoneRoot.filePath(u"2.txt"_s)), QByteArray("first"));
     QVERIFY(!QFile::exists(b.phoneRoot.filePath(u"3.txt"_s)));
@@ -283,8 +283,8 @@ void TestPasteWithPeer::folderTreeUpload()
 
     QVERIFY(b.openPhone(u"/sdcard/"_s));
     b.copyPcAndPasteOnPhone(pc.path(), { u"相册"_s, u"旁边.txt"_s });
-    QVERIFY(b.app().uploadRun().treeRunning());
-    QTRY_VERIFY_WITH_TIMEOUT(!b.app().uploadRun().treeRunning(), waitMs);
+    QVERIFY(b.app().transfers().busy());
+    QTRY_VERIFY_WITH_TIMEOUT(!b.app().transfers().busy(), waitMs);
     QCOMPARE(treeOf(b.phoneRoot.path()), treeOf(pc.path()));
     QCOMPARE(b.t.prompter.shown,
         QStringList { u"以下项目没有上传:\n"_s + QDir::toNativeSeparators(from.filePath(u"相册/一级/回环"_s))
@@ -301,7 +301,7 @@ void TestPasteWithPeer::folderTreeUpload()
     b.t.prompter.queueYesNo(true);
     b.t.prompter.queueYesNo(true);
     b.trigger(actions.paste());
-    QTRY_VERIFY_WITH_TIMEOUT(!b.app().uploadRun().treeRunning(), waitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!b.app().transfers().busy(), waitMs);
     QCOMPARE(b.t.prompter.shown.mid(0, 2),
         (QStringList { u"相册已存在,是否覆盖?"_s, u"后面若出现已存在的文件全部覆盖吗?"_s }));
     QCOMPARE(readFile(b.phoneRoot.filePath(u"相册/一级/二级/三级/深.txt"_s)), QByteArray("deeper"));
@@ -329,7 +329,7 @@ void TestPasteWithPeer::folderUploadCancelledMidFile()
     // machine a poll of the progress could come only after the whole file.
     ProgressWindow &progress = b.app().progressWindow();
     qint64 doneAtCancel = -1;
-    QObject::connect(&b.app().uploadRun(), &UploadRun::contentSent, &progress, [&] {
+    QObject::connect(&b.app().transfers(), &TransferSession::bytesMoved, &progress, [&] {
         if (doneAtCancel < 0) {
             doneAtCancel = progress.bytesDone();
             progress.cancelButton()->click();
@@ -338,7 +338,7 @@ void TestPasteWithPeer::folderUploadCancelledMidFile()
     b.trigger(b.window().actions().paste());
     QTRY_VERIFY_WITH_TIMEOUT(doneAtCancel >= 0, waitMs);
     QVERIFY(doneAtCancel < first.size());
-    QTRY_VERIFY_WITH_TIMEOUT(!b.app().uploadRun().treeRunning(), waitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!b.app().transfers().busy(), waitMs);
     QCOMPARE(QDir(b.phoneRoot.filePath(u"大"_s)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
         QStringList { u"1.bin"_s });
     QVERIFY(readFile(b.phoneRoot.filePath(u"大/1.bin"_s)) == first);
@@ -363,7 +363,7 @@ void TestPasteWithPeer::folderDrop()
     b.showPage(MainWindow::pcPage);
     QVERIFY(testing::dropFiles(b.window(), { from.filePath(u"拖放"_s) }));
     QCOMPARE(b.window().currentPage(), int(MainWindow::phonePage));
-    QTRY_VERIFY_WITH_TIMEOUT(!b.app().uploadRun().treeRunning(), waitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!b.app().transfers().busy(), waitMs);
     QCOMPARE(treeOf(b.phoneRoot.path()), treeOf(pc.path()));
     QVERIFY(b.t.prompter.shown.isEmpty());
 }
