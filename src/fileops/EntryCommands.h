@@ -13,7 +13,8 @@ struct PhoneFolderState;
 
 // Delete on either page, a new folder and the in-place rename on the phone page. On the
 // phone the phone does the work and its next listing shows the result; on the PC the
-// entries are deleted from the disk at once. The shown page decides which list is meant.
+// files are deleted from the disk at once and folders are left alone. The shown page
+// decides which list is meant.
 class EntryCommands final : public QObject
 {
     Q_OBJECT
@@ -22,7 +23,8 @@ public:
     EntryCommands(MainWindow &window, PcPane &pcPane, PhonePane &phonePane, PhoneFolderModel &phoneFolder,
         PhoneFolderState &state, PhoneLink &link, Prompter &prompter, QObject *parent = nullptr);
 
-    // Asks first; deletes what was selected when it asked.
+    // Asks first; deletes what was selected when it asked. On the PC only files go: a
+    // selection of folders alone is not asked about.
     void deleteSelected();
     void newFolder();
     // Opens the phone list's current row for editing its caption; the end of the edit
@@ -37,10 +39,16 @@ private:
         QStringList notSent;
     };
 
+    struct PcSelection
+    {
+        QStringList files; // paths; a link counts as a file, whatever it points to
+        QStringList folders; // names
+    };
+
     PhoneSelection selectedOnPhone() const;
-    QStringList selectedOnPc() const;
+    PcSelection selectedOnPc() const;
     void deleteOnPhone(const PhoneSelection &selection);
-    void deleteOnPc(const QStringList &paths);
+    void deleteOnPc(const PcSelection &selection);
     void finishRename(const QString &caption);
     // Sends the message unless one of the paths in it cannot be carried as it is; then
     // the user is told and the result is false.
