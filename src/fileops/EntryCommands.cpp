@@ -35,6 +35,15 @@ QString foldersKeptText(const QStringList &names)
     return u"以下文件夹没有删除,这里只删除文件:\n"_s + names.join(u'\n');
 }
 
+bool showsName(const PhoneFolderModel &folder, const QString &name)
+{
+    for (int row = 0; row < folder.rowCount(); ++row) {
+        if (folder.row(row).name == name)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 EntryCommands::EntryCommands(MainWindow &window, PcPane &pcPane, PhonePane &phonePane, PhoneFolderModel &phoneFolder,
@@ -53,6 +62,10 @@ EntryCommands::EntryCommands(MainWindow &window, PcPane &pcPane, PhonePane &phon
     // either way the row is not editable any more.
     connect(m_window.phone().list()->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
         [this] { m_phoneFolder.setEditableRow(-1); });
+    // Every listing replaces the rows in one reset. Once the user has moved on, the
+    // listings are of other folders and say nothing about a rename.
+    connect(&m_phoneFolder, &PhoneFolderModel::modelReset, this, &EntryCommands::checkRename);
+    connect(&m_phonePane, &PhonePane::folderLeft, this, [this] { m_renameChecks.clear(); });
 }
 
 void EntryCommands::deleteSelected()
@@ -171,9 +184,22 @@ void EntryCommands::finishRename(const QString &caption)
     const QString newPath = m_phonePane.folder() + caption;
     if (caption.isEmpty() || newPath == m_state.renameOldPath)
         return;
-    // The phone does not answer a rename: the folder is asked for at once.
-    if (sendCarried(msg::renameRequest(m_state.renameOldPath, newPath), { m_state.renameOldPath, newPath }))
+    // The phone does not answer a rename: the folder is asked for at once, and its
+    // listing shows whether the phone did it.
+    if (sendCarried(msg::renameRequest(m_state.renameOldPath, newPath), { m_state.renameOldPath, newPath })) {
+        m_renameChecks.append({ m_state.renameOldPath, newPath });
         m_phonePane.refresh();
+    }
+}
+
+void EntryCommands::checkRename()
+{
+    if (m_renameChecks.isEmpty())
+        return;
+    const RenameCheck check = m_renameChecks.takeFirst();
+    if (showsName(m_phoneFolder, msg::phoneName(check.oldPath))
+        && !showsName(m_phoneFolder, msg::phoneName(check.newPath)))
+        m_prompter.inform(u"手机没有把 %1 更名为 %2。"_s.arg(check.oldPath, check.newPath));
 }
 
 bool EntryCommands::sendCarried(const QString &message, const QStringList &phonePaths)

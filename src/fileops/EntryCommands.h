@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QStringList>
 
@@ -45,11 +46,20 @@ private:
         QStringList folders; // names
     };
 
+    // A rename sent and the listing that will show whether the phone carried it out.
+    struct RenameCheck
+    {
+        QString oldPath;
+        QString newPath;
+    };
+
     PhoneSelection selectedOnPhone() const;
     PcSelection selectedOnPc() const;
     void deleteOnPhone(const PhoneSelection &selection);
     void deleteOnPc(const PcSelection &selection);
     void finishRename(const QString &caption);
+    // A listing replaced the phone rows: it answers the oldest rename still unchecked.
+    void checkRename();
     // Sends the message unless one of the paths in it cannot be carried as it is; then
     // the user is told and the result is false.
     bool sendCarried(const QString &message, const QStringList &phonePaths);
@@ -61,4 +71,5 @@ private:
     PhoneFolderState &m_state;
     PhoneLink &m_link;
     Prompter &m_prompter;
+    QList<RenameCheck> m_renameChecks; // oldest first
 };

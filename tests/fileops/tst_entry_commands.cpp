@@ -80,6 +80,8 @@ private Q_SLOTS:
     void newFolder();
     void rename_data();
     void rename();
+    void renameTheListingDoesNotShow_data();
+    void renameTheListingDoesNotShow();
     void renameOnlyThroughTheCommand();
     void namesThePhoneCannotTake();
 };
@@ -284,6 +286,49 @@ void TestEntryCommands::rename()
     QCOMPARE(p.requests(), requests);
     QTRY_VERIFY(!p.editor());
     QVERIFY(p.t.prompter.shown.isEmpty());
+}
+
+void TestEntryCommands::renameTheListingDoesNotShow_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("listing");
+    QTest::addColumn<QStringList>("shown");
+
+    // Each listing ends with z.txt, so the test sees when it is shown.
+    const QString folders = u"/sdcard/DCIM|/sdcard/音乐*目录与文件*"_s;
+    QTest::newRow("renamed") << 2 << u"n.txt"_s << folders + u"/sdcard/n.txt|文件|/sdcard/z.txt"_s << QStringList();
+    QTest::newRow("file not renamed") << 2 << u"n.txt"_s << folders + u"/sdcard/a.txt|文件|/sdcard/z.txt"_s
+                                      << QStringList { u"手机没有把 /sdcard/a.txt 更名为 /sdcard/n.txt。"_s };
+    QTest::newRow("folder not renamed") << 1 << u"歌"_s << folders + u"/sdcard/z.txt"_s
+                                        << QStringList { u"手机没有把 /sdcard/音乐 更名为 /sdcard/歌。"_s };
+}
+
+// Fault: a rename the phone did not carry out passing in silence, one it did carry out
+// reported, or the notice repeated by every later listing of the folder.
+void TestEntryCommands::renameTheListingDoesNotShow()
+{
+    QFETCH(int, row);
+    QFETCH(QString, typed);
+    QFETCH(QString, listing);
+    QFETCH(QStringList, shown);
+    PhoneShown p;
+    QVERIFY(p.ok);
+    auto lastRow = [&p] { return p.index(p.list()->model()->rowCount() - 1).data().toString(); };
+    QVERIFY(p.startRename(row));
+    p.editor()->selectAll();
+    p.editor()->insert(typed);
+    QTest::keyClick(p.editor(), Qt::Key_Return);
+    QTRY_COMPARE(p.peer.commandTexts().size(), 2);
+
+    p.peer.sendCommandText(listing);
+    QTRY_COMPARE(lastRow(), u"z.txt"_s);
+    QCOMPARE(p.t.prompter.shown, shown);
+
+    p.window().actions().refresh()->trigger();
+    p.peer.sendCommandText(listing + u"|文件|/sdcard/zz.txt"_s);
+    QTRY_COMPARE(lastRow(), u"zz.txt"_s);
+    QCOMPARE(p.t.prompter.shown, shown);
 }
 
 // Fault: captions editable without the command (a key or click opens an editor), the
