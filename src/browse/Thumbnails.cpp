@@ -1,6 +1,7 @@
 #include "Thumbnails.h"
 
 #include "PhoneFolderModel.h"
+#include "fileops/PhoneNames.h"
 #include "link/Messages.h"
 #include "link/PhoneLink.h"
 
@@ -29,10 +30,17 @@ void Thumbnails::request(const QString &phoneFolder)
     lines.reserve(files);
     for (int k = 0; k < files; ++k) {
         const QString &name = m_folder.row(m_folder.folderCount() + k).name;
-        lines.append(isPictureName(name) ? phoneFolder + name : msg::notPicture.toString());
+        const QString path = phoneFolder + name;
+        // A name the request cannot carry (one the phone sent in bytes that are not GBK)
+        // asks for no picture, so the request still goes and the other rows get theirs.
+        const bool asked = isPictureName(name) && phoneNames::requestCanCarry(path);
+        lines.append(asked ? path : msg::notPicture.toString());
     }
+    // Only a request the phone was handed starts a run: otherwise the next download's
+    // frames would be taken as pictures.
+    if (!m_link.sendCommand(msg::thumbnailRequest(lines)))
+        return;
     m_folder.clearPictures();
-    m_link.sendCommand(msg::thumbnailRequest(lines));
     m_slots = files;
     m_receivedCount = 0;
     m_thumbnailsPending = 1;

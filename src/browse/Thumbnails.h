@@ -23,7 +23,8 @@ public:
     Thumbnails(PhoneFolderModel &folder, PhoneLink &link, QObject *parent = nullptr);
 
     // Asks the phone for a picture of every file row of the folder shown. A folder
-    // without file rows asks nothing: no picture could ever end the run.
+    // without file rows asks nothing: no picture could ever end the run. Without a
+    // phone nothing is asked and no run starts.
     void request(const QString &phoneFolder);
     // The folder shown is no longer the one the run is for: the run ends and the
     // pictures go.

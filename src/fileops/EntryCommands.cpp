@@ -30,6 +30,20 @@ QModelIndexList selectedRowsInOrder(const QListView &list)
     return rows;
 }
 
+QString foldersKeptText(const QStringList &names)
+{
+    return u"以下文件夹没有删除,这里只删除文件:\n"_s + names.join(u'\n');
+}
+
+bool showsName(const PhoneFolderModel &folder, const QString &name)
+{
+    for (int row = 0; row < folder.rowCount(); ++row) {
+        if (folder.row(row).name == name)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 EntryCommands::EntryCommands(MainWindow &window, PcPane &pcPane, PhonePane &phonePane, PhoneFolderModel &phoneFolder,
@@ -48,6 +62,10 @@ EntryCommands::EntryCommands(MainWindow &window, PcPane &pcPane, PhonePane &phon
     // either way the row is not editable any more.
     connect(m_window.phone().list()->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
         [this] { m_phoneFolder.setEditableRow(-1); });
+    // Every listing replaces the rows in one reset. Once the user has moved on, the
+    // listings are of other folders and say nothing about a rename.
+    connect(&m_phoneFolder, &PhoneFolderModel::modelReset, this, &EntryCommands::checkRename);
+    connect(&m_phonePane, &PhonePane::folderLeft, this, [this] { m_renameChecks.clear(); });
 }
 
 void EntryCommands::deleteSelected()
@@ -60,12 +78,18 @@ void EntryCommands::deleteSelected()
             if (yes)
                 deleteOnPhone(selection);
         });
-    } else {
-        m_prompter.askYesNo(question, [this, paths = selectedOnPc()](bool yes) {
-            if (yes)
-                deleteOnPc(paths);
-        });
+        return;
     }
+    PcSelection selection = selectedOnPc();
+    // The question is about files: folders alone are not deleted here, so nothing is asked.
+    if (selection.files.isEmpty() && !selection.folders.isEmpty()) {
+        m_prompter.inform(foldersKeptText(selection.folders));
+        return;
+    }
+    m_prompter.askYesNo(question, [this, selection = std::move(selection)](bool yes) {
+        if (yes)
+            deleteOnPc(selection);
+    });
 }
 
 EntryCommands::PhoneSelection EntryCommands::selectedOnPhone() const
@@ -84,13 +108,19 @@ EntryCommands::PhoneSelection EntryCommands::selectedOnPhone() const
     return selection;
 }
 
-QStringList EntryCommands::selectedOnPc() const
+EntryCommands::PcSelection EntryCommands::selectedOnPc() const
 {
-    QStringList paths;
+    PcSelection selection;
     const QDir folder(m_pcPane.currentFolder());
-    for (const QModelIndex &index : selectedRowsInOrder(*m_window.pc().list()))
-        paths.append(folder.filePath(index.data().toString()));
-    return paths;
+    for (const QModelIndex &index : selectedRowsInOrder(*m_window.pc().list())) {
+        const QString name = index.data().toString();
+        const QFileInfo entry(folder.filePath(name));
+        if (entry.isDir() && !entry.isSymLink())
+            selection.folders.append(name);
+        else
+            selection.files.append(entry.filePath());
+    }
+    return selection;
 }
 
 void EntryCommands::deleteOnPhone(const PhoneSelection &selection)
@@ -104,19 +134,23 @@ void EntryCommands::deleteOnPhone(const PhoneSelection &selection)
         m_prompter.inform(phoneNames::notSentText(selection.notSent));
 }
 
-void EntryCommands::deleteOnPc(const QStringList &paths)
+void EntryCommands::deleteOnPc(const PcSelection &selection)
 {
     QStringList failed;
-    for (const QString &path : paths) {
-        const QFileInfo entry(path);
-        // A link goes itself; only a real folder is emptied and removed with its content.
-        const bool removed = entry.isDir() && !entry.isSymLink() ? QDir(path).removeRecursively() : QFile::remove(path);
-        if (!removed)
+    // A link goes itself, never what it points to; a file that became a folder since the
+    // question is refused by the system, not emptied.
+    for (const QString &path : selection.files) {
+        if (!QFile::remove(path))
             failed.append(QDir::toNativeSeparators(path));
     }
     m_pcPane.listCurrentFolder();
+    QStringList notices;
     if (!failed.isEmpty())
-        m_prompter.inform(u"以下文件未能删除:\n"_s + failed.join(u'\n'));
+        notices.append(u"以下文件未能删除:\n"_s + failed.join(u'\n'));
+    if (!selection.folders.isEmpty())
+        notices.append(foldersKeptText(selection.folders));
+    if (!notices.isEmpty())
+        m_prompter.inform(notices.join(u"\n\n"_s));
 }
 
 void EntryCommands::newFolder()
@@ -150,9 +184,22 @@ void EntryCommands::finishRename(const QString &caption)
     const QString newPath = m_phonePane.folder() + caption;
     if (caption.isEmpty() || newPath == m_state.renameOldPath)
         return;
-    // The phone does not answer a rename: the folder is asked for at once.
-    if (sendCarried(msg::renameRequest(m_state.renameOldPath, newPath), { m_state.renameOldPath, newPath }))
+    // The phone does not answer a rename: the folder is asked for at once, and its
+    // listing shows whether the phone did it.
+    if (sendCarried(msg::renameRequest(m_state.renameOldPath, newPath), { m_state.renameOldPath, newPath })) {
+        m_renameChecks.append({ m_state.renameOldPath, newPath });
         m_phonePane.refresh();
+    }
+}
+
+void EntryCommands::checkRename()
+{
+    if (m_renameChecks.isEmpty())
+        return;
+    const RenameCheck check = m_renameChecks.takeFirst();
+    if (showsName(m_phoneFolder, msg::phoneName(check.oldPath))
+        && !showsName(m_phoneFolder, msg::phoneName(check.newPath)))
+        m_prompter.inform(u"手机没有把 %1 更名为 %2。"_s.arg(check.oldPath, check.newPath));
 }
 
 bool EntryCommands::sendCarried(const QString &message, const QStringList &phonePaths)

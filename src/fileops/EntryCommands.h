@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QStringList>
 
@@ -13,7 +14,8 @@ struct PhoneFolderState;
 
 // Delete on either page, a new folder and the in-place rename on the phone page. On the
 // phone the phone does the work and its next listing shows the result; on the PC the
-// entries are deleted from the disk at once. The shown page decides which list is meant.
+// files are deleted from the disk at once and folders are left alone. The shown page
+// decides which list is meant.
 class EntryCommands final : public QObject
 {
     Q_OBJECT
@@ -22,7 +24,8 @@ public:
     EntryCommands(MainWindow &window, PcPane &pcPane, PhonePane &phonePane, PhoneFolderModel &phoneFolder,
         PhoneFolderState &state, PhoneLink &link, Prompter &prompter, QObject *parent = nullptr);
 
-    // Asks first; deletes what was selected when it asked.
+    // Asks first; deletes what was selected when it asked. On the PC only files go: a
+    // selection of folders alone is not asked about.
     void deleteSelected();
     void newFolder();
     // Opens the phone list's current row for editing its caption; the end of the edit
@@ -37,11 +40,26 @@ private:
         QStringList notSent;
     };
 
+    struct PcSelection
+    {
+        QStringList files; // paths; a link counts as a file, whatever it points to
+        QStringList folders; // names
+    };
+
+    // A rename sent and the listing that will show whether the phone carried it out.
+    struct RenameCheck
+    {
+        QString oldPath;
+        QString newPath;
+    };
+
     PhoneSelection selectedOnPhone() const;
-    QStringList selectedOnPc() const;
+    PcSelection selectedOnPc() const;
     void deleteOnPhone(const PhoneSelection &selection);
-    void deleteOnPc(const QStringList &paths);
+    void deleteOnPc(const PcSelection &selection);
     void finishRename(const QString &caption);
+    // A listing replaced the phone rows: it answers the oldest rename still unchecked.
+    void checkRename();
     // Sends the message unless one of the paths in it cannot be carried as it is; then
     // the user is told and the result is false.
     bool sendCarried(const QString &message, const QStringList &phonePaths);
@@ -53,4 +71,5 @@ private:
     PhoneFolderState &m_state;
     PhoneLink &m_link;
     Prompter &m_prompter;
+    QList<RenameCheck> m_renameChecks; // oldest first
 };

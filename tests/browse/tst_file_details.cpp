@@ -9,6 +9,8 @@
 #include "browse/PhonePane.h"
 #include "browse/PicturePreview.h"
 #include "browse/Thumbnails.h"
+#include "link/Frame.h"
+#include "link/GbkCodec.h"
 #include "link/Messages.h"
 #include "link/PhoneLink.h"
 #include "ui/EditActions.h"
@@ -76,6 +78,27 @@ struct Details final : AppWithPeer
         return list()->viewport()->mapToGlobal(point);
     }
 };
+
+// A raw phone that knows when the program has read what it sent on the data channel.
+struct RawPhone final : AppWithPeer
+{
+    RawPhone()
+    {
+        QObject::connect(&app().link(), &PhoneLink::dataBytesReceived, &app().link(),
+            [this](const QByteArray &bytes) { taken += bytes.size(); });
+    }
+
+    // Sends content as one data frame and waits until the program has handled it.
+    bool deliver(const QByteArray &content)
+    {
+        const QByteArray bytes = frame::build(content);
+        const qint64 expected = taken + bytes.size();
+        peer.sendDataBytes(bytes);
+        return QTest::qWaitFor([&] { return taken == expected; });
+    }
+
+    qint64 taken = 0;
+};
 } // namespace
 
 class TestFileDetails final : public QObject
@@ -92,6 +115,8 @@ private Q_SLOTS:
     void previewStaysOnScreen_data();
     void previewStaysOnScreen();
     void droppedConnectionEndsTheRun();
+    void unreadableNameAsksNoPicture();
+    void unsentRequestStartsNoRun();
     void browseAndPreviewThePhonePeer();
 };
 
@@ -238,6 +263,48 @@ void TestFileDetails::droppedConnectionEndsTheRun()
     d.peer.command->disconnectFromHost();
     QTRY_VERIFY(!d.app().thumbnails().thumbnailsPending());
     QCOMPARE(d.app().phoneFolder().rowCount(), 0);
+}
+
+// Fault: a picture named in bytes that are not GBK makes the whole request unsendable
+// while the run counts as started, so the next download's file frame is taken as a
+// picture; or the rows after it get the wrong pictures; or the run outlasts its rows.
+void TestFileDetails::unreadableNameAsksNoPicture()
+{
+    RawPhone p;
+    QVERIFY(p.connect(true));
+    // 0xFF begins no GBK character.
+    const QByteArray listing = gbk::encodeLossy(QString(sep + u"/sdcard/a.jpg|文件|/sdcard/"_s)) + '\xff'
+        + gbk::encodeLossy(u".jpg|文件|/sdcard/c.png"_s);
+    p.peer.sendCommandBytes(frame::build(listing));
+    PhoneFolderModel &folder = p.app().phoneFolder();
+    QTRY_COMPARE(folder.rowCount(), 3);
+    QCOMPARE(folder.row(1).name, QChar(QChar::ReplacementCharacter) + u".jpg"_s);
+
+    p.window().actions().thumbnails()->trigger();
+    QCOMPARE(
+        p.requests(), QStringList { msg::thumbnailRequest({ u"/sdcard/a.jpg"_s, u"非图片"_s, u"/sdcard/c.png"_s }) });
+    const QList<QByteArray> pictures { png({ 40, 30 }), msg::noThumbnail.toByteArray(), png({ 30, 40 }) };
+    for (qsizetype k = 0; k < pictures.size(); ++k) {
+        QVERIFY(p.deliver(pictures.at(k)));
+        QCOMPARE(p.requests(), k + 1 < pictures.size() ? QStringList { u"|请继续发送|"_s } : QStringList());
+        QCOMPARE(folder.row(int(k)).picture, pictures.at(k));
+    }
+    QVERIFY(p.deliver("a file"));
+    QCOMPARE(p.requests(), QStringList());
+    QCOMPARE(folder.row(0).picture, pictures.first());
+}
+
+// Fault: a request that never reached a phone still starts a run, so the first frames
+// of the phone that connects afterwards are taken as pictures.
+void TestFileDetails::unsentRequestStartsNoRun()
+{
+    RawPhone p;
+    p.app().phonePane().showListing(sep + u"/sdcard/a.jpg|文件|/sdcard/b.jpg"_s);
+    p.window().actions().thumbnails()->trigger();
+    QVERIFY(p.connect(true));
+    QVERIFY(p.deliver("a file"));
+    QCOMPARE(p.requests(), QStringList());
+    QVERIFY(!p.hasPictures());
 }
 
 // Fault: the program and the phone peer disagreeing on a browse, thumbnails not

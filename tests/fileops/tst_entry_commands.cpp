@@ -2,6 +2,7 @@
 // raw peer that records the exact bytes the phone is sent.
 #include "AppWithPeer.h"
 #include "TestFiles.h"
+#include "UserActions.h"
 #include "browse/PhonePane.h"
 #include "link/Frame.h"
 #include "link/PhoneLink.h"
@@ -73,11 +74,14 @@ private Q_SLOTS:
     void deleteOnThePhone();
     void deleteAnsweredNo_data();
     void deleteAnsweredNo();
+    void deleteOnThePc_data();
     void deleteOnThePc();
     void newFolder_data();
     void newFolder();
     void rename_data();
     void rename();
+    void renameTheListingDoesNotShow_data();
+    void renameTheListingDoesNotShow();
     void renameOnlyThroughTheCommand();
     void namesThePhoneCannotTake();
 };
@@ -142,40 +146,65 @@ void TestEntryCommands::deleteAnsweredNo()
     QVERIFY(QFileInfo::exists(kept));
 }
 
-// Fault: a PC delete that leaves a folder, follows a link into the folder it points to,
-// stops at the first failure, fails in silence, or names what was deleted.
+void TestEntryCommands::deleteOnThePc_data()
+{
+    QTest::addColumn<QStringList>("selected");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QStringList>("left");
+
+    const QString foldersKept = u"以下文件夹没有删除,这里只删除文件:\nempty\n子"_s;
+    QTest::newRow("files, links and folders")
+        << QStringList { u"a.txt"_s, u"empty"_s, u"gone.txt"_s, u"link"_s, u"note"_s, u"子"_s }
+        << QStringList { question, u"以下文件未能删除:\n<folder>/gone.txt\n\n"_s + foldersKept }
+        << QStringList { u"empty"_s, u"子"_s };
+    QTest::newRow("folders only: no question")
+        << QStringList { u"empty"_s, u"子"_s } << QStringList { foldersKept }
+        << QStringList { u"a.txt"_s, u"empty"_s, u"gone.txt"_s, u"link"_s, u"note"_s, u"子"_s };
+    QTest::newRow("files only") << QStringList { u"a.txt"_s, u"note"_s } << QStringList { question }
+                                << QStringList { u"empty"_s, u"gone.txt"_s, u"link"_s, u"子"_s };
+}
+
+// Fault: a PC delete that removes a folder with what it holds, asks the file question
+// for folders alone, follows a link into what it points to, stops at the first
+// failure, fails in silence, or passes folders over without naming them.
 void TestEntryCommands::deleteOnThePc()
 {
+    QFETCH(QStringList, selected);
+    QFETCH(QStringList, shown);
+    QFETCH(QStringList, left);
     PhoneShown p;
     QVERIFY(p.ok);
     QTemporaryDir pcFolder;
     QTemporaryDir elsewhere;
     const QDir dir(pcFolder.path());
     QVERIFY(dir.mkpath(u"子/深"_s));
-    for (const QString &name : { u"a.txt"_s, u"子/深/b.txt"_s, u"gone.txt"_s, u"z.txt"_s }) {
+    QVERIFY(dir.mkpath(u"empty"_s));
+    for (const QString &name : { u"a.txt"_s, u"子/深/b.txt"_s, u"gone.txt"_s }) {
         QVERIFY(testing::writeFile(dir.filePath(name)));
     }
     const QString target = elsewhere.filePath(u"keep.txt"_s);
     QVERIFY(testing::writeFile(target));
     QVERIFY(QFile::link(elsewhere.path(), dir.filePath(u"link"_s)));
+    QVERIFY(QFile::link(target, dir.filePath(u"note"_s)));
 
-    p.window().setCurrentPage(MainWindow::pcPage);
-    p.showPcFolder(pcFolder.path());
+    user::openPcFolder(p.app(), pcFolder.path());
     QListView *list = p.window().pc().list();
-    QCOMPARE(list->model()->rowCount(), 5);
-    list->selectAll();
+    QCOMPARE(list->model()->rowCount(), 6);
+    user::selectRows(list, selected);
     // Vanished after it was listed: it cannot be deleted any more.
-    QVERIFY(QFile::remove(dir.filePath(u"gone.txt"_s)));
+    if (selected.contains(u"gone.txt"_s))
+        QVERIFY(QFile::remove(dir.filePath(u"gone.txt"_s)));
 
     p.t.prompter.queueYesNo(true);
     p.window().actions().remove()->trigger();
-    QCOMPARE(p.t.prompter.shown.size(), 2);
-    QCOMPARE(p.t.prompter.shown.first(), question);
-    QCOMPARE(
-        p.t.prompter.shown.last(), u"以下文件未能删除:\n"_s + QDir::toNativeSeparators(dir.filePath(u"gone.txt"_s)));
-    QCOMPARE(dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System), QStringList());
+    shown.replaceInStrings(u"<folder>"_s, QDir::toNativeSeparators(dir.path()));
+    QCOMPARE(p.t.prompter.shown, shown);
+    QStringList entries = dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    entries.sort();
+    QCOMPARE(entries, left);
+    QVERIFY(QFileInfo::exists(dir.filePath(u"子/深/b.txt"_s)));
     QVERIFY(QFileInfo::exists(target));
-    QCOMPARE(list->model()->rowCount(), 0);
+    QCOMPARE(list->model()->rowCount(), left.size());
     QCOMPARE(p.requests(), QStringList());
 }
 
@@ -257,6 +286,49 @@ void TestEntryCommands::rename()
     QCOMPARE(p.requests(), requests);
     QTRY_VERIFY(!p.editor());
     QVERIFY(p.t.prompter.shown.isEmpty());
+}
+
+void TestEntryCommands::renameTheListingDoesNotShow_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("listing");
+    QTest::addColumn<QStringList>("shown");
+
+    // Each listing ends with z.txt, so the test sees when it is shown.
+    const QString folders = u"/sdcard/DCIM|/sdcard/音乐*目录与文件*"_s;
+    QTest::newRow("renamed") << 2 << u"n.txt"_s << folders + u"/sdcard/n.txt|文件|/sdcard/z.txt"_s << QStringList();
+    QTest::newRow("file not renamed") << 2 << u"n.txt"_s << folders + u"/sdcard/a.txt|文件|/sdcard/z.txt"_s
+                                      << QStringList { u"手机没有把 /sdcard/a.txt 更名为 /sdcard/n.txt。"_s };
+    QTest::newRow("folder not renamed") << 1 << u"歌"_s << folders + u"/sdcard/z.txt"_s
+                                        << QStringList { u"手机没有把 /sdcard/音乐 更名为 /sdcard/歌。"_s };
+}
+
+// Fault: a rename the phone did not carry out passing in silence, one it did carry out
+// reported, or the notice repeated by every later listing of the folder.
+void TestEntryCommands::renameTheListingDoesNotShow()
+{
+    QFETCH(int, row);
+    QFETCH(QString, typed);
+    QFETCH(QString, listing);
+    QFETCH(QStringList, shown);
+    PhoneShown p;
+    QVERIFY(p.ok);
+    auto lastRow = [&p] { return p.index(p.list()->model()->rowCount() - 1).data().toString(); };
+    QVERIFY(p.startRename(row));
+    p.editor()->selectAll();
+    p.editor()->insert(typed);
+    QTest::keyClick(p.editor(), Qt::Key_Return);
+    QTRY_COMPARE(p.peer.commandTexts().size(), 2);
+
+    p.peer.sendCommandText(listing);
+    QTRY_COMPARE(lastRow(), u"z.txt"_s);
+    QCOMPARE(p.t.prompter.shown, shown);
+
+    p.window().actions().refresh()->trigger();
+    p.peer.sendCommandText(listing + u"|文件|/sdcard/zz.txt"_s);
+    QTRY_COMPARE(lastRow(), u"zz.txt"_s);
+    QCOMPARE(p.t.prompter.shown, shown);
 }
 
 // Fault: captions editable without the command (a key or click opens an editor), the
