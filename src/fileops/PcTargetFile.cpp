@@ -32,8 +32,8 @@ bool PcTargetFile::write(QByteArrayView bytes)
 {
     if (!m_failure.isEmpty())
         return false;
-    if (m_temp->write(bytes.data(), bytes.size()) != bytes.size()) {
-        m_failure = m_temp->errorString();
+    if (const std::optional<QString> reason = diskSync::writeAll(*m_temp, bytes)) {
+        m_failure = *reason;
         return false;
     }
     m_written += bytes.size();
@@ -44,9 +44,6 @@ std::optional<QString> PcTargetFile::commit()
 {
     if (!m_failure.isEmpty())
         return m_failure;
-    // A buffered write fails only here when the disk fills up.
-    if (!m_temp->flush())
-        return m_temp->errorString();
     if (m_durable) {
         if (const std::optional<QString> reason = diskSync::syncFile(*m_temp))
             return reason;

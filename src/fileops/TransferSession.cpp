@@ -19,8 +19,7 @@ TransferSession::TransferSession(DataRouter &router, ProgressWindow &progress, P
 
 TransferSession::~TransferSession()
 {
-    if (m_running)
-        m_router.releaseSink(m_running->frameSink());
+    m_router.releaseSink(m_handedSink);
 }
 
 void TransferSession::run(std::unique_ptr<TransferJob> job, Ended ended)
@@ -70,7 +69,7 @@ void TransferSession::jobFinished()
     m_quietTicker.stop();
     // A frame still in transit is read to its end and dropped: its rest must not begin
     // the next job's first file.
-    m_router.releaseSink(m_running->frameSink());
+    m_router.releaseSink(std::exchange(m_handedSink, nullptr));
     const std::unique_ptr<TransferJob> job = std::move(m_running);
     const Ended ended = std::exchange(m_ended, {});
     if (m_progress.isVisible()) {
@@ -93,9 +92,12 @@ void TransferSession::progressClosed()
     m_running->cancel();
 }
 
-DataFrameSink *TransferSession::frameSink() const
+DataFrameSink *TransferSession::frameSink()
 {
-    return m_running && !m_running->isFinished() ? m_running->frameSink() : nullptr;
+    DataFrameSink *sink = m_running && !m_running->isFinished() ? m_running->frameSink() : nullptr;
+    if (sink)
+        m_handedSink = sink;
+    return sink;
 }
 
 bool TransferSession::takeReply(TransferJob::Reply reply)

@@ -38,7 +38,8 @@ public:
     bool busy() const { return m_running != nullptr; }
     qsizetype waiting() const { return qsizetype(m_queue.size()); }
 
-    DataFrameSink *frameSink() const;
+    // The taker of the data frame that begins now: the running job's, or none.
+    DataFrameSink *frameSink();
     // A reply of the phone; false when no job waited for it.
     bool takeReply(TransferJob::Reply reply);
     // The phone has gone: the running job ends and the queued ones are dropped.
@@ -68,6 +69,8 @@ private:
     Prompter &m_prompter;
     std::unique_ptr<TransferJob> m_running;
     Ended m_ended;
+    // The sink last handed to the data channel: it must let go of a frame before its job goes.
+    DataFrameSink *m_handedSink = nullptr;
     std::deque<Queued> m_queue;
     // The session closes the window itself at a job's end: that is no cancel.
     bool m_closingWindow = false;

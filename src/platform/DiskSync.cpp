@@ -9,6 +9,7 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -21,10 +22,27 @@ QString systemReason()
 }
 } // namespace
 
+std::optional<QString> writeAll(QFileDevice &file, QByteArrayView bytes)
+{
+    const int fd = file.handle();
+    while (!bytes.isEmpty()) {
+#ifdef Q_OS_WIN
+        const int written = _write(fd, bytes.data(), unsigned(std::min<qsizetype>(bytes.size(), 1 << 30)));
+#else
+        const ssize_t written = ::write(fd, bytes.data(), size_t(bytes.size()));
+#endif
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return systemReason();
+        }
+        bytes = bytes.sliced(written);
+    }
+    return std::nullopt;
+}
+
 std::optional<QString> syncFile(QFileDevice &file)
 {
-    if (!file.flush())
-        return file.errorString();
 #ifdef Q_OS_WIN
     if (_commit(file.handle()) != 0)
         return systemReason();

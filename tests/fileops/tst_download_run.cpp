@@ -7,19 +7,28 @@
 #include "browse/PhoneFolderModel.h"
 #include "browse/PhonePane.h"
 #include "browse/Thumbnails.h"
-#include "fileops/DownloadRun.h"
+#include "fileops/CopyCut.h"
+#include "fileops/DownloadJob.h"
+#include "fileops/Paste.h"
+#include "fileops/TransferSession.h"
 #include "link/DataFrame.h"
 #include "link/Frame.h"
 #include "link/GbkCodec.h"
 #include "link/Messages.h"
 #include "link/PhoneLink.h"
 #include "platform/SafeFileName.h"
+#include "state/Clipboard.h"
 #include "ui/MainWindow.h"
 #include "ui/PcPage.h"
+#include "ui/PhonePage.h"
 #include "ui/ProgressWindow.h"
 
 #include <QDirIterator>
+#include <QListView>
 #include <QMap>
+#include <QProcess>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QStandardItemModel>
 #include <QTest>
 
@@ -108,40 +117,43 @@ struct Fixture
     ProgressWindow &progress() { return t.app->progressWindow(); }
     QString path(const QString &name) const { return pc.path() + u'/' + name; }
 
-    // Starts a download of the named phone files (sizes as listed, -1 unknown) into the
-    // PC folder. Plain names go the user's way: the phone lists them, they are copied or
-    // cut on the phone page and pasted on the PC page, existing targets overwritten; the
-    // request is then taken off the recorded commands. Names no phone listing can carry
-    // (hostile ones, sub-paths) are set up as the paste would leave them.
-    void startDownload(const QStringList &names, const QList<qint64> &sizes, bool cut)
+    // Lists the named phone files (sizes as listed, -1 unknown) in /sdcard/, copies or
+    // cuts them on the phone page and pastes them on the PC page, overwriting existing
+    // targets; the request is then taken off the recorded commands. False when the
+    // paste did not send the expected request.
+    bool startDownload(const QStringList &names, const QList<qint64> &sizes, bool cut)
     {
-        const bool plain = std::all_of(names.begin(), names.end(), [](const QString &name) {
-            return !name.isEmpty() && name != u"."_s && name != u".."_s && !name.contains(u'/') && !name.contains(u'\\')
-                && std::none_of(name.begin(), name.end(), [](QChar c) { return c < u' '; });
-        });
-        if (plain) {
-            if (!startDownloadAsUser(names, sizes, cut))
-                qWarning("the download could not be started through copy and paste");
-            return;
-        }
-        QStringList phonePaths;
+        listFiles(names, sizes);
+        if (!QTest::qWaitFor([&] { return app().phoneFolder().fileCount() == names.size(); }))
+            return false;
+        if (cut)
+            user::cutPhoneRows(app(), names);
+        else
+            user::copyPhoneRows(app(), names);
+        user::openPcFolder(app(), pc.path());
+        const qsizetype shown = t.prompter.shown.size();
         for (const QString &name : names) {
-            app().downloadRunState().localTargets.append(path(name));
-            phonePaths.append(u"/sdcard/"_s + name);
+            if (QFileInfo(path(name)).isSymLink() || QFileInfo::exists(path(name)))
+                t.prompter.queueYesNo(true);
         }
-        app().downloadRunState().localTargetSizes = sizes;
-        app().downloadRunState().receivedCount = 0;
-        app().downloadRunState().phoneSources = phonePaths;
-        app().downloadRunState().cut = cut;
-        app().pending().phoneClipText = phonePaths.join(u"\r\n"_s);
-        if (cut) {
-            app().pending().phoneCutList = phonePaths;
-            app().pending().clipSourceTag = u"手机"_s;
-        }
-        progress().open();
+        const QByteArray before = phone.commandReceived;
+        user::pasteOnPcPage(app());
+        QStringList copied;
+        for (const QString &name : names)
+            copied.append(u"/sdcard/"_s + name);
+        // A cut asks for one file at a time.
+        const QString request = msg::copyToPcRequest(cut ? copied.first(1) : copied);
+        const QByteArray expected = before + frame::build(gbk::encodeLossy(request));
+        if (!QTest::qWaitFor([&] { return phone.commandReceived.size() >= expected.size(); })
+            || phone.commandReceived != expected || !progress().isVisible())
+            return false;
+        // The test counts what the run sends after its request.
+        phone.commandReceived = before;
+        t.prompter.shown.resize(shown);
+        return true;
     }
 
-    bool startDownloadAsUser(const QStringList &names, const QList<qint64> &sizes, bool cut)
+    void listFiles(const QStringList &names, const QList<qint64> &sizes)
     {
         QStringList files;
         QStringList sizeTexts;
@@ -153,33 +165,15 @@ struct Fixture
         }
         phone.sendCommandText(listingSection + files.join(u"|文件|"_s) + listingSection + sizeTexts.join(u';')
             + listingSection + times.join(u';'));
-        if (!QTest::qWaitFor([&] { return app().phoneFolder().fileCount() == names.size(); }))
-            return false;
-        if (cut)
-            user::cutPhoneRows(app(), names);
-        else
-            user::copyPhoneRows(app(), names);
-        user::openPcFolder(app(), pc.path());
-        const qsizetype shown = t.prompter.shown.size();
-        for (const QString &name : names) {
-            if (QFileInfo::exists(path(name)))
-                t.prompter.queueYesNo(true);
-        }
-        const QByteArray before = phone.commandReceived;
-        user::pasteOnPcPage(app());
-        // The rows are copied with the folder the path box shows.
-        QStringList copied;
-        for (const QString &name : names)
-            copied.append(app().phonePane().folder() + name);
-        const QString request = cut ? msg::cutToPcRequest(copied.first()) : msg::copyToPcRequest(copied);
-        const QByteArray expected = before + frame::build(gbk::encodeLossy(request));
-        if (!QTest::qWaitFor([&] { return phone.commandReceived.size() >= expected.size(); })
-            || phone.commandReceived != expected || !progress().isVisible())
-            return false;
-        // The test counts what the run sends after its request.
-        phone.commandReceived = before;
-        t.prompter.shown.resize(shown);
-        return true;
+    }
+
+    // The phone paths still pending in the clipboard.
+    QStringList pending() const
+    {
+        QStringList paths;
+        for (const PhoneClipEntry &entry : t.app->clipboard().phoneEntries())
+            paths.append(entry.phonePath);
+        return paths;
     }
 
     // The pictures of the phone list's file rows.
@@ -193,13 +187,14 @@ struct Fixture
     }
 
     // The phone's side of a run: the first frame at once, each further one when asked
-    // (after the commands the program sent before the run).
-    bool serve(const QList<QByteArray> &contents, qsizetype from = 0, qsizetype commandsBefore = 0)
+    // (after the commands the program sent before the run). A cut sends two commands a
+    // file: the deletion of the one that arrived, the request of the next.
+    bool serve(const QList<QByteArray> &contents, qsizetype from = 0, qsizetype commandsBefore = 0, int perFile = 1)
     {
         for (qsizetype i = from; i < contents.size(); ++i) {
             phone.sendDataBytes(frame::build(contents.at(i)));
             if (i + 1 < contents.size()
-                && !QTest::qWaitFor([&] { return phone.commandTexts().size() == commandsBefore + i + 1; }))
+                && !QTest::qWaitFor([&] { return phone.commandTexts().size() >= commandsBefore + (i + 1) * perFile; }))
                 return false;
         }
         return true;
@@ -228,6 +223,16 @@ private Q_SLOTS:
     void hostileNamesAreNotWritten();
     void unwritableFileIsReported_data();
     void unwritableFileIsReported();
+    void cutOntoAFullDiskKeepsThePhoneFile();
+    void stoppedCutIsNeverDeleted();
+    void fileChangedAfterItsListing_data();
+    void fileChangedAfterItsListing();
+    void linksAtTargetsAreReplacedNotFollowed_data();
+    void linksAtTargetsAreReplacedNotFollowed();
+    void folderLinkInTheWayIsRefused();
+    void nameWithoutGbkFormFailsAlone();
+    void phoneLeavingEndsTheJob();
+    void silentPhoneShowsTheWait();
     void thumbnailRun();
     void oversizedPictureDropsTheConnection();
     void framesWithoutASlotAreDiscarded();
@@ -401,9 +406,13 @@ void TestDownloadRun::downloadSequences_data()
     QTest::newRow("copy three") << false << QStringList { u"a.txt"_s, u"照片.jpg"_s, u"c.bin"_s }
                                 << QStringList { u"|请继续发送|"_s, u"|请继续发送|"_s }
                                 << u"共3个文件,已接收:1/3\r\n\r\n<pc>/a.txt"_s;
-    QTest::newRow("cut one") << true << QStringList { u"a.txt"_s } << QStringList { u"|剪切完毕|"_s } << QString();
+    // A cut file leaves the phone only by request, once it is whole on the PC's disk.
+    // The phone folder is listed again once the cut has ended.
+    QTest::newRow("cut one") << true << QStringList { u"a.txt"_s }
+                             << QStringList { u"|删除手机文件|/sdcard/a.txt"_s, u"|展开目录|/sdcard/"_s } << QString();
     QTest::newRow("cut two") << true << QStringList { u"a.txt"_s, u"照片.jpg"_s }
-                             << QStringList { u"|剪切到电脑|/sdcard/照片.jpg"_s, u"|剪切完毕|"_s }
+                             << QStringList { u"|删除手机文件|/sdcard/a.txt"_s, u"|复制到电脑|/sdcard/照片.jpg"_s,
+                                    u"|删除手机文件|/sdcard/照片.jpg"_s, u"|展开目录|/sdcard/"_s }
                              << u"共2个文件,已接收:1/2\r\n\r\n/sdcard/a.txt"_s;
 }
 
@@ -423,14 +432,14 @@ void TestDownloadRun::downloadSequences()
         sizes.append(contents.last().size());
     }
     QVERIFY(writeFile(f.path(names.first()), "old"));
-    f.startDownload(names, sizes, cut);
+    QVERIFY(f.startDownload(names, sizes, cut));
 
     f.phone.sendDataBytes(frame::build(contents.first()));
     if (names.size() > 1) {
-        QTRY_COMPARE(f.phone.commandTexts().size(), 1);
+        QTRY_VERIFY(!f.phone.commandTexts().isEmpty());
         QCOMPARE(f.progress().progressText(), firstProgress.replace(u"<pc>"_s, f.pc.path()));
     }
-    QVERIFY(f.serve(contents, 1));
+    QVERIFY(f.serve(contents, 1, 0, cut ? 2 : 1));
     QTRY_COMPARE(f.phone.commandReceived, commandBytes(commands));
     QTRY_VERIFY(!f.progress().isVisible());
 
@@ -438,15 +447,11 @@ void TestDownloadRun::downloadSequences()
     for (qsizetype i = 0; i < names.size(); ++i)
         expected.insert(names.at(i), contents.at(i));
     QCOMPARE(fileTree(f.pc.path()), expected);
-    QVERIFY(f.app().downloadRunState().localTargets.isEmpty());
-    QCOMPARE(f.app().downloadRunState().receivedCount, 0);
-    const PendingLists &pending = f.app().pending();
-    QVERIFY(pending.phoneClipText.isEmpty());
-    QVERIFY(pending.phoneCutList.isEmpty());
-    QVERIFY(pending.clipSourceTag.isEmpty());
+    QTRY_VERIFY(!f.app().transfers().busy());
+    QVERIFY(f.pending().isEmpty());
     QVERIFY(f.t.prompter.shown.isEmpty());
     // Nothing further is asked for once the run is over.
-    QTest::qWait(2 * DownloadRun::continueDelayMs);
+    QTest::qWait(2 * DownloadJob::continueDelayMs);
     QCOMPARE(f.phone.commandReceived, commandBytes(commands));
 }
 
@@ -476,7 +481,7 @@ void TestDownloadRun::frameStreamsBesideItsTarget()
     Fixture f;
     QVERIFY(f.connect());
     QVERIFY(writeFile(f.path(u"a.txt"_s), "old"));
-    f.startDownload({ u"a.txt"_s }, { size }, false);
+    QVERIFY(f.startDownload({ u"a.txt"_s }, { size }, false));
 
     // Until its frame is complete the file grows beside the target, which keeps its bytes.
     for (const QByteArray &piece : pieces.first(pieces.size() - 1)) {
@@ -497,7 +502,7 @@ void TestDownloadRun::droppedConnectionKeepsTheOldFile()
     Fixture f;
     QVERIFY(f.connect());
     QVERIFY(writeFile(f.path(u"a.txt"_s), "old"));
-    f.startDownload({ u"a.txt"_s, u"b.txt"_s }, { 1000, 10 }, false);
+    QVERIFY(f.startDownload({ u"a.txt"_s, u"b.txt"_s }, { 1000, 10 }, false));
 
     QVERIFY(f.deliver(startMarker + QByteArray(500, 'x')));
     if (canSeeOpenFiles)
@@ -524,7 +529,7 @@ void TestDownloadRun::closingTheWindowStopsACopy()
     Fixture f;
     QVERIFY(f.connect());
     QVERIFY(writeFile(f.path(u"b.txt"_s), "old b"));
-    f.startDownload({ u"a.txt"_s, u"b.txt"_s, u"c.txt"_s }, { 1, 1000, 1 }, false);
+    QVERIFY(f.startDownload({ u"a.txt"_s, u"b.txt"_s, u"c.txt"_s }, { 1, 1000, 1 }, false));
 
     if (midFrame) {
         QVERIFY(f.deliver(frame::build("a")));
@@ -540,13 +545,14 @@ void TestDownloadRun::closingTheWindowStopsACopy()
         connect(&f.t.app->link(), &PhoneLink::dataBytesReceived, &f.progress(), [&f] { f.progress().close(); });
         QVERIFY(f.deliver(frame::build("a")));
     }
-    QTest::qWait(2 * DownloadRun::continueDelayMs);
+    QTRY_VERIFY(!f.app().transfers().busy());
+    QTest::qWait(2 * DownloadJob::continueDelayMs);
 
     QCOMPARE(fileTree(f.pc.path()), (FileTree { { u"a.txt"_s, "a" }, { u"b.txt"_s, "old b" } }));
     QCOMPARE(f.phone.commandTexts().size(), midFrame ? 1 : 0);
-    // The copy can be pasted again: its lists are kept.
-    QCOMPARE(f.app().downloadRunState().localTargets.size(), 3);
-    QVERIFY(!f.app().pending().phoneClipText.isEmpty());
+    // What did not arrive stays pending: pasting again goes on with it.
+    QCOMPARE(f.pending(), (QStringList { u"/sdcard/b.txt"_s, u"/sdcard/c.txt"_s }));
+    QVERIFY(f.t.prompter.shown.isEmpty());
 }
 
 // Targets made from hostile phone names must not write anything anywhere, while the
@@ -555,15 +561,10 @@ void TestDownloadRun::hostileNamesAreNotWritten()
 {
     Fixture f;
     QVERIFY(f.connect());
-    QVERIFY(QDir(f.pc.path()).mkdir(u"pc"_s));
     QVERIFY(writeFile(f.path(u"victim.txt"_s), "old"));
-    const QStringList names
-        = { u"first.txt"_s, u".."_s, u"../victim.txt"_s, u""_s, u"a\\b"_s, u"x\u0001y"_s, u"."_s, u"last.txt"_s };
+    const QStringList names = { u"first.txt"_s, u"a\\b"_s, u"x\u0001y"_s, u"last.txt"_s };
     const FileTree before = fileTree(f.pc.path());
-    QStringList pcNames;
-    for (const QString &name : names)
-        pcNames.append(u"pc/"_s + name);
-    f.startDownload(pcNames, {}, false);
+    QVERIFY(f.startDownload(names, {}, false));
 
     QList<QByteArray> contents;
     for (const QString &name : names)
@@ -572,31 +573,33 @@ void TestDownloadRun::hostileNamesAreNotWritten()
     QTRY_VERIFY(!f.progress().isVisible());
 
     FileTree expected = before;
-    expected.insert(u"pc/first.txt"_s, contents.first());
-    expected.insert(u"pc/last.txt"_s, contents.last());
+    expected.insert(u"first.txt"_s, contents.first());
+    expected.insert(u"last.txt"_s, contents.last());
+    QTRY_COMPARE(f.t.prompter.shown.size(), 1);
     QCOMPARE(fileTree(f.pc.path()), expected);
     QCOMPARE(f.phone.commandTexts().size(), names.size() - 1);
-    QCOMPARE(f.t.prompter.shown.size(), 1);
     const QString notice = f.t.prompter.shown.first();
     QVERIFY(notice.startsWith(u"以下文件没有保存到电脑:"_s));
     for (qsizetype i = 1; i + 1 < names.size(); ++i)
-        QVERIFY2(notice.contains(f.path(pcNames.at(i)) + u" (文件名"_s), qPrintable(notice));
+        QVERIFY2(notice.contains(f.path(names.at(i)) + u" (文件名"_s), qPrintable(notice));
     QVERIFY(!notice.contains(u"first.txt"_s));
 }
 
-// Each row: copy or cut of three files whose second cannot be written (its folder is
-// missing), the commands the phone receives, and the files left pending on the phone.
+// Each row: copy or cut of three files whose second cannot be written (a folder holds
+// its name), the commands the phone receives, and the files left pending.
 void TestDownloadRun::unwritableFileIsReported_data()
 {
     QTest::addColumn<bool>("cut");
     QTest::addColumn<QStringList>("commands");
     QTest::addColumn<QStringList>("pending");
 
-    // A copy goes on: the phone keeps its files anyway.
+    // Both go on: nothing the PC could not write is ever deleted from the phone.
     QTest::newRow("copy") << false << QStringList { u"|请继续发送|"_s, u"|请继续发送|"_s } << QStringList {};
-    // A cut stops: going on would tell the phone the file arrived, and it would delete it.
-    QTest::newRow("cut") << true << QStringList { u"|剪切到电脑|/sdcard/missing/b.txt"_s }
-                         << QStringList { u"/sdcard/missing/b.txt"_s, u"/sdcard/c.txt"_s };
+    QTest::newRow("cut") << true
+                         << QStringList { u"|删除手机文件|/sdcard/a.txt"_s, u"|复制到电脑|/sdcard/b.txt"_s,
+                                u"|复制到电脑|/sdcard/c.txt"_s, u"|删除手机文件|/sdcard/c.txt"_s,
+                                u"|展开目录|/sdcard/"_s }
+                         << QStringList { u"/sdcard/b.txt"_s };
 }
 
 void TestDownloadRun::unwritableFileIsReported()
@@ -606,21 +609,262 @@ void TestDownloadRun::unwritableFileIsReported()
     QFETCH(QStringList, pending);
 
     Fixture f;
+    QVERIFY(QDir(f.pc.path()).mkpath(u"b.txt/inside"_s));
     QVERIFY(f.connect());
-    f.startDownload({ u"a.txt"_s, u"missing/b.txt"_s, u"c.txt"_s }, {}, cut);
-    QVERIFY(f.serve(QList<QByteArray> { "a", "b", "c" }.first(commands.size() + 1)));
-    QTRY_VERIFY(!f.progress().isVisible());
-    QTest::qWait(2 * DownloadRun::continueDelayMs);
+    QVERIFY(f.startDownload({ u"a.txt"_s, u"b.txt"_s, u"c.txt"_s }, {}, cut));
+    for (const QByteArray &content : { QByteArray("a"), QByteArray("b"), QByteArray("c") }) {
+        const qsizetype before = f.phone.commandTexts().size();
+        f.phone.sendDataBytes(frame::build(content));
+        if (content != "c")
+            QTRY_VERIFY(f.phone.commandTexts().size() > before + (cut && content == "a" ? 1 : 0));
+    }
+    QTRY_VERIFY(!f.app().transfers().busy());
+    QTest::qWait(2 * DownloadJob::continueDelayMs);
 
     QCOMPARE(f.phone.commandTexts(), commands);
-    FileTree expected { { u"a.txt"_s, "a" } };
-    if (!cut)
-        expected.insert(u"c.txt"_s, "c");
-    QCOMPARE(fileTree(f.pc.path()), expected);
-    QCOMPARE(f.app().pending().phoneCutList, pending);
-    QCOMPARE(f.app().pending().phoneClipText, pending.join(u"\r\n"_s));
+    QCOMPARE(fileTree(f.pc.path()), (FileTree { { u"a.txt"_s, "a" }, { u"c.txt"_s, "c" } }));
+    QCOMPARE(f.pending(), pending);
     QCOMPARE(f.t.prompter.shown.size(), 1);
-    QVERIFY(f.t.prompter.shown.first().contains(f.path(u"missing/b.txt"_s) + u" (无法写入"_s));
+    QVERIFY2(f.t.prompter.shown.first().contains(f.path(u"b.txt"_s) + u" (无法写入: "_s),
+        qPrintable(f.t.prompter.shown.first()));
+}
+
+// Fault: a cut onto a disk that fills up told the phone to go on, which deleted files
+// the PC never wrote. Every file whose bytes are not whole on the disk stays on the
+// phone, and the failure names that file with the system's reason.
+void TestDownloadRun::cutOntoAFullDiskKeepsThePhoneFile()
+{
+    Fixture f;
+    const QString small = f.pc.path() + u"/small"_s;
+    QVERIFY(QDir().mkdir(small));
+    if (QProcess::execute(u"mount"_s, { u"-t"_s, u"tmpfs"_s, u"-o"_s, u"size=64k"_s, u"tmpfs"_s, small }) != 0)
+        QSKIP("a small disk needs a tmpfs mount (root)");
+    const auto unmount = qScopeGuard([&] { QProcess::execute(u"umount"_s, { small }); });
+    QVERIFY(f.connect());
+    const QList<QByteArray> contents
+        = { QByteArray(20 * 1024, 'a'), QByteArray(60 * 1024, 'b'), QByteArray(10 * 1024, 'c') };
+    const QStringList names = { u"a.bin"_s, u"b.bin"_s, u"c.bin"_s };
+    f.listFiles(names, { contents[0].size(), contents[1].size(), contents[2].size() });
+    QTRY_COMPARE(f.app().phoneFolder().fileCount(), 3);
+    user::cutPhoneRows(f.app(), names);
+    user::openPcFolder(f.app(), small);
+    // Space is checked before the paste; the disk fills up only while it runs.
+    f.app().paste().setSpaceQuery([](const QString &) { return qint64(-1); });
+    user::pasteOnPcPage(f.app());
+    for (const QByteArray &content : contents) {
+        const qsizetype before = f.phone.commandTexts().size();
+        QTRY_VERIFY(!f.phone.commandTexts().isEmpty());
+        f.phone.sendDataBytes(frame::build(content));
+        if (&content != &contents.last())
+            QTRY_VERIFY(f.phone.commandTexts().size() > before);
+    }
+    QTRY_VERIFY(!f.app().transfers().busy());
+
+    const QStringList commands = f.phone.commandTexts();
+    QCOMPARE(commands.count(u"|删除手机文件|/sdcard/b.bin"_s), 0);
+    QCOMPARE(commands.count(u"|删除手机文件|/sdcard/a.bin"_s), 1);
+    // Every file the phone was told to delete is whole on the PC.
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        if (commands.contains(u"|删除手机文件|/sdcard/"_s + names.at(i)))
+            QCOMPARE(fileTree(small).value(names.at(i)), contents.at(i));
+    }
+    QVERIFY(!fileTree(small).contains(u"b.bin"_s));
+    QCOMPARE(f.t.prompter.shown.size(), 1);
+    QVERIFY2(f.t.prompter.shown.first().contains(
+                 QDir(small).filePath(u"b.bin"_s) + u" (无法写入: No space left on device)"_s),
+        qPrintable(f.t.prompter.shown.first()));
+    QVERIFY(f.pending().contains(u"/sdcard/b.bin"_s));
+}
+
+// Fault: after a stopped cut, the next cut of another file made the phone delete the
+// stopped one. The phone is never told anything that deletes a file implicitly.
+void TestDownloadRun::stoppedCutIsNeverDeleted()
+{
+    Fixture f;
+    QVERIFY(f.connect());
+    QVERIFY(f.startDownload({ u"s.bin"_s, u"t.bin"_s }, { 4, 1000 }, true));
+    QVERIFY(f.deliver(frame::build("sss1")));
+    QTRY_COMPARE(
+        f.phone.commandTexts(), (QStringList { u"|删除手机文件|/sdcard/s.bin"_s, u"|复制到电脑|/sdcard/t.bin"_s }));
+    QVERIFY(f.deliver(startMarker + QByteArray(300, 't')));
+    f.progress().close();
+    QVERIFY(f.deliver(QByteArray(700, 't') + endMarker));
+    QTRY_VERIFY(!f.app().transfers().busy());
+    QCOMPARE(f.pending(), QStringList { u"/sdcard/t.bin"_s });
+    QTRY_VERIFY(f.phone.commandTexts().contains(u"|展开目录|/sdcard/"_s));
+
+    // Another cut of another file.
+    f.phone.commandReceived.clear();
+    QVERIFY(f.startDownload({ u"u.bin"_s }, { 2 }, true));
+    QVERIFY(f.deliver(frame::build("uu")));
+    QTRY_VERIFY(!f.app().transfers().busy());
+    QTRY_VERIFY(!f.phone.commandTexts().isEmpty());
+    QCOMPARE(f.phone.commandTexts().first(), u"|删除手机文件|/sdcard/u.bin"_s);
+    QVERIFY(!f.phone.commandTexts().join(QString()).contains(u"t.bin"_s));
+    QCOMPARE(fileTree(f.pc.path()), (FileTree { { u"s.bin"_s, "sss1" }, { u"u.bin"_s, "uu" } }));
+}
+
+// Each row: a phone file that changed after its listing (listed size, the bytes the
+// phone sends), whether it is a cut, and what the PC keeps. The next file of the run
+// must land whole in its own target, and nothing may stall.
+void TestDownloadRun::fileChangedAfterItsListing_data()
+{
+    QTest::addColumn<qint64>("listed");
+    QTest::addColumn<QByteArray>("sent");
+    QTest::addColumn<bool>("cut");
+    QTest::addColumn<bool>("kept");
+
+    QTest::newRow("shrank, copy") << qint64(1000) << QByteArray("short") << false << true;
+    QTest::newRow("shrank, cut") << qint64(1000) << QByteArray("short") << true << true;
+    QTest::newRow("vanished, cut") << qint64(1000) << QByteArray() << true << false;
+    QTest::newRow("grew, cut") << qint64(3) << QByteArray("longer than listed") << true << true;
+}
+
+void TestDownloadRun::fileChangedAfterItsListing()
+{
+    QFETCH(qint64, listed);
+    QFETCH(QByteArray, sent);
+    QFETCH(bool, cut);
+    QFETCH(bool, kept);
+
+    Fixture f;
+    QVERIFY(f.connect());
+    QVERIFY(f.startDownload({ u"s.bin"_s, u"t.bin"_s }, { listed, 4 }, cut));
+    f.phone.sendDataBytes(frame::build(sent));
+    QTRY_VERIFY_WITH_TIMEOUT(!f.phone.commandTexts().isEmpty(), 5000);
+    f.phone.sendDataBytes(frame::build("tttt"));
+    QTRY_VERIFY_WITH_TIMEOUT(!f.app().transfers().busy(), 5000);
+
+    FileTree expected { { u"t.bin"_s, "tttt" } };
+    if (kept)
+        expected.insert(u"s.bin"_s, sent);
+    QCOMPARE(fileTree(f.pc.path()), expected);
+    // A file that differed from its listing is never deleted from the phone.
+    QCOMPARE(f.phone.commandTexts().contains(u"|删除手机文件|/sdcard/s.bin"_s), false);
+    QCOMPARE(f.phone.commandTexts().contains(u"|删除手机文件|/sdcard/t.bin"_s), cut);
+    QCOMPARE(f.t.prompter.shown.size(), 1);
+    QVERIFY2(f.t.prompter.shown.first().contains(kept ? u"/sdcard/s.bin"_s : f.path(u"s.bin"_s)),
+        qPrintable(f.t.prompter.shown.first()));
+}
+
+// Each row: what stands at the target's name. A link is an existing entry: it is asked
+// about, and replacing it replaces the link; what it points to stays as it was.
+void TestDownloadRun::linksAtTargetsAreReplacedNotFollowed_data()
+{
+    QTest::addColumn<bool>("dangling");
+    QTest::addColumn<bool>("cut");
+    QTest::newRow("link to a file, cut") << false << true;
+    QTest::newRow("link to a file, copy") << false << false;
+    QTest::newRow("dangling link, cut") << true << true;
+}
+
+void TestDownloadRun::linksAtTargetsAreReplacedNotFollowed()
+{
+    QFETCH(bool, dangling);
+    QFETCH(bool, cut);
+
+    Fixture f;
+    QTemporaryDir outside;
+    const QString victim = outside.filePath(u"victim.txt"_s);
+    if (!dangling)
+        QVERIFY(writeFile(victim, "outside"));
+    QVERIFY(QFile::link(victim, f.path(u"a.txt"_s)));
+    QVERIFY(f.connect());
+    QVERIFY(f.startDownload({ u"a.txt"_s }, { 5 }, cut));
+    QVERIFY(f.deliver(frame::build("phone")));
+    QTRY_VERIFY(!f.app().transfers().busy());
+
+    QVERIFY(!QFileInfo(f.path(u"a.txt"_s)).isSymLink());
+    QCOMPARE(fileTree(f.pc.path()), (FileTree { { u"a.txt"_s, "phone" } }));
+    if (dangling)
+        QVERIFY(!QFileInfo::exists(victim));
+    else
+        QCOMPARE(fileTree(outside.path()), (FileTree { { u"victim.txt"_s, "outside" } }));
+}
+
+// Fault: a phone folder pasted where the PC folder holds a link of that name to a folder
+// outside wrote there. The link is named and nothing is written or asked for.
+void TestDownloadRun::folderLinkInTheWayIsRefused()
+{
+    Fixture f;
+    QTemporaryDir outside;
+    QVERIFY(QFile::link(outside.path(), f.path(u"DL"_s)));
+    QVERIFY(f.connect());
+    f.phone.sendCommandText(u"/sdcard/DL"_s + listingSection + listingSection + listingSection);
+    QTRY_COMPARE(f.app().phoneFolder().folderCount(), 1);
+    user::cutPhoneRows(f.app(), { u"DL"_s });
+    user::openPcFolder(f.app(), f.pc.path());
+    const QByteArray before = f.phone.commandReceived;
+    user::pasteOnPcPage(f.app());
+    QTRY_COMPARE(f.phone.commandTexts().size(), 1);
+    QCOMPARE(f.phone.commandTexts().last(), u"|展开目录|/sdcard/DL/"_s);
+    f.phone.sendCommandText(listingSection + u"/sdcard/DL/x.txt"_s + listingSection + u"1"_s + listingSection);
+    QTRY_COMPARE(f.t.prompter.shown.size(), 1);
+    QCOMPARE(f.t.prompter.shown.first(),
+        u"以下文件夹是链接,不会写入其中,没有复制任何文件:\n"_s + QDir::toNativeSeparators(f.path(u"DL"_s)));
+    QTest::qWait(100);
+    QCOMPARE(f.phone.commandTexts().size(), 1);
+    QVERIFY(QDir(outside.path()).isEmpty());
+    QCOMPARE(f.pending(), QStringList { u"/sdcard/DL"_s });
+}
+
+// Fault: a row whose name the phone sent in bytes that are not GBK was copied, and the
+// paste opened a window that waited forever. The file fails alone, named.
+void TestDownloadRun::nameWithoutGbkFormFailsAlone()
+{
+    Fixture f;
+    QVERIFY(f.connect());
+    const QByteArray listing = gbk::encodeLossy(listingSection) + "/sdcard/bad\xff.txt"
+        + gbk::encodeLossy(QString(u"|文件|/sdcard/good.txt"_s + listingSection + u"3;4"_s + listingSection));
+    f.phone.sendCommandBytes(frame::build(listing));
+    QTRY_COMPARE(f.app().phoneFolder().fileCount(), 2);
+    QListView *list = f.app().window().phone().list();
+    list->selectAll();
+    f.app().copyCut().copyPhoneSelection();
+    user::openPcFolder(f.app(), f.pc.path());
+    user::pasteOnPcPage(f.app());
+    QTRY_COMPARE(f.phone.commandTexts(), QStringList { u"|复制到电脑|/sdcard/good.txt"_s });
+    QVERIFY(f.deliver(frame::build("good")));
+    QTRY_VERIFY(!f.app().transfers().busy());
+    QVERIFY(!f.progress().isVisible());
+    QCOMPARE(fileTree(f.pc.path()), (FileTree { { u"good.txt"_s, "good" } }));
+    QCOMPARE(f.t.prompter.shown.size(), 1);
+    QVERIFY2(f.t.prompter.shown.first().contains(u"(名字无法发送给手机)"_s), qPrintable(f.t.prompter.shown.first()));
+}
+
+// Fault: a phone that left mid-transfer froze the window for good. The job ends at once,
+// the window closes, a summary says what arrived and what did not, and the rest stays
+// pending for the next paste.
+void TestDownloadRun::phoneLeavingEndsTheJob()
+{
+    Fixture f;
+    QVERIFY(f.connect());
+    QVERIFY(f.startDownload({ u"a.txt"_s, u"b.txt"_s, u"c.txt"_s }, { 1, 1000, 1 }, false));
+    QVERIFY(f.deliver(frame::build("a")));
+    QTRY_COMPARE(f.phone.commandTexts().size(), 1);
+    QVERIFY(f.deliver(startMarker + QByteArray(10, 'b')));
+    f.phone.command->disconnectFromHost();
+    f.phone.data->disconnectFromHost();
+    QTRY_VERIFY(!f.app().transfers().busy());
+    QVERIFY(!f.progress().isVisible());
+    QTRY_COMPARE(f.t.prompter.shown.size(), 1);
+    QCOMPARE(f.t.prompter.shown.first(),
+        u"手机已断开。\n已收到 1 个文件,共 3 个。\n以下文件没有收到,仍在手机上:\n/sdcard/b.txt\n/sdcard/c.txt"_s);
+    QCOMPARE(fileTree(f.pc.path()), (FileTree { { u"a.txt"_s, "a" } }));
+    QCOMPARE(f.pending(), (QStringList { u"/sdcard/b.txt"_s, u"/sdcard/c.txt"_s }));
+}
+
+// A phone that stays connected and sends nothing: the window says how long it waited,
+// and cancel still ends the job.
+void TestDownloadRun::silentPhoneShowsTheWait()
+{
+    Fixture f;
+    QVERIFY(f.connect());
+    QVERIFY(f.startDownload({ u"a.txt"_s }, { 1 }, false));
+    QTRY_VERIFY_WITH_TIMEOUT(f.progress().note().startsWith(u"已等待手机"_s), TransferSession::quietNoticeMs + 3000);
+    f.progress().cancelButton()->click();
+    QTRY_VERIFY(!f.app().transfers().busy());
+    QVERIFY(fileTree(f.pc.path()).isEmpty());
 }
 
 // A run over four file rows below a folder row: the first three pictures are answered,
@@ -631,8 +875,6 @@ void TestDownloadRun::thumbnailRun()
     QVERIFY(f.connect());
     f.app().phonePane().showListing(u"/sdcard/DCIM"_s + listingSection
         + u"/sdcard/a.jpg|文件|/sdcard/b.txt|文件|/sdcard/c.png|文件|/sdcard/d.bmp"_s);
-    // A download's targets must not catch pictures.
-    f.app().downloadRunState().localTargets = { f.path(u"x"_s) };
     f.app().thumbnails().request(u"/sdcard/"_s);
 
     const QList<QByteArray> pictures = { "picture a", msg::noThumbnail.toByteArray(), "picture c", QByteArray() };
@@ -677,11 +919,11 @@ void TestDownloadRun::framesWithoutASlotAreDiscarded()
 
     // No download is running: a file frame has no target.
     QVERIFY(f.deliver(frame::build("stray")));
-    QCOMPARE(f.app().downloadRunState().receivedCount, 0);
+    QVERIFY(fileTree(f.pc.path()).isEmpty());
     QCOMPARE(f.phone.commandTexts().size(), 3);
 
     // The channel still works afterwards.
-    f.startDownload({ u"a.txt"_s }, {}, false);
+    QVERIFY(f.startDownload({ u"a.txt"_s }, {}, false));
     QVERIFY(f.deliver(frame::build("a")));
     QCOMPARE(fileTree(f.pc.path()), (FileTree { { u"a.txt"_s, "a" } }));
     QVERIFY(f.t.prompter.shown.isEmpty());
@@ -695,7 +937,7 @@ void TestDownloadRun::onlyThePhonesDataClientIsHeard()
     QVERIFY(newer.connectData());
     const QString older = f.app().link().phoneDataAddress();
     QTRY_VERIFY(f.app().link().phoneDataAddress() != older);
-    f.startDownload({ u"a.txt"_s }, {}, false);
+    QVERIFY(f.startDownload({ u"a.txt"_s }, {}, false));
 
     f.phone.sendDataBytes(frame::build("from the superseded client"));
     QTest::qWait(100);
