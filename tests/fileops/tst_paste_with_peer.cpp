@@ -10,6 +10,7 @@
 #include "fileops/TransferSession.h"
 #include "link/Frame.h"
 #include "link/PhoneLink.h"
+#include "state/Clipboard.h"
 #include "ui/EditActions.h"
 #include "ui/MainWindow.h"
 #include "ui/PcPage.h"
@@ -164,6 +165,9 @@ private Q_SLOTS:
     void folderTreeUpload();
     void folderUploadCancelledMidFile();
     void folderDrop();
+    void secondPasteDuringUploadWaits();
+    void cutFolderRowsAreNotMovedInsideThePhone();
+    void phoneLeavingMidTreeTakesBackItsFolders();
 };
 
 // Fault: an upload or a download altering bytes (a Chinese name, a file of several
@@ -366,6 +370,84 @@ void TestPasteWithPeer::folderDrop()
     QTRY_VERIFY_WITH_TIMEOUT(!b.app().transfers().busy(), waitMs);
     QCOMPARE(treeOf(b.phoneRoot.path()), treeOf(pc.path()));
     QVERIFY(b.t.prompter.shown.isEmpty());
+}
+
+// Fault: a second paste during an upload re-announced the new files but sent a file of
+// the old list under a new name. It now waits behind the running upload.
+void TestPasteWithPeer::secondPasteDuringUploadWaits()
+{
+    Both b;
+    QTemporaryDir first;
+    QTemporaryDir second;
+    const QByteArray big = randomBytes(16 * 1024 * 1024, 3);
+    QVERIFY(writeFile(first.filePath(u"1.bin"_s), big));
+    QVERIFY(writeFile(first.filePath(u"2.txt"_s), "first, two"));
+    QVERIFY(writeFile(second.filePath(u"3.txt"_s), "second, three"));
+    QVERIFY(writeFile(second.filePath(u"4.txt"_s), "second, four"));
+    QVERIFY(b.connect());
+    QVERIFY(b.openPhone(u"/sdcard/"_s));
+
+    b.copyPcAndPasteOnPhone(first.path(), { u"1.bin"_s, u"2.txt"_s });
+    QVERIFY(b.app().transfers().busy());
+    b.copyPcAndPasteOnPhone(second.path(), { u"3.txt"_s, u"4.txt"_s });
+    QCOMPARE(b.app().transfers().waiting(), 1);
+    QVERIFY(b.app().progressWindow().note().contains(u"另有 1 项传输在等待"_s));
+
+    QTRY_VERIFY_WITH_TIMEOUT(!b.app().transfers().busy(), waitMs);
+    QCOMPARE(readFile(b.phoneRoot.filePath(u"1.bin"_s)), big);
+    QCOMPARE(readFile(b.phoneRoot.filePath(u"2.txt"_s)), QByteArray("first, two"));
+    QCOMPARE(readFile(b.phoneRoot.filePath(u"3.txt"_s)), QByteArray("second, three"));
+    QCOMPARE(readFile(b.phoneRoot.filePath(u"4.txt"_s)), QByteArray("second, four"));
+    QVERIFY(b.t.prompter.shown.isEmpty());
+}
+
+// Fault: a cut of folder rows pasted on the phone page sent a folder in "|本机移动|",
+// which the phone promises only for files. Folders stay, named; files move.
+void TestPasteWithPeer::cutFolderRowsAreNotMovedInsideThePhone()
+{
+    Both b;
+    QVERIFY(writeFile(b.phoneRoot.filePath(u"F/x.txt"_s), "x"));
+    QVERIFY(writeFile(b.phoneRoot.filePath(u"y.txt"_s), "y"));
+    QVERIFY(QDir(b.phoneRoot.path()).mkdir(u"Music"_s));
+    QVERIFY(b.connect());
+    QVERIFY(b.openPhone(u"/sdcard/"_s));
+    Both::select(b.window().phone().list(), { u"F"_s, u"y.txt"_s });
+    b.trigger(b.window().actions().cut());
+    QVERIFY(b.openPhone(u"/sdcard/Music/"_s));
+    b.trigger(b.window().actions().paste());
+    QTRY_COMPARE_WITH_TIMEOUT(b.phoneRows(), QStringList { u"y.txt"_s }, waitMs);
+    QCOMPARE(b.t.prompter.shown, QStringList { u"手机内只能移动文件,以下文件夹没有移动:\n/sdcard/F"_s });
+    QCOMPARE(readFile(b.phoneRoot.filePath(u"F/x.txt"_s)), QByteArray("x"));
+    QCOMPARE(readFile(b.phoneRoot.filePath(u"Music/y.txt"_s)), QByteArray("y"));
+    QVERIFY(!QFile::exists(b.phoneRoot.filePath(u"y.txt"_s)));
+}
+
+// Fault: a phone that left in the middle of a folder download froze the window, and the
+// folders the run made stayed. The job ends at once, the folders it made that stayed
+// empty go, and the folder is still pending for the next paste.
+void TestPasteWithPeer::phoneLeavingMidTreeTakesBackItsFolders()
+{
+    Both b;
+    QTemporaryDir pc;
+    QVERIFY(writeFile(b.phoneRoot.filePath(u"D/E/big.bin"_s), randomBytes(64 * 1024 * 1024, 9)));
+    QVERIFY(writeFile(b.phoneRoot.filePath(u"D/E/small.txt"_s), "small"));
+    QVERIFY(b.connect());
+    QVERIFY(b.openPhone(u"/sdcard/"_s));
+    Both::select(b.window().phone().list(), { u"D"_s });
+    b.trigger(b.window().actions().copy());
+    b.openPc(pc.path());
+    QObject::connect(
+        &b.app().transfers(), &TransferSession::bytesMoved, &b.app().transfers(), [&b] { b.phone.reset(); },
+        Qt::SingleShotConnection);
+    b.trigger(b.window().actions().paste());
+    QTRY_VERIFY_WITH_TIMEOUT(!b.phone, waitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!b.app().transfers().busy(), waitMs);
+    QVERIFY(!b.app().progressWindow().isVisible());
+    QTRY_COMPARE(b.t.prompter.shown.size(), 1);
+    QVERIFY2(b.t.prompter.shown.first().startsWith(u"手机已断开。"_s), qPrintable(b.t.prompter.shown.first()));
+    QVERIFY(b.t.prompter.shown.first().contains(u"/sdcard/D/E/big.bin"_s));
+    QCOMPARE(treeOf(pc.path()), QStringList {});
+    QCOMPARE(b.app().clipboard().phoneClipText(), u"/sdcard/D"_s);
 }
 
 QTEST_MAIN(TestPasteWithPeer)
