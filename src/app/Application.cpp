@@ -128,7 +128,15 @@ void Application::wire()
 
     connect(actions.refresh(), &QAction::triggered, m_phonePane, &PhonePane::refresh);
     connect(actions.locate(), &QAction::triggered, m_phonePane, &PhonePane::openChangeFolderDialog);
-    connect(actions.thumbnails(), &QAction::triggered, this, [this] { m_thumbnails->request(m_phonePane->folder()); });
+    // Pictures and files share the data channel: a transfer's frames must never be taken
+    // for pictures, so a transfer ends a thumbnail run and no run starts during one.
+    connect(m_transfers, &TransferSession::jobStarted, m_thumbnails, &Thumbnails::forgetRun);
+    connect(actions.thumbnails(), &QAction::triggered, this, [this] {
+        if (m_transfers->busy())
+            m_prompter->inform(u"正在传输文件,请等传输结束后再取缩略图。"_s);
+        else
+            m_thumbnails->request(m_phonePane->folder());
+    });
     connect(actions.selectAll(), &QAction::triggered, this, [this] {
         if (m_window->currentPage() == MainWindow::phonePage)
             m_phonePane->selectFileRows();

@@ -59,6 +59,7 @@ void TransferSession::startNext()
     m_progress.open();
     m_sinceProgress.start();
     m_quietTicker.start();
+    Q_EMIT jobStarted();
     job.start();
 }
 

@@ -46,6 +46,8 @@ public:
     void phoneLeft();
 
 Q_SIGNALS:
+    // A job begins: the data channel is its from now on.
+    void jobStarted();
     // Content bytes the running job moved.
     void bytesMoved(qint64 bytes);
     // A job has ended and its summary was shown; the next one may have started.

@@ -18,11 +18,13 @@
 #include "link/PhoneLink.h"
 #include "platform/SafeFileName.h"
 #include "state/Clipboard.h"
+#include "ui/EditActions.h"
 #include "ui/MainWindow.h"
 #include "ui/PcPage.h"
 #include "ui/PhonePage.h"
 #include "ui/ProgressWindow.h"
 
+#include <QAction>
 #include <QDirIterator>
 #include <QListView>
 #include <QMap>
@@ -233,6 +235,7 @@ private Q_SLOTS:
     void nameWithoutGbkFormFailsAlone();
     void phoneLeavingEndsTheJob();
     void silentPhoneShowsTheWait();
+    void picturesNeverTakeAFile();
     void thumbnailRun();
     void oversizedPictureDropsTheConnection();
     void framesWithoutASlotAreDiscarded();
@@ -865,6 +868,26 @@ void TestDownloadRun::silentPhoneShowsTheWait()
     f.progress().cancelButton()->click();
     QTRY_VERIFY(!f.app().transfers().busy());
     QVERIFY(fileTree(f.pc.path()).isEmpty());
+}
+
+// Pictures and files share the data channel. A download that starts while thumbnails
+// are coming ends their run, so its file is not taken for a picture; thumbnails are not
+// asked for while a transfer runs.
+void TestDownloadRun::picturesNeverTakeAFile()
+{
+    Fixture f;
+    QVERIFY(f.connect());
+    f.listFiles({ u"a.jpg"_s, u"b.jpg"_s }, { 4, 4 });
+    QTRY_COMPARE(f.app().phoneFolder().fileCount(), 2);
+    f.app().window().actions().thumbnails()->trigger();
+    QTRY_COMPARE(f.phone.commandTexts().size(), 1);
+    QVERIFY(f.startDownload({ u"a.jpg"_s, u"b.jpg"_s }, { 4, 4 }, false));
+    f.app().window().actions().thumbnails()->trigger();
+    QCOMPARE(f.t.prompter.shown, QStringList { u"正在传输文件,请等传输结束后再取缩略图。"_s });
+    QVERIFY(f.serve({ "aaaa", "bbbb" }, 0, 1));
+    QTRY_VERIFY(!f.app().transfers().busy());
+    QCOMPARE(fileTree(f.pc.path()), (FileTree { { u"a.jpg"_s, "aaaa" }, { u"b.jpg"_s, "bbbb" } }));
+    QCOMPARE(f.pictures(), (QList<QByteArray> { {}, {} }));
 }
 
 // A run over four file rows below a folder row: the first three pictures are answered,
