@@ -53,10 +53,16 @@ void TransferSession::startNext()
         m_progress.hide();
         m_closingWindow = false;
     }
-    m_progress.setWindowModality(job.holdsWindow() ? Qt::WindowModal : Qt::NonModal);
     m_progress.startBytes(job.totalBytes());
     m_progress.setNote(waitingText());
-    m_progress.open();
+    // open() makes the window hold the rest of the window back; show() leaves the user
+    // working beside it.
+    if (job.holdsWindow()) {
+        m_progress.open();
+    } else {
+        m_progress.setWindowModality(Qt::NonModal);
+        m_progress.show();
+    }
     m_sinceProgress.start();
     m_quietTicker.start();
     Q_EMIT jobStarted();
