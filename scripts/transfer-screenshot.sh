@@ -21,6 +21,7 @@ start_pc_and_phone
 xdotool mousemove 185 62 click 1            # phone tab
 sleep 0.3
 xdotool mousemove 300 91 click 1            # path box
+xdotool key ctrl+a
 xdotool type --delay 10 "/sdcard/DCIM/"
 xdotool key Return
 xdotool mousemove 752 90 click 1            # up, to /sdcard/

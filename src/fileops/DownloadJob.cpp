@@ -73,6 +73,7 @@ void DownloadJob::start()
     }
     m_requested = true;
     m_awaitingFrame = true;
+    Q_EMIT progressText(receivedText());
 }
 
 bool DownloadJob::makeFolders()
@@ -115,6 +116,8 @@ void DownloadJob::requestNext()
         }
         m_requested = true;
         m_awaitingFrame = true;
+        if (m_received == 0)
+            Q_EMIT progressText(receivedText());
         return;
     }
     end();
@@ -264,6 +267,9 @@ QString DownloadJob::receivedText() const
 {
     const QString total = QString::number(m_plan.files.size());
     const DownloadEntry &file = m_plan.files.at(m_current);
+    // Before the first file arrives: the one asked for.
+    if (m_received == 0)
+        return u"共"_s + total + u"个文件,已接收:0/"_s + total + u"\r\n\r\n"_s + file.phonePath;
     return u"共"_s + total + u"个文件,已接收:"_s + QString::number(m_received) + u'/' + total + u"\r\n\r\n"_s
         + (m_plan.cut ? file.phonePath : file.pcPath);
 }
