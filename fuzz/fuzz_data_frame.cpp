@@ -1,10 +1,14 @@
 // Feeds arbitrary data-channel streams to the data-frame reader, cut into deliveries of
 // random lengths, with and without a known file size. Whatever the bytes, every frame
-// taken must release exactly the bytes between its markers, and no delivery may be
-// consumed beyond its end.
+// taken must release exactly the bytes between its markers, an open frame must have
+// released exactly its bytes but the start marker and the last 8 (which may be its end
+// marker), and no delivery may be consumed beyond its end. Where a frame of known size
+// may have ended short of it, the seed decides whether the stream went quiet there (the
+// frame is ended early) or goes on.
 #include "link/DataFrame.h"
 #include "link/Frame.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
@@ -22,6 +26,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QByteArray content; // what the current frame has released so far
     bool mismatched = false; // the known size proved wrong somewhere in this frame
     qsizetype at = 0;
+    // Checks the frame that ended at `at` and starts the next one there.
+    const auto frameEnded = [&] {
+        const qsizetype frameLength = at - frameStart;
+        if (frameLength < frame::endMarker.size()
+            || stream.sliced(at - frame::endMarker.size(), frame::endMarker.size()) != frame::endMarker)
+            std::abort();
+        const qsizetype between = std::max<qsizetype>(0, frameLength - frame::overhead);
+        if (content != stream.sliced(frameStart + frame::startMarker.size(), between))
+            std::abort();
+        if (!mismatched && contentSize >= 0 && between != contentSize)
+            std::abort();
+        frameStart = at;
+        content.clear();
+        mismatched = false;
+        cursor = dataFrame::Cursor { 0, contentSize, {} };
+    };
     while (at < stream.size()) {
         seed = seed * 1664525u + 1013904223u;
         const qsizetype length = std::min(stream.size() - at, qsizetype((seed >> 20) & 1023));
@@ -35,21 +55,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         mismatched = mismatched || step.sizeMismatch;
         at += step.consumed;
         if (step.status == dataFrame::Status::complete) {
-            const qsizetype frameLength = at - frameStart;
-            if (frameLength < frame::endMarker.size()
-                || stream.sliced(at - frame::endMarker.size(), frame::endMarker.size()) != frame::endMarker)
+            frameEnded();
+            continue;
+        }
+        cursor = step.next;
+        const qsizetype released = std::max<qsizetype>(0, at - frameStart - frame::overhead);
+        if (cursor.seen != at - frameStart
+            || (released > 0 ? content != stream.sliced(frameStart + frame::startMarker.size(), released)
+                             : !content.isEmpty()))
+            std::abort();
+        if (!dataFrame::mayHaveEndedEarly(cursor)) {
+            if (dataFrame::endEarly(cursor).status != dataFrame::Status::incomplete)
                 std::abort();
-            const qsizetype between = std::max<qsizetype>(0, frameLength - frame::overhead);
-            if (content != stream.sliced(frameStart + frame::startMarker.size(), between))
+            continue;
+        }
+        if (contentSize < 0 || released >= contentSize)
+            std::abort();
+        if ((seed >> 8) & 1) {
+            const dataFrame::Step end = dataFrame::endEarly(cursor);
+            if (end.status != dataFrame::Status::complete || !end.sizeMismatch || end.consumed != 0
+                || !end.content.held.isEmpty() || !end.content.delivered.isEmpty())
                 std::abort();
-            if (!mismatched && contentSize >= 0 && between != contentSize)
-                std::abort();
-            frameStart = at;
-            content.clear();
-            mismatched = false;
-            cursor = dataFrame::Cursor { 0, contentSize, {} };
-        } else {
-            cursor = step.next;
+            mismatched = true;
+            frameEnded();
         }
     }
     return 0;

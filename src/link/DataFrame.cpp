@@ -72,43 +72,59 @@ Step read(const Cursor &cursor, QByteArrayView delivery)
 {
     const qint64 before = cursor.seen;
     const qint64 deliveryEnd = before + delivery.size();
+    // Everything before the bytes the cursor holds has been released.
+    const qint64 releasedUpTo = std::max(headerSize, before - trailerSize);
     Step step;
     if (cursor.contentSize < 0) {
         ByMarker marker = byMarker(before, cursor.held, delivery);
-        step.content = contentAt(cursor, delivery, std::max(headerSize, before - trailerSize), marker.knownUpTo);
+        step.content = contentAt(cursor, delivery, releasedUpTo, marker.knownUpTo);
         step.consumed = delivery.size();
         conclude(step, std::move(marker), deliveryEnd);
         return step;
     }
 
-    const qint64 contentEnd = headerSize + cursor.contentSize;
-    const qint64 frameEnd = contentEnd + trailerSize;
+    const qint64 frameEnd = headerSize + cursor.contentSize + trailerSize;
     step.consumed = qsizetype(std::min(deliveryEnd, frameEnd) - before);
     const qint64 after = before + step.consumed;
-    // File bytes: the part of [before, after) inside [headerSize, contentEnd).
-    const qint64 contentFrom = std::clamp(before, headerSize, contentEnd);
-    step.content = contentAt(cursor, delivery, contentFrom, std::clamp(after, headerSize, contentEnd));
+    // The last 8 bytes are held as the marker rule holds them: short of the frame's
+    // length they may be an end marker that came early. At the length, what the marker
+    // rule knows to be file bytes is exactly the file's.
+    ByMarker marker = byMarker(before, cursor.held, delivery.first(step.consumed));
     if (after < frameEnd) {
-        // Marker bytes: the part inside [contentEnd, frameEnd), held until all 8 are in.
-        Cursor next { after, cursor.contentSize, cursor.held };
-        const qint64 markerFrom = std::max(before, contentEnd);
-        if (after > markerFrom)
-            next.held.append(delivery.sliced(markerFrom - before, after - markerFrom));
-        step.next = std::move(next);
+        step.content = contentAt(cursor, delivery, releasedUpTo, marker.knownUpTo);
+        step.next = Cursor { after, cursor.contentSize, std::move(marker.held) };
         return step;
     }
-    const QByteArray marker = lastBytes(cursor.held, delivery.first(step.consumed));
-    if (marker == frame::endMarker) {
+    if (marker.complete) {
+        step.content = contentAt(cursor, delivery, releasedUpTo, marker.knownUpTo);
         step.status = Status::complete;
         return step;
     }
     // The size was wrong: the marker bytes are file bytes after all, and the marker rule
     // reads on from the frame's expected end with the rest of this delivery.
-    ByMarker byRule = byMarker(frameEnd, marker, delivery.sliced(step.consumed));
-    step.content = contentAt(cursor, delivery, contentFrom, byRule.knownUpTo);
+    ByMarker byRule = byMarker(frameEnd, marker.held, delivery.sliced(step.consumed));
+    step.content = contentAt(cursor, delivery, releasedUpTo, byRule.knownUpTo);
     step.consumed = delivery.size();
     step.sizeMismatch = true;
     conclude(step, std::move(byRule), deliveryEnd);
+    return step;
+}
+
+bool mayHaveEndedEarly(const Cursor &cursor)
+{
+    return cursor.contentSize >= 0 && cursor.seen >= headerSize + trailerSize
+        && cursor.seen < headerSize + cursor.contentSize + trailerSize && cursor.held == frame::endMarker;
+}
+
+Step endEarly(const Cursor &cursor)
+{
+    Step step;
+    if (!mayHaveEndedEarly(cursor)) {
+        step.next = cursor;
+        return step;
+    }
+    step.status = Status::complete;
+    step.sizeMismatch = true;
     return step;
 }
 

@@ -11,10 +11,14 @@ DataRouter::DataRouter(PhoneLink &link, SinkChooser chooseSink, QObject *parent)
 {
     connect(&link, &PhoneLink::dataBytesReceived, this, &DataRouter::receive);
     connect(&link, &PhoneLink::dataClientLeft, this, &DataRouter::clientLeft);
+    m_quiet.setSingleShot(true);
+    m_quiet.setInterval(quietEndMs);
+    connect(&m_quiet, &QTimer::timeout, this, &DataRouter::quietAfterEndMarker);
 }
 
 void DataRouter::reset()
 {
+    m_quiet.stop();
     if (m_inFrame && m_sink)
         m_sink->frameAbandoned();
     m_inFrame = false;
@@ -34,6 +38,8 @@ void DataRouter::receive(const QByteArray &bytes, const QString &address)
         qCDebug(lcData) << "ignored" << bytes.size() << "bytes from" << address << "which is not the phone's";
         return;
     }
+    // Any byte for the frame under way shows it had not ended.
+    m_quiet.stop();
     QByteArrayView rest(bytes);
     while (!rest.isEmpty()) {
         if (m_inFrame && m_source != address) {
@@ -53,28 +59,48 @@ void DataRouter::receive(const QByteArray &bytes, const QString &address)
                 qCDebug(lcData) << "a frame from" << address << "has no taker and is discarded";
         }
         dataFrame::Step step = dataFrame::read(m_cursor, rest);
-        if (step.sizeMismatch) {
-            m_sizeDiffered = true;
-            qCDebug(lcData) << "a file from" << address << "is not its listed size; its end marker decides";
-        }
-        // Before the cursor moves on: the content may lie partly in the bytes it held.
-        if (m_sink && !handOver(step.content)) {
-            qCDebug(lcData) << "dropped" << address << "for a frame its taker refused";
-            reset();
-            m_link.dropDataClient(address);
+        const qsizetype consumed = step.consumed;
+        if (!take(std::move(step)))
             return;
-        }
-        m_cursor = std::move(step.next);
-        rest = rest.sliced(step.consumed);
-        if (step.status == dataFrame::Status::complete) {
-            DataFrameSink *sink = std::exchange(m_sink, nullptr);
-            m_inFrame = false;
-            if (sink && std::exchange(m_sizeDiffered, false))
+        rest = rest.sliced(consumed);
+    }
+    if (m_inFrame && dataFrame::mayHaveEndedEarly(m_cursor))
+        m_quiet.start();
+}
+
+void DataRouter::quietAfterEndMarker()
+{
+    // Nothing has come since a delivery left the frame ending with the end marker short of
+    // its size (any byte, a reset or the client leaving stops the timer): it ended there.
+    qCDebug(lcData) << "a file from" << m_source << "ended with its end marker short of its listed size";
+    take(dataFrame::endEarly(m_cursor));
+}
+
+bool DataRouter::take(dataFrame::Step &&step)
+{
+    if (step.sizeMismatch) {
+        m_sizeDiffered = true;
+        qCDebug(lcData) << "a file from" << m_source << "is not its listed size";
+    }
+    // Before the cursor moves on: the content may lie partly in the bytes it held.
+    if (m_sink && !handOver(step.content)) {
+        const QString source = m_source;
+        qCDebug(lcData) << "dropped" << source << "for a frame its taker refused";
+        reset();
+        m_link.dropDataClient(source);
+        return false;
+    }
+    m_cursor = std::move(step.next);
+    if (step.status == dataFrame::Status::complete) {
+        DataFrameSink *sink = std::exchange(m_sink, nullptr);
+        m_inFrame = false;
+        if (sink) {
+            if (m_sizeDiffered)
                 sink->frameSizeDiffered();
-            if (sink)
-                sink->frameEnded();
+            sink->frameEnded();
         }
     }
+    return true;
 }
 
 bool DataRouter::handOver(const dataFrame::Content &content)
