@@ -133,11 +133,14 @@ void DownloadJob::askToContinue()
 
 DataFrameSink *DownloadJob::frameSink()
 {
-    return m_awaitingFrame ? this : nullptr;
+    // Mid-frame too: a job stopped in the middle of a file is released from the router,
+    // which would otherwise hand the rest of the frame to a job that is gone.
+    return m_awaitingFrame || m_inFrame ? this : nullptr;
 }
 
 qint64 DownloadJob::frameStarted()
 {
+    m_inFrame = true;
     const DownloadEntry &file = m_plan.files.at(m_current);
     m_fileFailure.clear();
     m_fileDiffered = false;
@@ -170,12 +173,14 @@ void DownloadJob::frameSizeDiffered()
 
 void DownloadJob::frameAbandoned()
 {
+    m_inFrame = false;
     // The temporary file goes with it; an existing target stays as it was.
     m_file.reset();
 }
 
 void DownloadJob::frameEnded()
 {
+    m_inFrame = false;
     m_awaitingFrame = false;
     const DownloadEntry &file = m_plan.files.at(m_current);
     const std::unique_ptr<PcTargetFile> written = std::move(m_file);

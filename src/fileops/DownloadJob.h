@@ -83,6 +83,8 @@ private:
     qsizetype m_current = 0;
     bool m_requested = false; // the phone was asked for a file
     bool m_awaitingFrame = false;
+    // A frame for this job is under way: it stays this job's to release when the job ends.
+    bool m_inFrame = false;
     std::unique_ptr<PcTargetFile> m_file; // null while its bytes are not written
     QString m_fileFailure;
     bool m_fileDiffered = false;
