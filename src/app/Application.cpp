@@ -110,6 +110,8 @@ void Application::wire()
     });
     connect(m_connection, &ConnectionManager::phoneLeft, m_ownerNames, &OwnerNames::showDisconnected);
     connect(m_connection, &ConnectionManager::phoneLeft, m_transfers, &TransferSession::phoneLeft);
+    // A PC copy was meant for the phone that left: the next phone is not sent it unasked.
+    connect(m_connection, &ConnectionManager::phoneLeft, this, [this] { m_clipboard.clearPc(); });
     connect(m_connection, &ConnectionManager::phoneLeft, m_thumbnails, &Thumbnails::forgetRun);
     connect(m_connection, &ConnectionManager::phoneLeft, m_phonePane, &PhonePane::forget);
     connect(m_connection, &ConnectionManager::phoneLeft, m_listings, &ListingRequests::forget);

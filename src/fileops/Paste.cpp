@@ -296,7 +296,8 @@ void Paste::downloadEnded(const TransferJob &job, const QStringList &cutFolders)
         m_clipboard.removePhoneEntries(result.arrived);
     if (cut) {
         setPasteEnabled(!m_clipboard.phoneEntries().isEmpty());
-        if (!result.arrived.isEmpty())
+        // Folders holding no file at all were made on the PC by a whole run: they go too.
+        if (whole || !result.arrived.isEmpty())
             m_folderDownload.removeEmptiedAfterCut(cutFolders);
         m_phonePane.refresh();
     }

@@ -3,7 +3,9 @@
 #include "AppWithPeer.h"
 #include "RawPeer.h"
 #include "TestApp.h"
+#include "TestFiles.h"
 #include "TestPorts.h"
+#include "UserActions.h"
 #include "browse/PhoneFolderModel.h"
 #include "browse/PhonePane.h"
 #include "download/DownloadWindow.h"
@@ -30,6 +32,7 @@
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <QTranslator>
@@ -143,12 +146,15 @@ void TestMainWindow::shutdownSaysGoodbyeBeforeDropping()
 {
     TestApp t;
     t.start();
-    t.app->pending().phoneClipText = u"/sdcard/a.jpg\r\n/sdcard/b.jpg"_s;
     RawPeer peer(t.portBase);
     QVERIFY(peer.connectCommand());
     QVERIFY(dropStartFolderRequest(peer));
     QVERIFY(peer.connectData());
     QTRY_VERIFY(!t.app->link().phoneDataAddress().isEmpty());
+    // The phone rows copied for a paste on the PC are named in the goodbye.
+    peer.sendCommandText(u"*目录与文件*/sdcard/a.jpg|文件|/sdcard/b.jpg|文件|/sdcard/c.jpg"_s);
+    QTRY_COMPARE(t.app->phoneFolder().rowCount(), 3);
+    user::copyPhoneRows(*t.app, { u"a.jpg"_s, u"b.jpg"_s });
 
     t.app->window().close();
 
@@ -157,6 +163,8 @@ void TestMainWindow::shutdownSaysGoodbyeBeforeDropping()
     QCOMPARE(peer.commandReceived, frame::build(gbk::encodeLossy(u"|断开连接|/sdcard/a.jpg\r\n/sdcard/b.jpg")));
 }
 
+// Fault: the state shown not following the command client; the phone's rows, or a PC
+// copy waiting for a paste on the phone page, outliving the phone that left.
 void TestMainWindow::connectionStateFollowsTheCommandClient()
 {
     TestApp t;
@@ -164,28 +172,38 @@ void TestMainWindow::connectionStateFollowsTheCommandClient()
     QVERIFY(peer.listenForAnnouncements());
     t.start();
     QTRY_COMPARE(peer.announcements.size(), 1);
-    t.app->phonePane().showListing(u"/sdcard/DCIM"_s);
-    t.app->pending().pcSourcePaths = { u"/tmp/a"_s };
-    t.app->transferRun().uploadIndex = 2;
+    QTemporaryDir pc;
+    QVERIFY(testing::writeFile(pc.filePath(u"a.txt"_s), "a"));
+    user::copyPcFiles(*t.app, pc.path(), { u"a.txt"_s });
 
     QVERIFY(peer.connectCommand());
     QTRY_COMPARE(statusLabel(t)->text(), u"已连接"_s);
     QCOMPARE(statusLabel(t)->palette().color(QPalette::WindowText), QColor(255, 0, 0));
     QCOMPARE(t.app->window().topBar().connectButton()->toolTip(), u"断开手机连接"_s);
     QCOMPARE(hostOf(t.app->link().phoneAddress()), u"127.0.0.1"_s);
+    QVERIFY(dropStartFolderRequest(peer));
+    peer.sendCommandText(u"/sdcard/DCIM*目录与文件*/sdcard/b.txt"_s);
+    QTRY_COMPARE(t.app->phoneFolder().rowCount(), 2);
 
     peer.command->disconnectFromHost();
     QTRY_COMPARE(statusLabel(t)->text(), u"已断开"_s);
     QCOMPARE(t.app->window().topBar().connectButton()->toolTip(), u"连接手机"_s);
     QCOMPARE(t.app->window().topBar().connectionHint()->text(), u"已断开,打开手机端程序后点击连接按钮可连接"_s);
     QVERIFY(t.app->link().phoneAddress().isEmpty());
-    QVERIFY(t.app->pending().pcSourcePaths.isEmpty());
-    QCOMPARE(t.app->transferRun().uploadIndex, 0);
     QCOMPARE(t.app->phoneFolder().rowCount(), 0);
     // Every disconnection announces exactly once.
     QTRY_COMPARE(peer.announcements.size(), 2);
     QTest::qWait(100);
     QCOMPARE(peer.announcements.size(), 2);
+
+    // The copy went with the phone: a paste once it is back uploads nothing.
+    RawPeer back(t.portBase);
+    QVERIFY(back.connectCommand());
+    QTRY_COMPARE(back.commandTexts(), QStringList { u"|展开目录|/sdcard/"_s });
+    user::pasteOnPhonePage(*t.app);
+    t.app->link().sendCommand(u"|marker|"_s);
+    QTRY_COMPARE(back.commandTexts(), (QStringList { u"|展开目录|/sdcard/"_s, u"|marker|"_s }));
+    QVERIFY(t.prompter.shown.isEmpty());
 }
 
 void TestMainWindow::reconnectAsksForTheShownFolder()

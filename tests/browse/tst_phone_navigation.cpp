@@ -3,7 +3,9 @@
 // phone list and its context menu.
 #include "AppWithPeer.h"
 #include "PhonePeer.h"
+#include "TestFiles.h"
 #include "TestPorts.h"
+#include "UserActions.h"
 #include "browse/PhoneFolderModel.h"
 #include "browse/PhonePane.h"
 #include "link/PhoneLink.h"
@@ -378,14 +380,22 @@ void TestPhoneNavigation::contextMenuStates()
         QVERIFY2(always->isEnabled() && always->isVisible(), qPrintable(always->text()));
     w.actions().editMenu()->hide();
 
-    for (const bool pcSide : { true, false }) {
-        n.app().pending().pcHeaderList = pcSide ? u"header"_s : QString();
-        n.app().pending().phoneClipText = pcSide ? QString() : u"/sdcard/a.txt"_s;
+    // The menu offers paste by what was copied, whatever the action showed before.
+    auto menuOffersPaste = [&] {
+        user::showPhonePage(n.app());
+        w.actions().paste()->setEnabled(false);
         QTest::mousePress(n.viewport(), Qt::RightButton, {}, n.blank());
-        QVERIFY(w.actions().paste()->isEnabled());
-        QVERIFY(w.topBar().pasteButton()->isEnabled());
+        const bool offered = w.actions().paste()->isEnabled() && w.topBar().pasteButton()->isEnabled();
         w.actions().editMenu()->hide();
-    }
+        return offered;
+    };
+    QTemporaryDir pc;
+    QVERIFY(testing::writeFile(pc.filePath(u"x.txt"_s)));
+    user::copyPcFiles(n.app(), pc.path(), { u"x.txt"_s });
+    QVERIFY(menuOffersPaste());
+    // A phone copy takes the place of the PC one: the phone side alone.
+    user::copyPhoneRows(n.app(), { u"a.txt"_s });
+    QVERIFY(menuOffersPaste());
 }
 
 // Fault: a phone connecting to an empty pane showing nothing until the user navigates,

@@ -4,15 +4,13 @@
 #include "DesktopDrop.h"
 #include "browse/PcPane.h"
 #include "browse/PhoneFolderModel.h"
-#include "fileops/CopyCut.h"
-#include "fileops/DownloadRun.h"
+#include "fileops/DownloadJob.h"
 #include "fileops/Paste.h"
-#include "fileops/UploadRun.h"
+#include "fileops/TransferSession.h"
 #include "link/Frame.h"
 #include "link/GbkCodec.h"
 #include "link/Messages.h"
 #include "link/PhoneLink.h"
-#include "state/DownloadRunState.h"
 #include "ui/EditActions.h"
 #include "ui/MainWindow.h"
 #include "ui/PcPage.h"
@@ -104,8 +102,9 @@ struct Paster final : AppWithPeer
         }
         const QString text = folderPaths.join(u'|') + u"*目录与文件*"_s + filePaths.join(u"|文件|"_s)
             + u"*目录与文件*"_s + sizeTexts.join(u';') + u"*目录与文件*"_s + times.join(u';') + u"*目录与文件*RAW"_s;
+        QSignalSpy shown(&app().phoneFolder(), &QAbstractItemModel::modelReset);
         peer.sendCommandText(text);
-        (void)QTest::qWaitFor([&] { return app().phoneFolder().rowCount() == folders.size() + files.size(); }, 5000);
+        (void)shown.wait();
     }
 
     void selectPhone(const QStringList &names)
@@ -123,7 +122,6 @@ struct Paster final : AppWithPeer
     void cut() { window().actions().cut()->trigger(); }
     void paste() { window().actions().paste()->trigger(); }
     ProgressWindow &progress() { return app().progressWindow(); }
-    PendingLists &pending() { return app().pending(); }
 
     QTemporaryDir pc;
 };
@@ -142,9 +140,9 @@ private Q_SLOTS:
     void uploadDeclined();
     void uploadOverwriteAll();
     void uploadAllDeclinedDisablesPaste();
-    void secondPasteDuringUploadOnlyAnnounces();
+    void secondPasteDuringUploadWaitsItsTurn();
     void uploadIntoTheFolderShownNow();
-    void failedAnnouncementReturnsToIdle();
+    void nameThePhoneCannotTakeIsLeftOut();
     void folderPasteCreatesFoldersOneAtATime();
     void folderPasteCancelledWhileCreatingFolders();
     void folderOntoAPhoneFileIsLeftOut();
@@ -157,6 +155,7 @@ private Q_SLOTS:
     void phoneCopyPastedOnPhoneTab();
     void moveOfCutFilesIntoAnotherFolder();
     void pasteWhileDisconnected();
+    void cancelMidFile_data();
     void cancelMidFile();
     void copyAfterACutIsACopy();
     void missingSpace();
@@ -174,11 +173,12 @@ void TestCopyPaste::pasteIsDisabledUntilACopy()
     p.selectPc({});
     p.copy();
     QVERIFY(p.window().actions().paste()->isEnabled());
-    QVERIFY(p.pending().pcNames.isEmpty());
+    QVERIFY(p.app().clipboard().pcEntries().isEmpty());
 }
 
 // Fault: lines not announced exactly, the first file not sent at once, the label or the
-// window modality wrong, a file sent twice, the end not listing the folder.
+// window modality wrong, a file sent twice, the end not listing the folder, the copy
+// still pending after it went.
 void TestCopyPaste::uploadOfThreeFiles()
 {
     Paster p;
@@ -193,9 +193,6 @@ void TestCopyPaste::uploadOfThreeFiles()
     p.listPhone(u"/sdcard/Up/"_s, {}, {});
     p.selectPc({ u"a.txt"_s, u"b.bin"_s, u"图.jpg"_s });
     p.copy();
-    QCOMPARE(
-        p.pending().pcHeaderList, u"17|*|/sdcard/Up/a.txt\r\n307212|*|/sdcard/Up/b.bin\r\n25|*|/sdcard/Up/图.jpg"_s);
-
     p.showPage(MainWindow::phonePage);
     p.paste();
     const QString announcement
@@ -205,7 +202,6 @@ void TestCopyPaste::uploadOfThreeFiles()
     QVERIFY(p.progress().isVisible());
     QCOMPARE(p.progress().windowModality(), Qt::NonModal);
     QCOMPARE(p.progress().progressText(), u"从"_s + p.pc.filePath(u"a.txt"_s) + u"\r\n到:\r\n/sdcard/Up/a.txt"_s);
-    QCOMPARE(p.app().transferRun().uploadIndex, 1);
 
     p.peer.sendCommandText(u"|请继续发送|"_s);
     QTRY_COMPARE(p.peer.dataReceived.size(), frame::build(a).size() + frame::build(b).size());
@@ -222,11 +218,11 @@ void TestCopyPaste::uploadOfThreeFiles()
     p.peer.sendCommandText(u"|文件接收完毕|"_s);
     QTRY_COMPARE(p.peer.commandReceived, commandBytes({ announcement, u"|展开目录|/sdcard/Up/"_s }));
     QVERIFY(!p.progress().isVisible());
-    QCOMPARE(p.app().transferRun().uploadIndex, 0);
-    QVERIFY(p.pending().pcNames.isEmpty());
-    QVERIFY(p.pending().pcHeaderList.isEmpty());
     QVERIFY(p.window().actions().paste()->isEnabled());
     QVERIFY(p.t.prompter.shown.isEmpty());
+    // The files were handed over: pasting again sends them no second time.
+    p.paste();
+    QCOMPARE(p.requests(), (QStringList { announcement, u"|展开目录|/sdcard/Up/"_s }));
 }
 
 void TestCopyPaste::uploadDeclined_data()
@@ -271,9 +267,6 @@ void TestCopyPaste::uploadDeclined()
     QTRY_COMPARE(p.peer.commandReceived, commandBytes({ u"|复制到手机|"_s + lines.join(u"\r\n"_s) }));
     const QString first = names.at(declined == 0 ? 1 : 0);
     QTRY_COMPARE(p.peer.dataReceived, frame::build(first.toUtf8()));
-    QCOMPARE(p.pending().pcNames.size(), 2);
-    QVERIFY(!p.pending().pcNames.contains(names.at(declined)));
-    QCOMPARE(p.pending().pcSourcePaths.size(), 2);
 }
 
 // Fault: questions after "全部覆盖" Yes, or the flag kept into the next paste.
@@ -295,7 +288,7 @@ void TestCopyPaste::uploadOverwriteAll()
     QCOMPARE(p.t.prompter.shown, (QStringList { u"a.txt已存在,是否覆盖?"_s, u"后面若出现已存在的文件全部覆盖吗?"_s }));
     QTRY_COMPARE(p.peer.commandReceived,
         commandBytes({ u"|复制到手机|13|*|/sdcard/a.txt\r\n13|*|/sdcard/b.txt\r\n13|*|/sdcard/c.txt"_s }));
-    // The next paste (a re-announcement of the running upload) asks again.
+    // The next paste, waiting behind the running upload, asks again.
     p.t.prompter.shown.clear();
     p.paste();
     QCOMPARE(p.t.prompter.shown.size(), 3);
@@ -314,15 +307,15 @@ void TestCopyPaste::uploadAllDeclinedDisablesPaste()
     p.showPage(MainWindow::phonePage);
     p.paste();
     QCOMPARE(p.t.prompter.shown, QStringList { u"a.txt已存在,是否覆盖?"_s });
-    QTest::qWait(100);
-    QVERIFY(p.peer.commandReceived.isEmpty());
+    QCOMPARE(p.requests(), QStringList {});
     QVERIFY(p.peer.dataReceived.isEmpty());
     QVERIFY(!p.window().actions().paste()->isEnabled());
-    QCOMPARE(p.app().transferRun().uploadIndex, 0);
+    QVERIFY(!p.progress().isVisible());
 }
 
-// Fault: a second paste during an upload starting it over, sending data or a window.
-void TestCopyPaste::secondPasteDuringUploadOnlyAnnounces()
+// Fault: a second paste during an upload starting at once, so its announcement and files
+// mix with the running one's, or refused, or not starting once the first has ended.
+void TestCopyPaste::secondPasteDuringUploadWaitsItsTurn()
 {
     Paster p;
     QVERIFY(p.connect(true));
@@ -337,10 +330,17 @@ void TestCopyPaste::secondPasteDuringUploadOnlyAnnounces()
     const QString announcement = u"|复制到手机|14|*|/sdcard/a.txt\r\n14|*|/sdcard/b.txt"_s;
     QTRY_COMPARE(p.peer.dataReceived, frame::build("aa"));
     p.paste();
-    QTRY_COMPARE(p.peer.commandReceived, commandBytes({ announcement, announcement }));
-    QTest::qWait(100);
-    QCOMPARE(p.peer.dataReceived, frame::build("aa"));
-    QCOMPARE(p.app().transferRun().uploadIndex, 1);
+    QCOMPARE(p.requests(), QStringList { announcement });
+    QCOMPARE(p.progress().note(), u"(另有 1 项传输在等待)"_s);
+
+    p.peer.sendCommandText(u"|请继续发送|"_s);
+    QTRY_COMPARE(p.peer.dataReceived, frame::build("aa") + frame::build("bb"));
+    p.peer.sendCommandText(u"|文件接收完毕|"_s);
+    QTRY_COMPARE(p.peer.dataReceived, frame::build("aa") + frame::build("bb") + frame::build("aa"));
+    QCOMPARE(p.requests(), (QStringList { u"|展开目录|/sdcard/"_s, announcement }));
+    QVERIFY(p.progress().isVisible());
+    QVERIFY(p.progress().note().isEmpty());
+    QVERIFY(p.t.prompter.shown.isEmpty());
 }
 
 // Fault: the lines keep the folder shown at copy time.
@@ -353,20 +353,18 @@ void TestCopyPaste::uploadIntoTheFolderShownNow()
     p.listPhone(u"/sdcard/"_s, {}, {});
     p.selectPc({ u"a.txt"_s });
     p.copy();
-    QCOMPARE(p.pending().pcHeaderList, u"13|*|/sdcard/a.txt"_s);
     p.listPhone(u"/sdcard/Music/"_s, {}, { u"x.mp3"_s });
     p.paste();
     QTRY_COMPARE(p.peer.commandReceived, commandBytes({ u"|复制到手机|13|*|/sdcard/Music/a.txt"_s }));
     QCOMPARE(p.progress().progressText(), u"从"_s + p.pc.filePath(u"a.txt"_s) + u"\r\n到:\r\n/sdcard/Music/a.txt"_s);
 }
 
-// Fault: an announcement that never went out leaving uploadIndex at 1, so the next
-// paste only re-announces.
-void TestCopyPaste::failedAnnouncementReturnsToIdle()
+// Fault: a name without a GBK form sent altered, taking the other files down with it,
+// or passed over in silence.
+void TestCopyPaste::nameThePhoneCannotTakeIsLeftOut()
 {
     Paster p;
     QVERIFY(p.connect(true));
-    // A name without a GBK form cannot be announced.
     const QString name = u"😀.txt"_s;
     p.writePc(name, "a");
     p.writePc(u"b.txt"_s, "b");
@@ -376,16 +374,18 @@ void TestCopyPaste::failedAnnouncementReturnsToIdle()
     p.copy();
     p.showPage(MainWindow::phonePage);
     p.paste();
-    QTest::qWait(100);
-    QCOMPARE(p.app().transferRun().uploadIndex, 0);
-    QVERIFY(p.peer.dataReceived.isEmpty());
-    QVERIFY(!p.progress().isVisible());
+    QTRY_COMPARE(p.peer.dataReceived, frame::build("b"));
+    QCOMPARE(p.requests(), QStringList { u"|复制到手机|13|*|/sdcard/b.txt"_s });
+    p.peer.sendCommandText(u"|文件接收完毕|"_s);
+    QTRY_COMPARE(p.t.prompter.shown,
+        QStringList { u"以下项目没有上传:\n"_s + QDir::toNativeSeparators(p.pc.filePath(name))
+            + u" (名称含有无法发送给手机的字符)"_s });
 }
 
 // Fault: a PC folder announced as a file or refused; a folder request sent before the
 // one above it was answered; the files announced as one list (which a cancel would leave
-// the phone waiting on) or under other paths; a second paste or a stray reply meddling
-// with the tree; the end not listing the folder.
+// the phone waiting on) or under other paths; a stray reply or a new copy meddling with
+// the tree; the end not listing the folder.
 void TestCopyPaste::folderPasteCreatesFoldersOneAtATime()
 {
     Paster p;
@@ -398,18 +398,17 @@ void TestCopyPaste::folderPasteCreatesFoldersOneAtATime()
     p.listPhone(u"/sdcard/"_s, {}, {});
     p.selectPc({ u"a.txt"_s, u"相册"_s });
     p.copy();
-    QCOMPARE(p.pending().pcNames, (QStringList { u"相册"_s, u"a.txt"_s }));
     p.showPage(MainWindow::phonePage);
     p.paste();
     QCOMPARE(p.requests(), QStringList { u"|新建文件夹|/sdcard/相册/"_s });
 
-    // Whatever else comes meanwhile leaves the tree as it is: another paste, a stray
-    // reply, a new copy.
-    p.paste();
-    QCOMPARE(p.t.prompter.shown, QStringList { UploadRun::busyText() });
+    // Whatever else comes meanwhile leaves the tree as it is: replies it does not wait for
+    // only list the folder again, and a new copy changes nothing it sends.
+    const QString refresh = u"|展开目录|/sdcard/"_s;
     p.peer.sendCommandText(u"|请继续发送|"_s);
     p.peer.sendCommandText(u"|文件接收完毕|"_s);
-    QCOMPARE(p.requests(), QStringList {});
+    QTRY_COMPARE(p.peer.commandTexts().count(refresh), 2);
+    QCOMPARE(p.requests(), QStringList(2, refresh));
     p.selectPc({ u"a.txt"_s });
     p.copy();
 
@@ -429,12 +428,15 @@ void TestCopyPaste::folderPasteCreatesFoldersOneAtATime()
     QVERIFY(nextRequestIs(u"|复制到手机|13|*|/sdcard/a.txt"_s));
     QTRY_COMPARE(p.peer.dataReceived, frame::build(b) + frame::build("a"));
     p.peer.sendCommandText(u"|文件接收完毕|"_s);
-    QTRY_VERIFY(!p.app().uploadRun().treeRunning());
-    QCOMPARE(p.requests(), QStringList { u"|展开目录|/sdcard/"_s });
+    QTRY_VERIFY(!p.app().transfers().busy());
+    QCOMPARE(p.requests(), QStringList { refresh });
     QVERIFY(!p.progress().isVisible());
-    QCOMPARE(p.app().transferRun().uploadIndex, 0);
-    QCOMPARE(p.t.prompter.shown.size(), 1);
-    QCOMPARE(p.pending().pcNames, QStringList { u"a.txt"_s });
+    QVERIFY(p.t.prompter.shown.isEmpty());
+
+    // The copy made meanwhile is the one a paste sends now.
+    p.showPage(MainWindow::phonePage);
+    p.paste();
+    QCOMPARE(p.requests(), QStringList { u"|复制到手机|13|*|/sdcard/a.txt"_s });
 }
 
 // Fault: folders still requested after the user closed the window, or the tree ended
@@ -453,9 +455,12 @@ void TestCopyPaste::folderPasteCancelledWhileCreatingFolders()
     p.paste();
     QCOMPARE(p.requests(), QStringList { u"|新建文件夹|/sdcard/x/"_s });
     p.progress().cancelButton()->click();
-    QVERIFY(p.app().uploadRun().treeRunning());
+    // A job's end is handed on queued: let it through, had the cancel ended the tree.
+    QCoreApplication::sendPostedEvents();
+    QVERIFY(p.app().transfers().busy());
+    QCOMPARE(p.requests(), QStringList {});
     p.peer.sendCommandText(u"|新建文件夹成功|"_s);
-    QTRY_VERIFY(!p.app().uploadRun().treeRunning());
+    QTRY_VERIFY(!p.app().transfers().busy());
     QCOMPARE(p.requests(), QStringList { u"|展开目录|/sdcard/"_s });
     QVERIFY(p.peer.dataReceived.isEmpty());
     QVERIFY(p.t.prompter.shown.isEmpty());
@@ -477,7 +482,7 @@ void TestCopyPaste::folderOntoAPhoneFileIsLeftOut()
     p.t.prompter.queueYesNo(true);
     p.t.prompter.queueYesNo(false);
     p.paste();
-    QTRY_VERIFY(!p.app().uploadRun().treeRunning());
+    QTRY_VERIFY(!p.app().transfers().busy());
     QCOMPARE(p.requests(), QStringList { u"|展开目录|/sdcard/"_s });
     QCOMPARE(p.t.prompter.shown.last(),
         u"以下项目没有上传:\n"_s + QDir::toNativeSeparators(p.pc.filePath(u"x"_s)) + u" (手机上已有同名文件)"_s);
@@ -508,7 +513,6 @@ void TestCopyPaste::fileOf2GiBIsRefusedAtPaste()
     QVERIFY(p.t.prompter.shown.first().contains(QDir::toNativeSeparators(p.pc.filePath(u"big.bin"_s))));
     QTRY_COMPARE(p.peer.commandReceived, commandBytes({ u"|复制到手机|13|*|/sdcard/small.txt"_s }));
     QTRY_COMPARE(p.peer.dataReceived, frame::build("s"));
-    QCOMPARE(p.pending().pcNames, QStringList { u"small.txt"_s });
     // One byte less fits: it is announced with the largest length.
     QCOMPARE(
         msg::copyToPhoneLine((qint64(1) << 31) - 13, u"/sdcard/", u"fits.bin"), u"2147483647|*|/sdcard/fits.bin"_s);
@@ -523,7 +527,7 @@ void TestCopyPaste::downloadDeclined_data()
 }
 
 // Fault: a declined entry requested or paired with a received file, the questions not
-// naming the PC path, files written under the wrong names.
+// naming the PC path, files written under the wrong names, the copy pending once done.
 void TestCopyPaste::downloadDeclined()
 {
     QFETCH(int, declined);
@@ -535,10 +539,6 @@ void TestCopyPaste::downloadDeclined()
     p.listPhone(u"/sdcard/DCIM/"_s, { u"Sub"_s }, names, { 5, 5, 5 });
     p.selectPhone(names);
     p.copy();
-    QCOMPARE(p.pending().phoneClipText, u"/sdcard/DCIM/a.txt\r\n/sdcard/DCIM/照片.jpg\r\n/sdcard/DCIM/c.bin"_s);
-    QCOMPARE(p.pending().phoneClipSizes, (QList<qint64> { 5, 5, 5 }));
-    QVERIFY(p.pending().pcNames.isEmpty());
-
     p.showPage(MainWindow::pcPage);
     for (int i = 0; i < 3; ++i)
         p.t.prompter.queueYesNo(i != declined);
@@ -552,7 +552,6 @@ void TestCopyPaste::downloadDeclined()
     }
     QCOMPARE(p.t.prompter.shown, questions);
     QTRY_COMPARE(p.peer.commandReceived, commandBytes({ u"|复制到电脑|"_s + kept.join(u"\r\n"_s) }));
-    QCOMPARE(p.pending().phoneClipText, kept.join(u"\r\n"_s));
     QVERIFY(p.progress().isVisible());
     QCOMPARE(p.progress().windowModality(), Qt::WindowModal);
 
@@ -567,14 +566,19 @@ void TestCopyPaste::downloadDeclined()
     for (int i = 0; i < 3; ++i)
         QCOMPARE(Paster::read(p.pc.filePath(names.at(i))),
             i == declined ? QByteArray("old") : QByteArray("new-") + QByteArray::number(++number));
-    QVERIFY(p.pending().phoneClipText.isEmpty());
     // No temporary file is left beside the targets.
     QCOMPARE(QDir(p.pc.path()).entryList(QDir::Files | QDir::Hidden).size(), 3);
+    // The copy is done: pasting again asks for nothing, the declined file included.
+    QCOMPARE(p.requests().size(), 2);
+    p.paste();
+    QCOMPARE(p.requests(), QStringList {});
+    QCOMPARE(p.t.prompter.shown, questions);
 }
 
-// Fault: the cut not requested one file at a time, a file not written whole, a cut
-// folder not walked, not made on the PC or left on the phone once emptied, the lists
-// not emptied at the end.
+// Fault: the cut not requested one file at a time, a phone file deleted before it is
+// whole on the PC, the phone's answer to a deletion taken as a change to list, a cut
+// folder not walked, not made on the PC or left on the phone once emptied, the cut still
+// pending at the end.
 void TestCopyPaste::cutWithFolderRows()
 {
     Paster p;
@@ -582,9 +586,6 @@ void TestCopyPaste::cutWithFolderRows()
     p.listPhone(u"/sdcard/"_s, { u"DCIM"_s }, { u"a.txt"_s, u"b.txt"_s }, { 3, 4 });
     p.selectPhone({ u"DCIM"_s, u"a.txt"_s, u"b.txt"_s });
     p.cut();
-    QCOMPARE(p.pending().phoneCutList, (QStringList { u"/sdcard/DCIM"_s, u"/sdcard/a.txt"_s, u"/sdcard/b.txt"_s }));
-    QCOMPARE(p.pending().phoneClipText, u"/sdcard/DCIM\r\n/sdcard/a.txt\r\n/sdcard/b.txt"_s);
-    QCOMPARE(p.pending().clipSourceTag, u"手机"_s);
     QVERIFY(p.window().actions().paste()->isEnabled());
 
     p.showPage(MainWindow::pcPage);
@@ -592,41 +593,56 @@ void TestCopyPaste::cutWithFolderRows()
     QStringList sent { u"|展开目录|/sdcard/DCIM/"_s };
     QTRY_COMPARE(p.peer.commandReceived, commandBytes(sent));
     p.peer.sendCommandText(u"*目录与文件**目录与文件**目录与文件**目录与文件*RAW"_s);
-    sent.append(u"|剪切到电脑|/sdcard/a.txt"_s);
+    sent.append(u"|复制到电脑|/sdcard/a.txt"_s);
     QTRY_COMPARE(p.peer.commandReceived, commandBytes(sent));
     QVERIFY(QFileInfo(p.pc.filePath(u"DCIM"_s)).isDir());
     QVERIFY(!p.window().actions().paste()->isEnabled());
     p.peer.sendDataBytes(frame::build("aaa"));
-    sent.append(u"|剪切到电脑|/sdcard/b.txt"_s);
+    sent.append({ u"|删除手机文件|/sdcard/a.txt"_s, u"|复制到电脑|/sdcard/b.txt"_s });
     QTRY_COMPARE(p.peer.commandReceived, commandBytes(sent));
     QCOMPARE(Paster::read(p.pc.filePath(u"a.txt"_s)), QByteArray("aaa"));
+    QSignalSpy heard(&p.app().link(), &PhoneLink::commandBytesReceived);
+    p.peer.sendCommandText(u"|删除文件成功|"_s);
+    QVERIFY(heard.wait());
     p.peer.sendDataBytes(frame::build("bbbb"));
-    // Once the cut is done the folder is listed again, and removed as it is empty.
-    sent.append({ u"|剪切完毕|"_s, u"|展开目录|/sdcard/DCIM/"_s });
+    // Once the cut is done the folder is listed again, then the phone's folder.
+    sent.append({ u"|删除手机文件|/sdcard/b.txt"_s, u"|展开目录|/sdcard/DCIM/"_s, u"|展开目录|/sdcard/"_s });
     QTRY_COMPARE(p.peer.commandReceived, commandBytes(sent));
     QCOMPARE(Paster::read(p.pc.filePath(u"b.txt"_s)), QByteArray("bbbb"));
     QTRY_VERIFY(!p.progress().isVisible());
-    QVERIFY(p.pending().phoneCutList.isEmpty());
-    QVERIFY(p.pending().clipSourceTag.isEmpty());
-    QVERIFY(p.pending().phoneClipText.isEmpty());
+    QVERIFY(!p.window().actions().paste()->isEnabled());
+    // DCIM is empty now: it goes.
     p.peer.sendCommandText(u"*目录与文件**目录与文件**目录与文件**目录与文件*RAW"_s);
     sent.append(u"|删除手机目录|/sdcard/DCIM/"_s);
     QTRY_COMPARE(p.peer.commandReceived, commandBytes(sent));
+    QVERIFY(p.t.prompter.shown.isEmpty());
 }
 
+// Fault: folder rows left out of a cut, so a cut of folders alone pastes nothing, or an
+// emptied folder pasted on the PC but left on the phone.
 void TestCopyPaste::cutWithOnlyFolderRows()
 {
     Paster p;
-    QVERIFY(p.connect());
+    QVERIFY(p.connect(true));
     p.listPhone(u"/sdcard/"_s, { u"DCIM"_s }, { u"a.txt"_s });
     p.selectPhone({ u"DCIM"_s });
     p.cut();
-    QCOMPARE(p.pending().phoneCutList, QStringList { u"/sdcard/DCIM"_s });
-    QCOMPARE(p.pending().phoneClipText, u"/sdcard/DCIM"_s);
-    QCOMPARE(p.pending().clipSourceTag, u"手机"_s);
     QVERIFY(p.window().actions().paste()->isEnabled());
+
+    p.showPage(MainWindow::pcPage);
+    p.paste();
+    QCOMPARE(p.requests(), QStringList { u"|展开目录|/sdcard/DCIM/"_s });
+    const QString empty = u"*目录与文件**目录与文件**目录与文件**目录与文件*RAW"_s;
+    p.peer.sendCommandText(empty);
+    QTRY_VERIFY(QFileInfo(p.pc.filePath(u"DCIM"_s)).isDir());
+    QTRY_VERIFY(p.peer.commandTexts().endsWith(u"|展开目录|/sdcard/"_s));
+    QCOMPARE(p.requests(), (QStringList { u"|展开目录|/sdcard/DCIM/"_s, u"|展开目录|/sdcard/"_s }));
+    p.peer.sendCommandText(empty);
+    QTRY_COMPARE(p.peer.commandTexts().last(), u"|删除手机目录|/sdcard/DCIM/"_s);
+    QVERIFY(!p.window().actions().paste()->isEnabled());
 }
 
+// Fault: a cut on the PC page recording PC files, which the phone cannot take as a cut.
 void TestCopyPaste::cutOnThePcTabDoesNothing()
 {
     Paster p;
@@ -634,12 +650,13 @@ void TestCopyPaste::cutOnThePcTabDoesNothing()
     p.app().pcPane().listCurrentFolder();
     p.selectPc({ u"a.txt"_s });
     p.cut();
-    QVERIFY(p.pending().pcNames.isEmpty());
-    QVERIFY(p.pending().clipSourceTag.isEmpty());
+    QVERIFY(p.app().clipboard().pcEntries().isEmpty());
+    QVERIFY(!p.app().clipboard().phoneCut());
     QVERIFY(!p.window().actions().paste()->isEnabled());
 }
 
-// Fault: a phone-side copy pasted on the phone tab moving or uploading anything.
+// Fault: a phone-side copy pasted on the phone tab moving or uploading anything, or
+// spent so that the PC page's paste no longer fetches it.
 void TestCopyPaste::phoneCopyPastedOnPhoneTab()
 {
     Paster p;
@@ -647,14 +664,15 @@ void TestCopyPaste::phoneCopyPastedOnPhoneTab()
     p.listPhone(u"/sdcard/"_s, {}, { u"a.txt"_s });
     p.selectPhone({ u"a.txt"_s });
     p.copy();
-    const QByteArray before = p.peer.commandReceived;
     p.window().actions().copy()->setEnabled(false);
     p.paste();
-    QTest::qWait(100);
-    QCOMPARE(p.peer.commandReceived, before);
+    QCOMPARE(p.requests(), QStringList {});
     QVERIFY(p.peer.dataReceived.isEmpty());
     QVERIFY(p.window().actions().copy()->isEnabled());
-    QCOMPARE(p.pending().phoneClipText, u"/sdcard/a.txt"_s);
+
+    p.showPage(MainWindow::pcPage);
+    p.paste();
+    QCOMPARE(p.requests(), QStringList { u"|复制到电脑|/sdcard/a.txt"_s });
 }
 
 // Fault: the move not asked entry by entry into the folder shown at paste.
@@ -669,7 +687,6 @@ void TestCopyPaste::moveOfCutFilesIntoAnotherFolder()
     p.paste();
     QTRY_COMPARE(p.peer.commandReceived, commandBytes({ u"|本机移动|/sdcard/DCIM/x.jpg|*|/sdcard/Music/x.jpg"_s }));
     QVERIFY(!p.window().actions().paste()->isEnabled());
-    QCOMPARE(p.app().transferRun().uploadIndex, 1);
     p.peer.sendCommandText(u"|本机移动成功|"_s);
     p.peer.sendCommandText(u""_s); // keeps the replies in separate deliveries
     QTRY_COMPARE(p.peer.commandTexts().size(), 2);
@@ -677,12 +694,13 @@ void TestCopyPaste::moveOfCutFilesIntoAnotherFolder()
     QTRY_COMPARE(p.peer.commandReceived,
         commandBytes({ u"|本机移动|/sdcard/DCIM/x.jpg|*|/sdcard/Music/x.jpg"_s,
             u"|本机移动|/sdcard/DCIM/y.jpg|*|/sdcard/Music/y.jpg"_s, u"|展开目录|/sdcard/Music/"_s }));
-    QCOMPARE(p.app().transferRun().uploadIndex, 0);
 }
 
-// Fault: a paste without a phone changing any state or saying more than the one text.
+// Fault: a paste without a phone sending or opening anything, saying more than the one
+// text, or spending what was copied or cut.
 void TestCopyPaste::pasteWhileDisconnected()
 {
+    const QString notConnected = u"您未连接手机,请点击下面的连接按钮进行连接!"_s;
     Paster p;
     p.writePc(u"a.txt"_s, "a");
     p.app().pcPane().listCurrentFolder();
@@ -690,35 +708,61 @@ void TestCopyPaste::pasteWhileDisconnected()
     p.copy();
     p.showPage(MainWindow::phonePage);
     p.paste();
-    QCOMPARE(p.t.prompter.shown, QStringList { u"您未连接手机,请点击下面的连接按钮进行连接!"_s });
-    QCOMPARE(p.pending().pcNames, QStringList { u"a.txt"_s });
-    QCOMPARE(p.app().transferRun().uploadIndex, 0);
+    QCOMPARE(p.t.prompter.shown, QStringList { notConnected });
+    QCOMPARE(p.app().clipboard().pcEntries().size(), 1);
     QVERIFY(!p.progress().isVisible());
 
-    // A pending cut as well.
-    p.pending().pcNames.clear();
-    p.pending().phoneCutList = { u"/sdcard/a.txt"_s };
-    p.pending().clipSourceTag = u"手机"_s;
+    // A cut made while the phone was there, pasted on either page once it has gone.
+    QVERIFY(p.connect(true));
+    p.listPhone(u"/sdcard/"_s, {}, { u"b.txt"_s });
+    p.selectPhone({ u"b.txt"_s });
+    p.cut();
+    p.peer.command->disconnectFromHost();
+    QTRY_VERIFY(p.app().link().phoneAddress().isEmpty());
     p.paste();
-    QCOMPARE(p.t.prompter.shown.size(), 2);
-    QCOMPARE(p.t.prompter.shown.last(), u"您未连接手机,请点击下面的连接按钮进行连接!"_s);
-    QCOMPARE(p.app().transferRun().uploadIndex, 0);
+    p.showPage(MainWindow::pcPage);
+    p.paste();
+    QCOMPARE(p.t.prompter.shown, QStringList(3, notConnected));
+    QVERIFY(p.app().clipboard().phoneCut());
+    QVERIFY(!p.progress().isVisible());
+    QVERIFY(p.peer.dataReceived.isEmpty());
 }
 
-// Fault: "取消" not stopping the copy after the file in transit, a partial file left
-// under the target name, the PC list not listed again.
+void TestCopyPaste::cancelMidFile_data()
+{
+    QTest::addColumn<bool>("cut");
+    QTest::newRow("copy") << false;
+    QTest::newRow("cut") << true;
+}
+
+// Fault: "取消" not stopping the download at once, a partial file left under the target
+// name, a phone file deleted that did not arrive, the PC list not listed again, the files
+// that did not arrive dropped from what the next paste carries on with.
 void TestCopyPaste::cancelMidFile()
 {
+    QFETCH(bool, cut);
     Paster p;
     QVERIFY(p.connect(true));
     p.writePc(u"b.bin"_s, "old");
-    p.listPhone(u"/sdcard/"_s, {}, { u"a.bin"_s, u"b.bin"_s }, { 100000, 3 });
-    p.selectPhone({ u"a.bin"_s, u"b.bin"_s });
-    p.copy();
+    p.listPhone(u"/sdcard/"_s, {}, { u"c.txt"_s, u"a.bin"_s, u"b.bin"_s }, { 1, 100000, 3 });
+    p.selectPhone({ u"c.txt"_s, u"a.bin"_s, u"b.bin"_s });
+    cut ? p.cut() : p.copy();
     p.showPage(MainWindow::pcPage);
     p.t.prompter.queueYesNo(true);
     p.paste();
-    QTRY_COMPARE(p.peer.commandTexts().size(), 1);
+    const QString question = QDir::toNativeSeparators(p.pc.filePath(u"b.bin"_s)) + u"已存在,是否覆盖?"_s;
+    QCOMPARE(p.t.prompter.shown, QStringList { question });
+    if (cut) {
+        QCOMPARE(p.requests(), QStringList { u"|复制到电脑|/sdcard/c.txt"_s });
+        p.peer.sendDataBytes(frame::build("c"));
+        QTRY_COMPARE(p.peer.commandTexts().size(), 4);
+        QCOMPARE(p.requests(), (QStringList { u"|删除手机文件|/sdcard/c.txt"_s, u"|复制到电脑|/sdcard/a.bin"_s }));
+    } else {
+        QCOMPARE(p.requests(), QStringList { u"|复制到电脑|/sdcard/c.txt\r\n/sdcard/a.bin\r\n/sdcard/b.bin"_s });
+        p.peer.sendDataBytes(frame::build("c"));
+        QTRY_COMPARE(p.peer.commandTexts().size(), 3);
+        QCOMPARE(p.requests(), QStringList { u"|请继续发送|"_s });
+    }
     const QByteArray whole = frame::build(QByteArray(100000, 'a'));
     p.peer.sendDataBytes(whole.first(50000));
     QTRY_VERIFY(p.progress().bytesDone() >= 40000);
@@ -726,17 +770,25 @@ void TestCopyPaste::cancelMidFile()
     QVERIFY(!p.progress().isVisible());
     // The list shows the folder as it is: no a.bin.
     QListView *list = p.window().pc().list();
-    QTRY_COMPARE(list->model()->rowCount(), 1);
+    QTRY_COMPARE(list->model()->rowCount(), 2);
     p.peer.sendDataBytes(whole.sliced(50000));
-    QTest::qWait(2 * DownloadRun::continueDelayMs + 100);
-    QCOMPARE(p.peer.commandTexts().size(), 1);
-    QVERIFY(!QFile::exists(p.pc.filePath(u"a.bin"_s)));
+    // Longer than a copy waits before it asks for the next file.
+    QTest::qWait(2 * DownloadJob::continueDelayMs);
+    // After a cut the phone's folder is listed again, as c.txt has left it.
+    QCOMPARE(p.requests(), cut ? QStringList { u"|展开目录|/sdcard/"_s } : QStringList {});
+    QCOMPARE(Paster::read(p.pc.filePath(u"c.txt"_s)), QByteArray("c"));
     QCOMPARE(Paster::read(p.pc.filePath(u"b.bin"_s)), QByteArray("old"));
-    QCOMPARE(QDir(p.pc.path()).entryList(QDir::Files | QDir::Hidden), QStringList { u"b.bin"_s });
+    QCOMPARE(QDir(p.pc.path()).entryList(QDir::Files | QDir::Hidden), (QStringList { u"b.bin"_s, u"c.txt"_s }));
+    QCOMPARE(p.t.prompter.shown, QStringList { question });
+
+    // Pasting again goes on with the files that did not arrive.
+    p.t.prompter.queueYesNo(true);
+    p.paste();
+    QCOMPARE(p.t.prompter.shown, QStringList(2, question));
+    QCOMPARE(p.requests(),
+        QStringList { cut ? u"|复制到电脑|/sdcard/a.bin"_s : u"|复制到电脑|/sdcard/a.bin\r\n/sdcard/b.bin"_s });
 }
 
-// Fault: a PC copy after a cut leaving the cut in force (the phone would delete the
-// files), a copy made twice doubling the list, an empty file announced without frame.
 // Fault: phone rows dropped on the PC page ignored, taken as files to upload, or
 // downloaded while the drop lands back on the phone page.
 void TestCopyPaste::phoneRowsDraggedOntoThePcPage()
@@ -750,20 +802,22 @@ void TestCopyPaste::phoneRowsDraggedOntoThePcPage()
         p.app().phoneFolder().mimeData(phoneList->selectionModel()->selectedIndexes()));
 
     QVERIFY(!testing::drop(*phoneList, *rows));
-    QTest::qWait(50);
-    QVERIFY(p.pending().phoneClipText.isEmpty());
+    QVERIFY(!p.window().actions().paste()->isEnabled());
+    QCOMPARE(p.requests(), QStringList {});
 
     p.showPage(MainWindow::pcPage);
     QVERIFY(testing::drop(*p.window().pc().list(), *rows));
-    QTRY_COMPARE(p.peer.commandReceived, commandBytes({ u"|复制到电脑|/sdcard/a.txt\r\n/sdcard/b.txt"_s }));
+    QCOMPARE(p.requests(), QStringList { u"|复制到电脑|/sdcard/a.txt\r\n/sdcard/b.txt"_s });
     p.peer.sendDataBytes(frame::build("aa"));
-    QTRY_COMPARE(p.peer.commandTexts().size(), 2);
+    QTRY_VERIFY(p.peer.commandTexts().endsWith(u"|请继续发送|"_s));
     p.peer.sendDataBytes(frame::build("bb"));
     QTRY_VERIFY(!p.progress().isVisible());
     QCOMPARE(Paster::read(p.pc.filePath(u"a.txt"_s)), QByteArray("aa"));
     QCOMPARE(Paster::read(p.pc.filePath(u"b.txt"_s)), QByteArray("bb"));
 }
 
+// Fault: a PC copy after a cut leaving the cut in force (the phone would delete the
+// files), a copy made twice doubling the list, an empty file announced without frame.
 void TestCopyPaste::copyAfterACutIsACopy()
 {
     Paster p;
@@ -776,11 +830,6 @@ void TestCopyPaste::copyAfterACutIsACopy()
     p.selectPc({ u"empty.txt"_s });
     p.copy();
     p.copy();
-    QCOMPARE(p.pending().pcNames, QStringList { u"empty.txt"_s });
-    QCOMPARE(p.pending().pcHeaderList, u"12|*|/sdcard/empty.txt"_s);
-    QVERIFY(p.pending().clipSourceTag.isEmpty());
-    QVERIFY(p.pending().phoneCutList.isEmpty());
-    QCOMPARE(p.pending().phoneClipText, u"/sdcard/a.txt"_s);
 
     QDir(p.pc.path()).mkdir(u"in"_s);
     p.showPcFolder(p.pc.filePath(u"in"_s));
@@ -789,7 +838,13 @@ void TestCopyPaste::copyAfterACutIsACopy()
     p.peer.sendDataBytes(frame::build("aa"));
     QTRY_VERIFY(!p.progress().isVisible());
     QCOMPARE(Paster::read(p.pc.filePath(u"in/a.txt"_s)), QByteArray("aa"));
-    QCOMPARE(p.peer.commandReceived, commandBytes({ u"|复制到电脑|/sdcard/a.txt"_s }));
+    // A copy: the phone is asked to delete nothing.
+    QCOMPARE(p.requests(), QStringList { u"|复制到电脑|/sdcard/a.txt"_s });
+
+    p.showPage(MainWindow::phonePage);
+    p.paste();
+    QCOMPARE(p.requests(), QStringList { u"|复制到手机|12|*|/sdcard/empty.txt"_s });
+    QTRY_COMPARE(p.peer.dataReceived, frame::build({}));
 }
 
 // Fault: a download that cannot fit started anyway, or unknown sizes counted.
@@ -820,15 +875,12 @@ void TestCopyPaste::downloadThatDoesNotFitAsksForNothing()
     QCOMPARE(asked, p.app().pcPane().currentFolder());
     QCOMPARE(p.t.prompter.shown, QStringList { Paste::noSpaceText(asked, 3 * 1024 * 1024) });
     QVERIFY(p.t.prompter.shown.first().contains(u"3.0 MiB"_s));
-    QTest::qWait(100);
-    QVERIFY(p.peer.commandReceived.isEmpty());
+    QCOMPARE(p.requests(), QStringList {});
     QVERIFY(!p.progress().isVisible());
-    QVERIFY(p.app().downloadRunState().localTargets.isEmpty());
     // With room enough the same paste goes ahead.
     p.app().paste().setSpaceQuery([](const QString &) { return qint64(4 * 1024 * 1024); });
     p.paste();
-    QTRY_COMPARE(
-        p.peer.commandReceived, commandBytes({ u"|复制到电脑|/sdcard/a.bin\r\n/sdcard/b.bin"_s }));
+    QCOMPARE(p.requests(), QStringList { u"|复制到电脑|/sdcard/a.bin\r\n/sdcard/b.bin"_s });
     p.progress().close();
 }
 

@@ -26,7 +26,9 @@ struct Receiver final : LinkWithPeer
             [this](const QByteArray &bytes) { delivered += bytes.size(); });
         QObject::connect(&receiver, &CommandReceiver::uploadFinished, &receiver, [this] { actions << u"finished"_s; });
         QObject::connect(&receiver, &CommandReceiver::uploadContinued, &receiver, [this] { actions << u"next"_s; });
-        QObject::connect(&receiver, &CommandReceiver::refreshRequested, &receiver, [this] { actions << u"refresh"_s; });
+        QObject::connect(&receiver, &CommandReceiver::fileDeleted, &receiver, [this] { actions << u"file deleted"_s; });
+        QObject::connect(
+            &receiver, &CommandReceiver::folderDeleted, &receiver, [this] { actions << u"folder deleted"_s; });
         QObject::connect(&receiver, &CommandReceiver::moveContinued, &receiver, [this] { actions << u"move"_s; });
         QObject::connect(&receiver, &CommandReceiver::folderCreated, &receiver, [this] { actions << u"folder"_s; });
         QObject::connect(&receiver, &CommandReceiver::textReceived, &receiver,
@@ -104,7 +106,7 @@ void TestCommandReceiver::framesTogetherAreEachHandled()
     r.peer.sendCommandBytes(
         framed(u"|删除文件成功|"_s) + framed(u"|收发文本|你好"_s) + notGbk + framed(u"/sdcard/DCIM"_s));
     QTRY_COMPARE(r.actions.size(), 4);
-    QCOMPARE(r.actions.mid(0, 2), (QStringList { u"refresh"_s, u"text:你好"_s }));
+    QCOMPARE(r.actions.mid(0, 2), (QStringList { u"file deleted"_s, u"text:你好"_s }));
     QVERIFY(r.actions.at(2).startsWith(u"listing:"_s) && r.actions.at(2).contains(QChar::ReplacementCharacter));
     QCOMPARE(r.actions.at(3), u"listing:/sdcard/DCIM"_s);
 }
@@ -116,10 +118,10 @@ void TestCommandReceiver::tokenOrder_data()
 
     QTest::newRow("finished wins over next") << u"|请继续发送|x|文件接收完毕|"_s << u"finished"_s;
     QTest::newRow("next with text around it") << u"ab|请继续发送|cd"_s << u"next"_s;
-    QTest::newRow("file deleted before moved") << u"|本机移动成功||删除文件成功|"_s << u"refresh"_s;
+    QTest::newRow("file deleted before moved") << u"|本机移动成功||删除文件成功|"_s << u"file deleted"_s;
     QTest::newRow("moved before new folder") << u"|新建文件夹成功||本机移动成功|"_s << u"move"_s;
     QTest::newRow("new folder") << u"|新建文件夹成功|"_s << u"folder"_s;
-    QTest::newRow("folder deleted") << u"|删除目录成功|"_s << u"refresh"_s;
+    QTest::newRow("folder deleted") << u"|删除目录成功|"_s << u"folder deleted"_s;
     QTest::newRow("text loses to a reply inside it") << u"|收发文本|请看|本机移动成功|"_s << u"move"_s;
     QTest::newRow("every text token removed") << u"|收发文本|你好|收发文本|"_s << u"text:你好"_s;
     QTest::newRow("text holding a bar") << u"|收发文本|a|b"_s << u"text:a|b"_s;
@@ -127,8 +129,9 @@ void TestCommandReceiver::tokenOrder_data()
     QTest::newRow("empty frame is a listing") << QString() << u"listing:"_s;
 }
 
-// Fault: tokens tested in another order, matched only at the start, or a text token
-// left in the text.
+// Fault: tokens tested in another order, matched only at the start, a text token left
+// in the text, or a folder's deletion reported as a file's (a cut download would take it
+// for the answer about its file).
 void TestCommandReceiver::tokenOrder()
 {
     QFETCH(QString, message);
@@ -149,7 +152,7 @@ void TestCommandReceiver::backToBackInSmallDeliveries()
     // Five-byte pieces never end at a frame boundary here.
     for (qsizetype at = 0; at < stream.size(); at += 5)
         r.sendAndWait(r.peer, stream.mid(at, 5));
-    QTRY_COMPARE(r.actions, (QStringList { u"refresh"_s, u"text:你好"_s, u"listing:/sdcard/DCIM"_s }));
+    QTRY_COMPARE(r.actions, (QStringList { u"file deleted"_s, u"text:你好"_s, u"listing:/sdcard/DCIM"_s }));
 }
 
 // Fault: one buffer for every client, so a stranger's unfinished bytes become the start
