@@ -136,8 +136,6 @@ void DownloadJob::askToContinue()
 
 DataFrameSink *DownloadJob::frameSink()
 {
-    // Mid-frame too: a job stopped in the middle of a file is released from the router,
-    // which would otherwise hand the rest of the frame to a job that is gone.
     return m_awaitingFrame ? this : nullptr;
 }
 
