@@ -57,7 +57,8 @@ void TransferSession::startNext()
     m_progress.setWindowModality(job.holdsWindow() ? Qt::WindowModal : Qt::NonModal);
     m_progress.startBytes(job.totalBytes());
     m_progress.setNote(waitingText());
-    m_progress.open();
+    // Not open(): it would make every job's window modal, an upload's too.
+    m_progress.show();
     m_sinceProgress.start();
     m_quietTicker.start();
     job.start();
