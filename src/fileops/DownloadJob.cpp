@@ -253,7 +253,8 @@ void DownloadJob::stop(const QString &reason)
 void DownloadJob::end()
 {
     m_pause.stop();
-    m_awaitingFrame = false;
+    // A frame in transit stays this job's frameSink(): the session releases it from the
+    // router by that, before the job goes. No new frame comes to a finished job.
     // A job that stops takes back the folders it made that nothing was written to.
     if (!m_result.ranToEnd())
         pcfolders::removeEmptyFolders(std::exchange(m_madeFolders, {}));
