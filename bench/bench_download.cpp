@@ -1,14 +1,16 @@
 // Downloads one large file through the real data receiver on loopback and prints the
-// time taken and the peak memory of the process. The phone's side streams the frame
-// from a generated pattern in small paced writes, so nearly all memory is the
+// time taken and the peak memory of the process. The phone's side lists the file, and
+// once the window (offscreen) has copied its row and pasted it on the PC page, streams
+// the frame from a generated pattern in small paced writes, so nearly all memory is the
 // receiver's. Usage: bench_download [MiB] [folder]; the file is deleted afterwards.
+#include "AppWithPeer.h"
+#include "EventLoopWait.h"
 #include "ProcessMemory.h"
-#include "RawPeer.h"
-#include "TestApp.h"
+#include "UserActions.h"
+#include "browse/PhoneFolderModel.h"
+#include "fileops/TransferSession.h"
 #include "link/Frame.h"
-#include "link/PhoneLink.h"
-#include "state/DownloadRunState.h"
-#include "ui/ProgressWindow.h"
+#include "link/Messages.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -25,6 +27,7 @@ namespace {
 
 constexpr qint64 chunkSize = 64 * 1024;
 constexpr qint64 maxQueued = 1024 * 1024;
+constexpr int replyMs = 20000;
 
 // The file's bytes: a counter pattern with the end marker placed at the end of every
 // chunk, where a delivery is most likely to end.
@@ -51,20 +54,35 @@ int main(int argc, char **argv)
     QTemporaryDir folder(arguments.size() > 2 ? arguments.at(2) + u"/bench-XXXXXX"_s : QString());
     const QString target = folder.filePath(u"large.bin"_s);
 
-    TestApp pc;
-    pc.start();
-    RawPeer phone(pc.portBase);
-    if (!phone.connectCommand() || !phone.connectData()) {
+    AppWithPeer both;
+    Application &app = both.app();
+    RawPeer &phone = both.peer;
+    if (!both.connect(true)) {
         std::fprintf(stderr, "could not connect on loopback\n");
         return 1;
     }
-    DownloadRunState &state = pc.app->downloadRunState();
-    while (pc.app->link().phoneDataAddress().isEmpty())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    state.localTargets = { target };
-    state.localTargetSizes = { size };
-    ProgressWindow &progress = pc.app->progressWindow();
-    progress.open();
+    // The phone lists its start folder with the file and its size, as a user sees it.
+    msg::DirectoryListing listing;
+    listing.sectionCount = 5;
+    listing.files = { u"/sdcard/large.bin"_s };
+    listing.sizes = { QString::number(size) };
+    listing.times = { u"2026-01-01 00:00:00"_s };
+    listing.identifier = u"BENCH"_s;
+    phone.sendCommandText(msg::buildListing(listing));
+    if (!runUntil([&] { return app.phoneFolder().rowCount() == 1; }, replyMs)) {
+        std::fprintf(stderr, "the phone's listing was not shown\n");
+        return 1;
+    }
+    user::copyPhoneRows(app, { u"large.bin"_s });
+    user::openPcFolder(app, folder.path());
+    user::pasteOnPcPage(app);
+    const QString request = msg::copyToPcRequest({ u"/sdcard/large.bin"_s });
+    if (!runUntil([&] { return phone.commandTexts().contains(request); }, replyMs)) {
+        std::fprintf(stderr, "the file was not asked for\n");
+        for (const QString &text : std::as_const(both.t.prompter.shown))
+            std::fprintf(stderr, "  the window said: %s\n", qPrintable(text));
+        return 1;
+    }
 
     // Paced by what the socket has taken, so the phone's side never queues the file.
     QTcpSocket &data = *phone.data;
@@ -85,7 +103,7 @@ int main(int argc, char **argv)
         }
     };
     QObject::connect(&data, &QTcpSocket::bytesWritten, &data, feed);
-    QObject::connect(&progress, &QDialog::finished, &application, &QCoreApplication::quit);
+    QObject::connect(&app.transfers(), &TransferSession::jobEnded, &application, &QCoreApplication::quit);
 
     QElapsedTimer clock;
     clock.start();

@@ -12,10 +12,8 @@
 #include "app/Application.h"
 #include "browse/PhoneFolderModel.h"
 #include "browse/PhonePane.h"
-#include "fileops/DownloadRun.h"
-#include "link/PhoneLink.h"
-#include "state/DownloadRunState.h"
-#include "ui/ProgressWindow.h"
+#include "fileops/DownloadJob.h"
+#include "fileops/TransferSession.h"
 
 #include <QApplication>
 #include <QDirIterator>
@@ -96,7 +94,7 @@ struct Timing
     bool complete = false;
 };
 
-// Pastes what was copied into an empty PC folder and times it until the window closes.
+// Pastes what was copied into an empty PC folder and times it until the transfers end.
 Timing pasteInto(Application &app, const QString &pcFolder, const Set &set)
 {
     QDir(pcFolder).removeRecursively();
@@ -104,12 +102,16 @@ Timing pasteInto(Application &app, const QString &pcFolder, const Set &set)
     user::openPcFolder(app, pcFolder);
     Timing timing;
     QElapsedTimer timer;
+    // A tree is read as a job of its own, and its files are asked for as it ends.
+    const QMetaObject::Connection walked = QObject::connect(&app.transfers(), &TransferSession::jobEnded, [&] {
+        if (timing.walkMs < 0)
+            timing.walkMs = double(timer.nsecsElapsed()) / 1e6;
+    });
     timer.start();
     user::pasteOnPcPage(app);
-    if (runUntil([&] { return !app.downloadRunState().localTargets.isEmpty(); }, timeoutMs))
-        timing.walkMs = double(timer.nsecsElapsed()) / 1e6;
-    runUntil([&] { return !app.progressWindow().isVisible(); }, timeoutMs);
+    runUntil([&] { return !app.transfers().busy(); }, timeoutMs);
     timing.totalMs = double(timer.nsecsElapsed()) / 1e6;
+    QObject::disconnect(walked);
     const auto [files, bytes] = countFiles(pcFolder);
     timing.complete = files == set.files && bytes == set.files * set.fileBytes;
     QDir(pcFolder).removeRecursively();
@@ -152,7 +154,7 @@ int main(int argc, char **argv)
         return 1;
     Application &app = *both.pc.app;
 
-    std::printf("loopback, a copy waits %d ms before asking for each next file\n", DownloadRun::continueDelayMs);
+    std::printf("loopback, a copy waits %d ms before asking for each next file\n", DownloadJob::continueDelayMs);
     std::printf("%-6s %6s %9s | %-28s | %-40s | %s\n", "set", "files", "MiB", "flat list: ms   MiB/s",
         "tree: ms   (walk ms)   MiB/s", "tree/flat");
     for (const Set &set : sets) {

@@ -12,8 +12,7 @@
 #include "app/Application.h"
 #include "browse/PhoneFolderModel.h"
 #include "browse/PhonePane.h"
-#include "fileops/UploadRun.h"
-#include "state/TransferRunState.h"
+#include "fileops/TransferSession.h"
 #include "ui/MainWindow.h"
 #include "ui/PhonePage.h"
 
@@ -28,7 +27,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <functional>
 
 #include <unistd.h>
 
@@ -110,14 +108,14 @@ struct Run
     bool operator<(const Run &other) const { return ms < other.ms; }
 };
 
-Run timed(
-    Application &app, const QString &phoneRoot, const std::function<void()> &start, const std::function<bool()> &done)
+// Times a paste on the phone page until the upload it started has ended.
+Run timedPaste(Application &app, const QString &phoneRoot)
 {
     processMemory::resetPeak();
     QElapsedTimer timer;
     timer.start();
-    start();
-    (void)runUntil(done, timeoutMs);
+    user::pasteOnPhonePage(app);
+    (void)runUntil([&] { return !app.transfers().busy(); }, timeoutMs);
     Run run { double(timer.nsecsElapsed()) / 1e6, processMemory::peakResidentKib() / 1024, countFiles(phoneRoot) };
     emptyPhone(app, phoneRoot);
     return run;
@@ -172,14 +170,11 @@ int main(int argc, char **argv)
         // the machine does not land on one way only.
         auto flatUpload = [&] {
             user::copyPcFiles(app, flat, flatNames);
-            return timed(
-                app, phoneRoot, [&] { user::pasteOnPhonePage(app); },
-                [&] { return app.transferRun().uploadIndex == 0; });
+            return timedPaste(app, phoneRoot);
         };
         auto treeUpload = [&] {
             user::copyPcFiles(app, pcRoot, { u"tree"_s });
-            return timed(
-                app, phoneRoot, [&] { user::pasteOnPhonePage(app); }, [&] { return !app.uploadRun().treeRunning(); });
+            return timedPaste(app, phoneRoot);
         };
         Run flatRun = flatUpload();
         Run treeRun = treeUpload();

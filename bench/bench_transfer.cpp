@@ -3,8 +3,9 @@
 // loopback; beside each, in the same run and just before it, the same bytes through a
 // plain loopback socket into a file: how fast a file is written follows the memory the
 // page cache has free (a plain copy made after both transfers took 2-5 times the first on
-// a virtual machine), so each transfer is set against the plain copy made in that state. Prints the times, the ratio to that plain copy and the
-// peak memory of this process for each; nothing is asserted.
+// a virtual machine), so each transfer is set against the plain copy made in that state.
+// Prints the times, the ratio to that plain copy and the peak memory of this process for
+// each; nothing is asserted.
 // Usage: bench_transfer [MiB] [folder]   (default 1024 MiB in the system's temporary folder)
 #include "EventLoopWait.h"
 #include "PcWithPhoneProcess.h"
@@ -13,10 +14,9 @@
 #include "app/Application.h"
 #include "browse/PhoneFolderModel.h"
 #include "browse/PhonePane.h"
-#include "state/TransferRunState.h"
+#include "fileops/TransferSession.h"
 #include "ui/MainWindow.h"
 #include "ui/PhonePage.h"
-#include "ui/ProgressWindow.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -137,7 +137,7 @@ int main(int argc, char **argv)
     timer.start();
     user::copyPcFiles(app, pcFrom, { name });
     user::pasteOnPhonePage(app);
-    (void)runUntil([&] { return app.transferRun().uploadIndex == 0; }, timeoutMs);
+    (void)runUntil([&] { return !app.transfers().busy(); }, timeoutMs);
     report("upload", double(timer.nsecsElapsed()) / 1e6, bytes, plainMs);
     if (QFileInfo(QDir(phoneRoot).filePath(name)).size() != bytes)
         std::printf("  (the phone's copy has %lld bytes)\n", QFileInfo(QDir(phoneRoot).filePath(name)).size());
@@ -151,7 +151,7 @@ int main(int argc, char **argv)
     processMemory::resetPeak();
     timer.start();
     user::pasteOnPcPage(app);
-    (void)runUntil([&] { return !app.progressWindow().isVisible(); }, timeoutMs);
+    (void)runUntil([&] { return !app.transfers().busy(); }, timeoutMs);
     report("download", double(timer.nsecsElapsed()) / 1e6, bytes, plainMs);
     if (QFileInfo(QDir(pcBack).filePath(name)).size() != bytes)
         std::printf("  (the PC's copy has %lld bytes)\n", QFileInfo(QDir(pcBack).filePath(name)).size());

@@ -7,9 +7,9 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 
-// "复制文件": shows how far a transfer has got. Opened with open() (window-modal for a
-// download, non-modal for an upload) so the sockets keep being served by the main
-// loop; the user may close it, or press "取消", at any time.
+// "复制文件": shows how far a transfer has got. Shown without a loop of its own
+// (window-modal for a download, non-modal for an upload) so the sockets keep being
+// served by the main loop; the user may close it, or press "取消", at any time.
 //
 // Besides the labels of the protocol (标签1, 标签2) it shows a bar over the bytes of
 // the whole run, the speed and the time left. Byte counts may arrive for every chunk;

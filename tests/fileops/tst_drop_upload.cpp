@@ -3,8 +3,10 @@
 #include "AppWithPeer.h"
 #include "DesktopDrop.h"
 #include "TestFiles.h"
+#include "UserActions.h"
 #include "browse/PhoneFolderModel.h"
 #include "browse/PhonePane.h"
+#include "fileops/TransferSession.h"
 #include "link/ConnectionManager.h"
 #include "link/Frame.h"
 #include "link/GbkCodec.h"
@@ -69,7 +71,7 @@ private Q_SLOTS:
     void dropWhileDisconnected_data();
     void dropWhileDisconnected();
     void dropOfFiles();
-    void dropDuringARunningUpload();
+    void dropDuringARunningUploadWaits();
     void rowsDraggedFromThePcList();
 };
 
@@ -118,7 +120,8 @@ void TestDropUpload::dropWhileDisconnected()
     QFETCH(bool, yes);
     Dropping d(false);
     QVERIFY(d.peer.listenForAnnouncements());
-    d.app().pending().pcNames = { u"copied.txt"_s };
+    d.writeFile(u"copied.txt"_s, "copied");
+    user::copyPcFiles(d.app(), d.pcFolder.path(), { u"copied.txt"_s });
     d.t.prompter.queueYesNo(yes);
     QVERIFY(d.drop({ d.writeFile(u"a.txt"_s, "a") }));
     QCOMPARE(d.t.prompter.shown, QStringList { u"已经断开,是否重新连接?"_s });
@@ -127,10 +130,15 @@ void TestDropUpload::dropWhileDisconnected()
     d.app().connection().sendAnnounce();
     QTRY_COMPARE(d.peer.announcements.size(), yes ? 2 : 1);
     QCOMPARE(d.window().currentPage(), int(MainWindow::pcPage));
-    QCOMPARE(d.app().pending().pcNames, QStringList { u"copied.txt"_s });
     QCOMPARE(d.rows(), (QStringList { u"DCIM"_s, u"old.txt"_s }));
-    QCOMPARE(d.app().transferRun().uploadIndex, 0);
+    QVERIFY(!d.app().transfers().busy());
     QVERIFY(!d.app().progressWindow().isVisible());
+
+    // With the phone back, the paste still carries out the copy.
+    QVERIFY(d.connect(true));
+    (void)d.requests();
+    user::pasteOnPhonePage(d.app());
+    QCOMPARE(d.requests(), QStringList { u"|复制到手机|18|*|/sdcard/Up/copied.txt"_s });
 }
 
 // Fault: a file announced with the wrong length or folder, rows not shown before the
@@ -159,16 +167,18 @@ void TestDropUpload::dropOfFiles()
     d.peer.sendCommandText(u"|请继续发送|"_s);
     QTRY_COMPARE(d.peer.dataReceived, frame::build(a) + frame::build({}));
     d.peer.sendCommandText(u"|文件接收完毕|"_s);
-    QTRY_COMPARE(d.app().transferRun().uploadIndex, 0);
+    QTRY_VERIFY(!d.app().transfers().busy());
     QCOMPARE(d.requests().last(), u"|展开目录|/sdcard/Up/"_s);
     QVERIFY(!progress.isVisible());
-    QVERIFY(d.app().pending().pcNames.isEmpty());
     QVERIFY(d.t.prompter.shown.isEmpty());
+    // A drop is no copy: a paste afterwards sends nothing.
+    user::pasteOnPhonePage(d.app());
+    QCOMPARE(d.requests(), QStringList {});
 }
 
-// Fault: a drop during an upload continuing the old list, or not announcing the new
-// one, or its first file not sent.
-void TestDropUpload::dropDuringARunningUpload()
+// Fault: a drop during an upload cutting the running one short or mixing its files into
+// it, announced before the phone has what it was told of, or never sent.
+void TestDropUpload::dropDuringARunningUploadWaits()
 {
     Dropping d;
     QVERIFY(d.ok);
@@ -179,21 +189,21 @@ void TestDropUpload::dropDuringARunningUpload()
 
     const QString c = d.writeFile(u"c.txt"_s, "gamma");
     QVERIFY(d.drop({ c }));
-    QCOMPARE(d.requests(),
-        (QStringList {
-            u"|复制到手机|17|*|/sdcard/Up/a.txt\r\n16|*|/sdcard/Up/b.txt"_s, u"|复制到手机|17|*|/sdcard/Up/c.txt"_s }));
-    QTRY_COMPARE(d.peer.dataReceived, frame::build("alpha") + frame::build("gamma"));
-    QCOMPARE(d.app().pending().pcSourcePaths, QStringList { c });
-    QCOMPARE(d.app().transferRun().uploadIndex, 1);
     QCOMPARE(d.rows(), (QStringList { u"DCIM"_s, u"old.txt"_s, u"a.txt"_s, u"b.txt"_s, u"c.txt"_s }));
+    QCOMPARE(d.requests(), QStringList { u"|复制到手机|17|*|/sdcard/Up/a.txt\r\n16|*|/sdcard/Up/b.txt"_s });
+    QVERIFY2(d.app().progressWindow().note().contains(u"另有 1 项传输在等待"_s),
+        qPrintable(d.app().progressWindow().note()));
 
-    // The phone's reply to the old list's first file finds the new list complete.
     d.peer.sendCommandText(u"|请继续发送|"_s);
-    QTRY_COMPARE(d.app().transferRun().uploadIndex, 2);
+    QTRY_COMPARE(d.peer.dataReceived, frame::build("alpha") + frame::build("beta"));
     d.peer.sendCommandText(u"|文件接收完毕|"_s);
-    QTRY_COMPARE(d.app().transferRun().uploadIndex, 0);
+    QTRY_COMPARE(d.peer.dataReceived, frame::build("alpha") + frame::build("beta") + frame::build("gamma"));
+    QCOMPARE(d.requests(), (QStringList { u"|展开目录|/sdcard/Up/"_s, u"|复制到手机|17|*|/sdcard/Up/c.txt"_s }));
+    d.peer.sendCommandText(u"|文件接收完毕|"_s);
+    QTRY_VERIFY(!d.app().transfers().busy());
     QCOMPARE(d.requests(), QStringList { u"|展开目录|/sdcard/Up/"_s });
-    QCOMPARE(d.peer.dataReceived, frame::build("alpha") + frame::build("gamma"));
+    QCOMPARE(d.peer.dataReceived, frame::build("alpha") + frame::build("beta") + frame::build("gamma"));
+    QVERIFY(d.t.prompter.shown.isEmpty());
 }
 
 // Fault: rows dragged from the PC list carrying no files, files in the order they were

@@ -14,7 +14,6 @@
 #include "link/Frame.h"
 #include "link/Messages.h"
 #include "link/PhoneLink.h"
-#include "state/PendingLists.h"
 #include "ui/EditActions.h"
 #include "ui/MainWindow.h"
 #include "ui/PhonePage.h"
@@ -186,7 +185,7 @@ private Q_SLOTS:
     void walkLeavesOutUnsafeNames();
     void emptyFolders();
     void listingsGoToWhoAskedAndCancelMidWalk();
-    void cancelledCutStopsAfterTheFileInTransit();
+    void cutDeletesEachFileOnceWritten();
     void stoppedCopyTakesBackEmptyFolders_data();
     void stoppedCopyTakesBackEmptyFolders();
     void copyOfATree();
@@ -268,8 +267,8 @@ void TestFolderDownload::emptyFolders()
 {
     PhoneFolderWalk::Tree tree;
     for (const QString &path : { u"A"_s, u"A/full"_s, u"A/full/empty"_s, u"A/empty"_s, u"A/odd"_s, u"B"_s })
-        tree.folders.append({ u"/sdcard/"_s + path, path, -1 });
-    tree.files.append({ u"/sdcard/A/full/kept.txt"_s, u"A/full/kept.txt"_s, 1 });
+        tree.folders.append({ u"/sdcard/"_s + path, path, -1, {} });
+    tree.files.append({ u"/sdcard/A/full/kept.txt"_s, u"A/full/kept.txt"_s, 1, {} });
     tree.leftOutPaths.append(u"/sdcard/A/odd/a\\b"_s);
     QCOMPARE(PhoneFolderWalk::emptyFolders(tree),
         (QStringList { u"/sdcard/A/full/empty/"_s, u"/sdcard/A/empty/"_s, u"/sdcard/B/"_s }));
@@ -302,8 +301,10 @@ void TestFolderDownload::listingsGoToWhoAskedAndCancelMidWalk()
     QCOMPARE(p.window().phone().pathBox()->text(), u"/sdcard/"_s);
 
     progress.cancelButton()->click();
-    // Pasted again before the phone answers the cancelled walk.
+    // Pasted again before the phone answers the cancelled walk; the new walk starts once
+    // the cancelled one has ended.
     user::pasteOnPcPage(p.app());
+    QVERIFY(sentLast(p, u"|展开目录|/sdcard/DCIM/"_s));
     QCOMPARE(p.requests(), QStringList { u"|展开目录|/sdcard/DCIM/"_s });
     p.peer.sendCommandText(listing(u"/sdcard/DCIM/Camera/"_s, {}, { u"stale.jpg"_s }));
     p.peer.sendCommandText(listing(u"/sdcard/DCIM/"_s, { u"Camera"_s }, { u"x.jpg"_s }, { 3 }));
@@ -323,10 +324,10 @@ void TestFolderDownload::listingsGoToWhoAskedAndCancelMidWalk()
     QVERIFY(p.t.prompter.shown.isEmpty());
 }
 
-// Fault: a cancelled cut asking for more files (the phone would delete them), leaving the
-// file in transit half written, not letting the phone know it arrived, or not letting
-// the rest be pasted again.
-void TestFolderDownload::cancelledCutStopsAfterTheFileInTransit()
+// Fault: a cut letting the phone delete a file before the file is whole on the PC, or
+// asking for the next one before; a cancelled cut keeping part of the file in transit,
+// asking for more files or deletions, or not letting the rest be pasted again.
+void TestFolderDownload::cutDeletesEachFileOnceWritten()
 {
     AppWithPeer p;
     QTemporaryDir pc;
@@ -337,22 +338,49 @@ void TestFolderDownload::cancelledCutStopsAfterTheFileInTransit()
     user::cutPhoneRows(p.app(), { u"F"_s });
     user::pasteOnPcPage(p.app());
     QCOMPARE(p.requests(), QStringList { u"|展开目录|/sdcard/F/"_s });
-    p.peer.sendCommandText(listing(u"/sdcard/F/"_s, {}, { u"a.bin"_s, u"b.bin"_s }, { 100000, 3 }));
-    QVERIFY(sentLast(p, u"|剪切到电脑|/sdcard/F/a.bin"_s));
-    QCOMPARE(p.requests(), QStringList { u"|剪切到电脑|/sdcard/F/a.bin"_s });
-    const QByteArray whole = frame::build(QByteArray(100000, 'a'));
+    p.peer.sendCommandText(listing(u"/sdcard/F/"_s, {}, { u"a.bin"_s, u"b.bin"_s }, { 3, 100000 }));
+    QVERIFY(sentLast(p, u"|复制到电脑|/sdcard/F/a.bin"_s));
+    QCOMPARE(p.requests(), QStringList { u"|复制到电脑|/sdcard/F/a.bin"_s });
+    p.peer.sendDataBytes(frame::build("aaa"));
+    QVERIFY(sentLast(p, u"|复制到电脑|/sdcard/F/b.bin"_s));
+    QCOMPARE(p.requests(), (QStringList { u"|删除手机文件|/sdcard/F/a.bin"_s, u"|复制到电脑|/sdcard/F/b.bin"_s }));
+    QCOMPARE(fileTree(pc.path()), (FileTree { { u"F/"_s, {} }, { u"F/a.bin"_s, "aaa" } }));
+
+    // The answer to the deletion is the cut's own; a reply nobody waits for lists the
+    // phone folder, so a single listing shows the answer went to the cut.
+    p.peer.sendCommandText(u"|删除文件成功|"_s);
+    p.peer.sendCommandText(u"|新建文件夹成功|"_s);
+    QVERIFY(sentLast(p, u"|展开目录|/sdcard/"_s));
+    QCOMPARE(p.requests(), QStringList { u"|展开目录|/sdcard/"_s });
+    p.peer.sendCommandText(listing(u"/sdcard/"_s, { u"F"_s }, {}));
+
+    const QByteArray whole = frame::build(QByteArray(100000, 'b'));
     p.peer.sendDataBytes(whole.first(50000));
-    QTRY_VERIFY(p.app().progressWindow().bytesDone() > 0);
+    QTRY_VERIFY(p.app().progressWindow().bytesDone() > 3);
     p.app().progressWindow().cancelButton()->click();
     p.peer.sendDataBytes(whole.sliced(50000));
-    QTRY_COMPARE(p.peer.commandTexts().last(), u"|剪切完毕|"_s);
-    QCOMPARE(p.requests(), QStringList { u"|剪切完毕|"_s });
-    QCOMPARE(fileTree(pc.path()), (FileTree { { u"F/"_s, {} }, { u"F/a.bin"_s, QByteArray(100000, 'a') } }));
-    // The folder stays pending for another paste; nothing was removed from the phone.
-    QCOMPARE(p.app().pending().phoneCutList, QStringList { u"/sdcard/F"_s });
-    QVERIFY(p.app().window().actions().paste()->isEnabled());
-    QTest::qWait(100);
-    QCOMPARE(p.requests(), QStringList {});
+    // Only what a cut's end asks: the emptied folders, then the phone list.
+    QVERIFY(sentLast(p, u"|展开目录|/sdcard/"_s));
+    QCOMPARE(p.requests(), (QStringList { u"|展开目录|/sdcard/F/"_s, u"|展开目录|/sdcard/"_s }));
+    QCOMPARE(fileTree(pc.path()), (FileTree { { u"F/"_s, {} }, { u"F/a.bin"_s, "aaa" } }));
+    p.peer.sendCommandText(listing(u"/sdcard/F/"_s, {}, { u"b.bin"_s }, { 100000 }));
+    p.peer.sendCommandText(listing(u"/sdcard/"_s, { u"F"_s }, { u"x.txt"_s }));
+    QTRY_COMPARE(p.app().phoneFolder().rowCount(), 2);
+    QVERIFY(p.t.prompter.shown.isEmpty());
+
+    // The rest stays cut: pasting again brings b.bin and only then lets the phone delete it.
+    QVERIFY(p.window().actions().paste()->isEnabled());
+    user::pasteOnPcPage(p.app());
+    QCOMPARE(p.requests(), QStringList { u"|展开目录|/sdcard/F/"_s });
+    p.peer.sendCommandText(listing(u"/sdcard/F/"_s, {}, { u"b.bin"_s }, { 100000 }));
+    QVERIFY(sentLast(p, u"|复制到电脑|/sdcard/F/b.bin"_s));
+    p.peer.sendDataBytes(whole);
+    QVERIFY(sentLast(p, u"|展开目录|/sdcard/"_s));
+    QCOMPARE(p.requests(),
+        (QStringList { u"|复制到电脑|/sdcard/F/b.bin"_s, u"|删除手机文件|/sdcard/F/b.bin"_s, u"|展开目录|/sdcard/F/"_s,
+            u"|展开目录|/sdcard/"_s }));
+    QCOMPARE(fileTree(pc.path()),
+        (FileTree { { u"F/"_s, {} }, { u"F/a.bin"_s, "aaa" }, { u"F/b.bin"_s, QByteArray(100000, 'b') } }));
 }
 
 void TestFolderDownload::stoppedCopyTakesBackEmptyFolders_data()
@@ -513,15 +541,17 @@ void TestFolderDownload::cutOfATree()
     QTRY_COMPARE_WITH_TIMEOUT(b.phoneRows().contains(u"相册"_s), declineOne, waitMs);
 }
 
-// Fault: a cut that cannot write a file going on, or letting the phone delete files
-// that never reached the PC, then or when the cut is pasted again; paste left disabled
-// although the rest of the cut is pending.
+// Fault: a file that cannot be written on the PC deleted from the phone, then or when
+// the cut is pasted again; the cut stopping there and leaving the other files behind;
+// the failure not named; paste left disabled although the rest of the cut is pending.
 void TestFolderDownload::cutFailingHalfWay()
 {
     PcAndPhone b;
     writePhoneTree(b.phoneRoot.path());
+    const FileTree phoneBefore = fileTree(b.phoneRoot.path());
     // A folder where b.bin should go: overwriting it fails.
-    QVERIFY(writeFile(b.pcFolder.filePath(u"相册/第二层/b.bin/keep"_s), "keep"));
+    const QString inTheWay = b.pcFolder.filePath(u"相册/第二层/b.bin"_s);
+    QVERIFY(writeFile(inTheWay + u"/keep"_s, "keep"));
     b.pc.prompter.queueYesNo(true);
     QVERIFY(b.connect());
     QVERIFY(b.showPhoneTop());
@@ -529,28 +559,29 @@ void TestFolderDownload::cutFailingHalfWay()
     user::openPcFolder(b.app(), b.pcFolder.path());
     user::pasteOnPcPage(b.app());
     QTRY_COMPARE_WITH_TIMEOUT(b.pc.prompter.shown.size(), 3, waitMs);
-    QVERIFY(b.pc.prompter.shown.last().contains(u"剪切已停止"_s));
-    QTest::qWait(200);
-    // Files come a folder's own first, then its subfolders': a.jpg and 说明.txt moved.
-    const FileTree phone = fileTree(b.phoneRoot.path());
-    QVERIFY(!phone.contains(u"相册/a.jpg"_s));
-    QVERIFY(!phone.contains(u"相册/说明.txt"_s));
-    for (const QString &kept :
-        { u"相册/第二层/b.bin"_s, u"相册/第二层/第三层/c.txt"_s, u"相册/第二层/第三层/零.bin"_s })
-        QVERIFY2(phone.contains(kept), qPrintable(kept));
-    QVERIFY(phone.contains(u"相册/空的/"_s));
-    const FileTree pc = fileTree(b.pcFolder.path());
-    QCOMPARE(pc.value(u"相册/a.jpg"_s), testing::markedContent(200 * 1024, 1));
-    QVERIFY(!pc.contains(u"相册/第二层/第三层/c.txt"_s));
-    QCOMPARE(b.app().pending().phoneCutList, QStringList { u"/sdcard/相册"_s });
+    const QString summary = b.pc.prompter.shown.last();
+    QVERIFY2(summary.startsWith(u"以下文件没有保存到电脑:\n"_s + QDir::toNativeSeparators(inTheWay) + u" ("_s),
+        qPrintable(summary));
+    // Every other file moved; the phone keeps b.bin and the folders above it.
+    QTRY_COMPARE_WITH_TIMEOUT(fileTree(b.phoneRoot.path()),
+        (FileTree { { u"top.txt"_s, "top" }, { u"相册/"_s, {} }, { u"相册/第二层/"_s, {} },
+            { u"相册/第二层/b.bin"_s, phoneBefore.value(u"相册/第二层/b.bin"_s) } }),
+        waitMs);
+    FileTree expectedPc = phoneBefore;
+    expectedPc.remove(u"top.txt"_s);
+    expectedPc.remove(u"相册/第二层/b.bin"_s);
+    expectedPc.insert(u"相册/第二层/b.bin/"_s, {});
+    expectedPc.insert(u"相册/第二层/b.bin/keep"_s, "keep");
+    QCOMPARE(fileTree(b.pcFolder.path()), expectedPc);
     QVERIFY(b.app().window().actions().paste()->isEnabled());
 
     // With the way cleared, pasting again moves the rest, the file that failed included.
-    QVERIFY(QDir(b.pcFolder.filePath(u"相册/第二层/b.bin"_s)).removeRecursively());
+    QVERIFY(QDir(inTheWay).removeRecursively());
     user::pasteOnPcPage(b.app());
     QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(b.phoneRoot.filePath(u"相册"_s)), waitMs);
     QCOMPARE(fileTree(b.pcFolder.path()).value(u"相册/第二层/b.bin"_s), testing::markedContent(64 * 1024 - 8, 2));
     QCOMPARE(fileTree(b.phoneRoot.path()), (FileTree { { u"top.txt"_s, "top" } }));
+    QCOMPARE(b.pc.prompter.shown.size(), 3);
 }
 
 QTEST_MAIN(TestFolderDownload)

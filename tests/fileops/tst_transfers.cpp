@@ -2,13 +2,15 @@
 // records the exact bytes on both channels.
 #include "AppWithPeer.h"
 #include "UserActions.h"
+#include "browse/PhoneFolderModel.h"
+#include "fileops/TransferSession.h"
 #include "link/Frame.h"
-#include "link/PhoneLink.h"
 #include "ui/MainWindow.h"
 #include "ui/PhonePage.h"
 #include "ui/ProgressWindow.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -39,10 +41,10 @@ struct Upload final : AppWithPeer
 
     ProgressWindow &progress() { return t.app->progressWindow(); }
 
-    QString label(int number)
+    // The progress text while a file after the first goes.
+    QString label(const QString &name) const
     {
-        return u"从:"_s + app().pending().pcSourcePaths.at(number - 1) + u"\r\n到:\r\n/sdcard/Up/"_s
-            + app().pending().pcNames.at(number - 1);
+        return u"从:"_s + folder.filePath(name) + u"\r\n到:\r\n/sdcard/Up/"_s + name;
     }
 
     QTemporaryDir folder;
@@ -56,13 +58,14 @@ class TestTransfers final : public QObject
 private Q_SLOTS:
     void uploadOfThreeFiles();
     void uploadNamesTheFilesThatFailed();
-    void moveOfTwoEntries();
+    void cancelledUploadEndsAfterTheFileInTransit();
+    void moveOfFilesOneByOne();
+    void strayRepliesLeaveAPendingCopyOrCutAlone_data();
     void strayRepliesLeaveAPendingCopyOrCutAlone();
 };
 
 // Fault: a file sent twice or skipped, frames not exact, the label naming the wrong
-// file, a reply after the last file sending something, the end not listing the folder
-// or leaving the lists behind.
+// file, the end not listing the folder, or the copied files left to be pasted again.
 void TestTransfers::uploadOfThreeFiles()
 {
     Upload u;
@@ -80,105 +83,149 @@ void TestTransfers::uploadOfThreeFiles()
     const QByteArray two = frame::build(a) + frame::build(b);
     QTRY_COMPARE(u.peer.dataReceived.size(), two.size());
     QVERIFY(u.peer.dataReceived == two);
-    QCOMPARE(u.progress().progressText(), u.label(2));
+    QCOMPARE(u.progress().progressText(), u.label(u"b.bin"_s));
 
     u.peer.sendCommandText(u"|请继续发送|"_s);
     const QByteArray all = frame::build(a) + frame::build(b) + frame::build(c);
     QTRY_COMPARE(u.peer.dataReceived.size(), all.size());
     QVERIFY(u.peer.dataReceived == all);
-    QCOMPARE(u.progress().progressText(), u.label(3));
-    QCOMPARE(u.app().transferRun().uploadIndex, 3);
-
-    // One reply too many only counts.
-    u.peer.sendCommandText(u"|请继续发送|"_s);
-    QTRY_COMPARE(u.app().transferRun().uploadIndex, 4);
-    QCOMPARE(u.progress().progressText(), u.label(3));
+    QCOMPARE(u.progress().progressText(), u.label(u"图.jpg"_s));
+    QVERIFY(u.app().transfers().busy());
 
     u.peer.sendCommandText(u"|文件接收完毕|"_s);
-    QTRY_COMPARE(u.peer.commandTexts().size(), 2);
-    QCOMPARE(u.peer.commandTexts().first(),
-        u"|复制到手机|17|*|/sdcard/Up/a.txt\r\n307212|*|/sdcard/Up/b.bin\r\n25|*|/sdcard/Up/图.jpg"_s);
-    QCOMPARE(u.peer.commandTexts().last(), u"|展开目录|/sdcard/Up/"_s);
+    QTRY_VERIFY(!u.app().transfers().busy());
+    QCOMPARE(u.requests(),
+        (QStringList { u"|复制到手机|17|*|/sdcard/Up/a.txt\r\n307212|*|/sdcard/Up/b.bin\r\n25|*|/sdcard/Up/图.jpg"_s,
+            u"|展开目录|/sdcard/Up/"_s }));
     QVERIFY(u.peer.dataReceived == all);
     QVERIFY(!u.progress().isVisible());
-    QCOMPARE(u.app().transferRun().uploadIndex, 0);
-    QVERIFY(u.app().pending().pcSourcePaths.isEmpty());
-    QVERIFY(u.app().pending().pcNames.isEmpty());
-    QVERIFY(u.app().pending().pcHeaderList.isEmpty());
     QVERIFY(u.t.prompter.shown.isEmpty());
+
+    // The paste took the copied files along: pasting again sends nothing.
+    user::pasteOnPhonePage(u.app());
+    QCOMPARE(u.requests(), QStringList {});
+    QVERIFY(u.peer.dataReceived == all);
 }
 
-// Fault: an unreadable file skipped (the phone would store the next file under its
-// name) or passed over in silence.
+// Fault: a file gone before the paste announced (the phone would wait for it), a file
+// gone during the upload skipped (the phone would store the next file under its name),
+// or either passed over in silence.
 void TestTransfers::uploadNamesTheFilesThatFailed()
 {
     Upload u;
     QVERIFY(u.connect(true));
     u.writeFile(u"a.txt"_s, "alpha");
     u.writeFile(u"gone.txt"_s, "here at the copy");
-    u.start({ u"a.txt"_s, u"gone.txt"_s }, { u"gone.txt"_s });
+    const QString late = u.writeFile(u"late.txt"_s, "gone in transit");
+    u.start({ u"a.txt"_s, u"gone.txt"_s, u"late.txt"_s }, { u"gone.txt"_s });
+    QTRY_COMPARE(u.peer.dataReceived, frame::build("alpha"));
+    QCOMPARE(u.requests(), QStringList { u"|复制到手机|17|*|/sdcard/Up/a.txt\r\n27|*|/sdcard/Up/late.txt"_s });
+
+    QVERIFY(QFile::remove(late));
     u.peer.sendCommandText(u"|请继续发送|"_s);
     QTRY_COMPARE(u.peer.dataReceived, frame::build("alpha") + frame::build({}));
-
     u.peer.sendCommandText(u"|文件接收完毕|"_s);
     QTRY_COMPARE(u.t.prompter.shown.size(), 1);
-    QVERIFY(u.t.prompter.shown.first().contains(QDir::toNativeSeparators(u.folder.filePath(u"gone.txt"_s))));
-    QVERIFY(!u.t.prompter.shown.first().contains(u"a.txt"_s));
+    const QString summary = u.t.prompter.shown.first();
+    QVERIFY2(summary.contains(QDir::toNativeSeparators(u.folder.filePath(u"gone.txt"_s))), qPrintable(summary));
+    QVERIFY2(summary.contains(QDir::toNativeSeparators(late)), qPrintable(summary));
+    QVERIFY(!summary.contains(u"a.txt"_s));
 
-    // The next upload starts with a clean record.
+    // The next upload has nothing of this one to report.
     u.start({ u"a.txt"_s });
     u.peer.sendCommandText(u"|文件接收完毕|"_s);
-    QTRY_COMPARE(u.app().transferRun().uploadIndex, 0);
+    QTRY_VERIFY(!u.app().transfers().busy());
     QCOMPARE(u.t.prompter.shown.size(), 1);
 }
 
-// Fault: the next entry not requested, moved into a folder other than the one shown,
-// or the move not ending after the last entry.
-void TestTransfers::moveOfTwoEntries()
-{
-    AppWithPeer m;
-    QVERIFY(m.connect());
-    m.window().phone().pathBox()->setText(u"/sdcard/Music/"_s);
-    m.app().pending().phoneCutList = { u"/sdcard/a.mp3"_s, u"/sdcard/DCIM/歌.mp3"_s };
-    m.app().transferRun().uploadIndex = 1;
-
-    m.peer.sendCommandText(u"|本机移动成功|"_s);
-    QTRY_COMPARE(m.peer.commandTexts(), QStringList { u"|本机移动|/sdcard/DCIM/歌.mp3|*|/sdcard/Music/歌.mp3"_s });
-    QCOMPARE(m.app().transferRun().uploadIndex, 2);
-
-    m.peer.sendCommandText(u"|本机移动成功|"_s);
-    QTRY_COMPARE(m.peer.commandTexts().size(), 2);
-    QCOMPARE(m.peer.commandTexts().last(), u"|展开目录|/sdcard/Music/"_s);
-    QCOMPARE(m.app().transferRun().uploadIndex, 0);
-    QVERIFY(m.app().pending().phoneCutList.isEmpty());
-
-    // A stray reply with no move running only lists the folder again.
-    m.peer.sendCommandText(u"|本机移动成功|"_s);
-    QTRY_COMPARE(m.peer.commandTexts().size(), 3);
-    QCOMPARE(m.peer.commandTexts().last(), u"|展开目录|/sdcard/Music/"_s);
-    QCOMPARE(m.app().transferRun().uploadIndex, 0);
-}
-
-// Fault: a reply with nothing running sending a PC file the phone was never told of (and
-// leaving uploadIndex so that the next paste only announces), or moving cut phone files
-// before they are pasted. A text typed on the phone can carry these replies.
-void TestTransfers::strayRepliesLeaveAPendingCopyOrCutAlone()
+// Fault: a cancelled upload sending the next file, or ending before the phone has
+// answered for the file it was sent (the end's listing would cross that answer).
+void TestTransfers::cancelledUploadEndsAfterTheFileInTransit()
 {
     Upload u;
     QVERIFY(u.connect(true));
-    u.window().phone().pathBox()->setText(u"/sdcard/"_s);
-    u.app().pending().pcSourcePaths = { u.writeFile(u"a.txt"_s, "alpha") };
-    u.app().pending().pcNames = { u"a.txt"_s };
-    u.app().pending().phoneCutList = { u"/sdcard/DCIM/b.jpg"_s };
+    u.writeFile(u"a.txt"_s, "alpha");
+    u.writeFile(u"b.txt"_s, "beta");
+    u.start({ u"a.txt"_s, u"b.txt"_s });
+    QTRY_COMPARE(u.peer.dataReceived, frame::build("alpha"));
+    u.progress().cancelButton()->click();
+    QCOMPARE(u.requests(), QStringList { u"|复制到手机|17|*|/sdcard/Up/a.txt\r\n16|*|/sdcard/Up/b.txt"_s });
+    QVERIFY(u.app().transfers().busy());
+
+    u.peer.sendCommandText(u"|请继续发送|"_s);
+    QTRY_VERIFY(!u.app().transfers().busy());
+    QCOMPARE(u.requests(), QStringList { u"|展开目录|/sdcard/Up/"_s });
+    QCOMPARE(u.peer.dataReceived, frame::build("alpha"));
+    QVERIFY(u.t.prompter.shown.isEmpty());
+}
+
+// Fault: a cut folder moved (the phone moves files only) or dropped in silence, the next
+// file not requested on the phone's answer, a file moved into a folder other than the one
+// shown, the move not ending after the last file, or a moved file left to be moved again.
+void TestTransfers::moveOfFilesOneByOne()
+{
+    AppWithPeer m;
+    QVERIFY(m.connect());
+    m.peer.sendCommandText(u"/sdcard/DCIM*目录与文件*/sdcard/a.mp3|文件|/sdcard/歌.mp3"_s);
+    QTRY_COMPARE(m.app().phoneFolder().rowCount(), 3);
+    user::cutPhoneRows(m.app(), { u"DCIM"_s, u"a.mp3"_s, u"歌.mp3"_s });
+    m.window().phone().pathBox()->setText(u"/sdcard/Music/"_s);
+    user::pasteOnPhonePage(m.app());
+    QCOMPARE(m.t.prompter.shown, QStringList { u"手机内只能移动文件,以下文件夹没有移动:\n/sdcard/DCIM"_s });
+    QCOMPARE(m.requests(), QStringList { u"|本机移动|/sdcard/a.mp3|*|/sdcard/Music/a.mp3"_s });
+
+    m.peer.sendCommandText(u"|本机移动成功|"_s);
+    QTRY_COMPARE(m.peer.commandTexts().size(), 3);
+    QCOMPARE(m.requests(), QStringList { u"|本机移动|/sdcard/歌.mp3|*|/sdcard/Music/歌.mp3"_s });
+
+    m.peer.sendCommandText(u"|本机移动成功|"_s);
+    QTRY_VERIFY(!m.app().transfers().busy());
+    QCOMPARE(m.requests(), QStringList { u"|展开目录|/sdcard/Music/"_s });
+
+    // Pasting again moves none of the files a second time.
+    user::pasteOnPhonePage(m.app());
+    QCOMPARE(m.requests(), QStringList {});
+}
+
+void TestTransfers::strayRepliesLeaveAPendingCopyOrCutAlone_data()
+{
+    QTest::addColumn<bool>("cut");
+    QTest::addColumn<QString>("pasted");
+    QTest::newRow("PC files copied") << false << u"|复制到手机|17|*|/sdcard/Music/a.txt"_s;
+    QTest::newRow("phone files cut") << true << u"|本机移动|/sdcard/b.jpg|*|/sdcard/Music/b.jpg"_s;
+}
+
+// Fault: a reply with nothing running sending a PC file the phone was never told of, or
+// moving cut phone files before they are pasted, or spending what is pending so that the
+// paste no longer carries it out. A text typed on the phone can carry these replies.
+void TestTransfers::strayRepliesLeaveAPendingCopyOrCutAlone()
+{
+    QFETCH(bool, cut);
+    QFETCH(QString, pasted);
+    Upload u;
+    QVERIFY(u.connect(true));
+    u.peer.sendCommandText(u"*目录与文件*/sdcard/b.jpg"_s);
+    QTRY_COMPARE(u.app().phoneFolder().rowCount(), 1);
+    u.writeFile(u"a.txt"_s, "alpha");
+    if (cut)
+        user::cutPhoneRows(u.app(), { u"b.jpg"_s });
+    else
+        user::copyPcFiles(u.app(), u.folder.path(), { u"a.txt"_s });
+    u.window().phone().pathBox()->setText(u"/sdcard/Music/"_s);
 
     u.peer.sendCommandText(u"|收发文本|请继续发送|请继续发送|"_s);
+    u.peer.sendCommandText(u"|文件接收完毕|"_s);
     u.peer.sendCommandText(u"|本机移动成功|"_s);
-    QTRY_COMPARE(u.peer.commandTexts(), QStringList { u"|展开目录|/sdcard/"_s });
+    // Each only lists the folder again.
+    QTRY_COMPARE(u.peer.commandTexts().size(), 3);
+    QCOMPARE(u.requests(), QStringList(3, u"|展开目录|/sdcard/Music/"_s));
     QTest::qWait(50);
     QVERIFY(u.peer.dataReceived.isEmpty());
-    QCOMPARE(u.app().transferRun().uploadIndex, 0);
-    QCOMPARE(u.app().pending().phoneCutList, QStringList { u"/sdcard/DCIM/b.jpg"_s });
-    QCOMPARE(u.app().pending().pcNames, QStringList { u"a.txt"_s });
+
+    user::pasteOnPhonePage(u.app());
+    QCOMPARE(u.requests(), QStringList { pasted });
+    if (!cut)
+        QTRY_COMPARE(u.peer.dataReceived, frame::build("alpha"));
 }
 
 QTEST_MAIN(TestTransfers)

@@ -14,10 +14,10 @@
 #include "app/Application.h"
 #include "browse/PhoneFolderModel.h"
 #include "browse/PhonePane.h"
+#include "fileops/TransferSession.h"
 #include "link/NetworkConfig.h"
 #include "link/PhoneLink.h"
 #include "state/ConnectionState.h"
-#include "state/TransferRunState.h"
 #include "ui/MainWindow.h"
 #include "ui/PhonePage.h"
 #include "ui/ProgressWindow.h"
@@ -164,7 +164,7 @@ int main(int argc, char **argv)
 
     user::copyPcFiles(app, upFolder, { upName });
     user::pasteOnPhonePage(app);
-    if (!QTest::qWaitFor([&] { return app.transferRun().uploadIndex == 0; }, waitMs))
+    if (!QTest::qWaitFor([&] { return !app.transfers().busy(); }, waitMs))
         return failed("the upload did not end", prompter);
     app.phonePane().refresh();
     if (!QTest::qWaitFor(

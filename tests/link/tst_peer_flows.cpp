@@ -7,8 +7,8 @@
 #include "UserActions.h"
 #include "browse/PhoneFolderModel.h"
 #include "browse/PhonePane.h"
+#include "fileops/TransferSession.h"
 #include "link/Frame.h"
-#include "link/Messages.h"
 #include "link/PhoneLink.h"
 #include "textx/TextExchange.h"
 #include "ui/EditActions.h"
@@ -145,7 +145,7 @@ void TestPeerFlows::listAndUpload()
     user::pasteOnPhonePage(e.app());
     QVERIFY(e.t.app->progressWindow().isVisible());
 
-    QTRY_COMPARE_WITH_TIMEOUT(e.app().transferRun().uploadIndex, 0, waitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!e.app().transfers().busy(), waitMs);
     QVERIFY(!e.t.app->progressWindow().isVisible());
     for (const auto &[name, content] : files)
         QVERIFY2(EndToEnd::read(e.phoneRoot.filePath(name)) == content, qPrintable(name));
@@ -157,8 +157,9 @@ void TestPeerFlows::listAndUpload()
     QVERIFY(e.t.prompter.shown.isEmpty());
 }
 
-// Fault: the second entry not requested on the first reply, or moved into a folder
-// other than the one shown.
+// Fault: the program and the peer disagreeing on the move's paths or its reply, so the
+// second file is not moved, a file lands in a folder other than the one shown, or the
+// move never ends.
 void TestPeerFlows::moveInsideThePhone()
 {
     EndToEnd e;
@@ -166,16 +167,14 @@ void TestPeerFlows::moveInsideThePhone()
     QVERIFY(e.writeFile(e.phoneRoot.filePath(u"DCIM/y.jpg"_s), "y"));
     QVERIFY(QDir(e.phoneRoot.path()).mkdir(u"Music"_s));
     QVERIFY(e.connect());
+    QVERIFY(e.open(u"/sdcard/DCIM/"_s));
+    user::cutPhoneRows(e.app(), { u"x.jpg"_s, u"y.jpg"_s });
     QVERIFY(e.open(u"/sdcard/Music/"_s));
     QVERIFY(e.rows().isEmpty());
 
-    e.app().pending().phoneCutList = { u"/sdcard/DCIM/x.jpg"_s, u"/sdcard/DCIM/y.jpg"_s };
-    e.app().transferRun().uploadIndex = 1;
-    e.t.app->link().sendCommand(msg::localMoveRequest(e.app().pending().phoneCutList.first(), u"/sdcard/Music/"));
-
+    user::pasteOnPhonePage(e.app());
     QTRY_COMPARE_WITH_TIMEOUT(e.rows(), (QStringList { u"x.jpg"_s, u"y.jpg"_s }), waitMs);
-    QCOMPARE(e.app().transferRun().uploadIndex, 0);
-    QVERIFY(e.app().pending().phoneCutList.isEmpty());
+    QVERIFY(!e.app().transfers().busy());
     QCOMPARE(e.window().phone().pathBox()->text(), u"/sdcard/Music/"_s);
     QCOMPARE(EndToEnd::read(e.phoneRoot.filePath(u"Music/y.jpg"_s)), QByteArray("y"));
     QVERIFY(QDir(e.phoneRoot.filePath(u"DCIM"_s)).isEmpty());
@@ -232,8 +231,8 @@ void TestPeerFlows::dropIntoThePhone()
     QVERIFY(e.writeFile(e.pcFolder.filePath(u"落.bin"_s), content));
     QVERIFY(testing::dropFiles(e.window(), { e.pcFolder.filePath(u"落.bin"_s) }));
 
-    QCOMPARE(e.app().transferRun().uploadIndex, 1);
-    QTRY_COMPARE_WITH_TIMEOUT(e.app().transferRun().uploadIndex, 0, waitMs);
+    QVERIFY(e.app().transfers().busy());
+    QTRY_VERIFY_WITH_TIMEOUT(!e.app().transfers().busy(), waitMs);
     QCOMPARE(EndToEnd::read(e.phoneRoot.filePath(u"Up/落.bin"_s)), content);
     QTRY_COMPARE_WITH_TIMEOUT(e.rows(), QStringList { u"落.bin"_s }, waitMs);
     QVERIFY(e.t.prompter.shown.isEmpty());

@@ -9,6 +9,7 @@
 #include "browse/PhoneFolderModel.h"
 #include "browse/PhonePane.h"
 #include "browse/Thumbnails.h"
+#include "fileops/TransferSession.h"
 #include "link/Frame.h"
 #include "link/Messages.h"
 #include "link/PhoneLink.h"
@@ -84,6 +85,10 @@ void TestDownloadFromPeer::download_data()
     QTest::newRow("cut") << true;
 }
 
+// Fault: the program and the peer disagreeing on the download's requests, frames or
+// deletions, so a file arrives altered or cut short (its bytes hold the end marker), a
+// cut leaves a file on the phone or a copy takes one away, an existing file is not
+// replaced, or the download stays pending after it went whole.
 void TestDownloadFromPeer::download()
 {
     QFETCH(bool, cut);
@@ -101,8 +106,6 @@ void TestDownloadFromPeer::download()
     QVERIFY(both.connect());
     TestApp &pc = both.pc;
     QTRY_VERIFY(!pc.app->link().phoneAddress().isEmpty() && !pc.app->link().phoneDataAddress().isEmpty());
-    DownloadRunState &state = pc.app->downloadRunState();
-    PendingLists &pending = pc.app->pending();
 
     // The phone's folder listed, the rows copied or cut on the phone page and pasted on
     // the PC page, as a user does; "a.txt" exists on the PC and is overwritten.
@@ -113,10 +116,6 @@ void TestDownloadFromPeer::download()
         user::cutPhoneRows(*pc.app, names);
     else
         user::copyPhoneRows(*pc.app, names);
-    // Each entry carries its listed size, so its frame is taken by its length.
-    QList<qint64> sizes = pending.phoneClipSizes;
-    std::sort(sizes.begin(), sizes.end());
-    QCOMPARE(sizes, (QList<qint64> { 0, contents.at(0).size(), contents.at(1).size() }));
     user::openPcFolder(*pc.app, pcFolder.path());
     pc.prompter.queueYesNo(true);
     user::pasteOnPcPage(*pc.app);
@@ -125,18 +124,21 @@ void TestDownloadFromPeer::download()
     pc.prompter.shown.clear();
     ProgressWindow &progress = pc.app->progressWindow();
     QVERIFY(progress.isVisible());
-    QCOMPARE(state.localTargets.size(), names.size());
+    // Each entry carries its listed size, so its frame is taken by its length.
+    QCOMPARE(progress.bytesTotal(), contents.at(0).size() + contents.at(1).size());
 
     QTRY_VERIFY_WITH_TIMEOUT(!progress.isVisible(), waitMs);
     for (qsizetype i = 0; i < names.size(); ++i)
         QCOMPARE(readFile(pcFolder.filePath(names.at(i))), contents.at(i));
     QCOMPARE(QDir(pcFolder.path()).entryList(QDir::Files | QDir::Hidden).size(), names.size());
-    QVERIFY(state.localTargets.isEmpty());
-    QVERIFY(pending.phoneClipText.isEmpty());
     QVERIFY(pc.prompter.shown.isEmpty());
     // A cut leaves the phone without the files; a copy leaves them there.
     for (const QString &name : names)
         QTRY_COMPARE(QFileInfo::exists(phoneFolder.filePath(name)), !cut);
+    // Done with: pasting again asks about none of the files now on the PC.
+    user::pasteOnPcPage(*pc.app);
+    QVERIFY(!pc.app->transfers().busy());
+    QVERIFY(pc.prompter.shown.isEmpty());
 }
 
 // Fault: pictures landing in the wrong slots, a run that never ends or asks for more
