@@ -325,8 +325,10 @@ void TestFolderDownload::listingsGoToWhoAskedAndCancelMidWalk()
 }
 
 // Fault: a cut letting the phone delete a file before the file is whole on the PC, or
-// asking for the next one before; a cancelled cut keeping part of the file in transit,
-// asking for more files or deletions, or not letting the rest be pasted again.
+// asking for the next one before; a cut ending before the answer to its last deletion,
+// which then passes for the answer to a later request; a cancelled cut keeping part of
+// the file in transit, asking for more files or deletions, or not letting the rest be
+// pasted again.
 void TestFolderDownload::cutDeletesEachFileOnceWritten()
 {
     AppWithPeer p;
@@ -375,10 +377,12 @@ void TestFolderDownload::cutDeletesEachFileOnceWritten()
     p.peer.sendCommandText(listing(u"/sdcard/F/"_s, {}, { u"b.bin"_s }, { 100000 }));
     QVERIFY(sentLast(p, u"|复制到电脑|/sdcard/F/b.bin"_s));
     p.peer.sendDataBytes(whole);
+    QVERIFY(sentLast(p, u"|删除手机文件|/sdcard/F/b.bin"_s));
+    QCOMPARE(p.requests(), (QStringList { u"|复制到电脑|/sdcard/F/b.bin"_s, u"|删除手机文件|/sdcard/F/b.bin"_s }));
+    // The cut ends on the answer to its last deletion, which it takes for itself.
+    p.peer.sendCommandText(u"|删除文件成功|"_s);
     QVERIFY(sentLast(p, u"|展开目录|/sdcard/"_s));
-    QCOMPARE(p.requests(),
-        (QStringList { u"|复制到电脑|/sdcard/F/b.bin"_s, u"|删除手机文件|/sdcard/F/b.bin"_s, u"|展开目录|/sdcard/F/"_s,
-            u"|展开目录|/sdcard/"_s }));
+    QCOMPARE(p.requests(), (QStringList { u"|展开目录|/sdcard/F/"_s, u"|展开目录|/sdcard/"_s }));
     QCOMPARE(fileTree(pc.path()),
         (FileTree { { u"F/"_s, {} }, { u"F/a.bin"_s, "aaa" }, { u"F/b.bin"_s, QByteArray(100000, 'b') } }));
 }
