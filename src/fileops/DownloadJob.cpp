@@ -120,7 +120,7 @@ void DownloadJob::requestNext()
             Q_EMIT progressText(receivedText());
         return;
     }
-    endOnceAnswered();
+    end();
 }
 
 void DownloadJob::askToContinue()
@@ -206,7 +206,7 @@ void DownloadJob::frameEnded()
     Q_EMIT progressText(receivedText());
     ++m_current;
     if (m_current >= m_plan.files.size()) {
-        endOnceAnswered();
+        end();
         return;
     }
     if (m_plan.cut)
@@ -220,17 +220,7 @@ bool DownloadJob::takeReply(Reply reply)
     if (reply != Reply::fileDeleted || m_deletesUnanswered == 0)
         return false;
     --m_deletesUnanswered;
-    if (m_current >= m_plan.files.size())
-        endOnceAnswered();
     return true;
-}
-
-void DownloadJob::endOnceAnswered()
-{
-    // An answer to a deletion that came after the end would be taken for the answer to
-    // someone else's request: the job waits for the last one.
-    if (m_deletesUnanswered == 0)
-        end();
 }
 
 void DownloadJob::fail(const DownloadEntry &entry, const QString &reason)

@@ -75,8 +75,6 @@ private:
     void fail(const DownloadEntry &entry, const QString &reason);
     void stop(const QString &reason);
     void end();
-    // Every file has had its turn: ends once the phone has answered every deletion.
-    void endOnceAnswered();
     QString receivedText() const;
 
     DownloadPlan m_plan;
