@@ -55,6 +55,7 @@ public:
     void cancel() override;
     void phoneLeft() override;
     bool takeReply(Reply reply) override;
+    int deletionsUnanswered() const override { return m_deletesUnanswered; }
     DataFrameSink *frameSink() override;
     bool holdsWindow() const override { return true; }
     qint64 totalBytes() const override;

@@ -49,6 +49,9 @@ public:
         Q_UNUSED(reply);
         return false;
     }
+    // Deletions the job asked of the phone whose answers have not come: they come after
+    // the job and must not be taken for answers to anyone else's requests.
+    virtual int deletionsUnanswered() const { return 0; }
     // The taker of the data frame that begins now; null when the job expects none.
     virtual DataFrameSink *frameSink() { return nullptr; }
     // The progress window holds the rest of the window back while the job runs.

@@ -78,6 +78,7 @@ void TransferSession::jobFinished()
     // the next job's first file.
     m_router.releaseSink(std::exchange(m_handedSink, nullptr));
     const std::unique_ptr<TransferJob> job = std::move(m_running);
+    m_lateDeletions += job->deletionsUnanswered();
     const Ended ended = std::exchange(m_ended, {});
     if (m_progress.isVisible()) {
         m_closingWindow = true;
@@ -109,6 +110,11 @@ DataFrameSink *TransferSession::frameSink()
 
 bool TransferSession::takeReply(TransferJob::Reply reply)
 {
+    // The phone answers in order: the oldest deletions are answered first.
+    if (reply == TransferJob::Reply::fileDeleted && m_lateDeletions > 0) {
+        --m_lateDeletions;
+        return true;
+    }
     return m_running && !m_running->isFinished() && m_running->takeReply(reply);
 }
 
@@ -116,6 +122,7 @@ void TransferSession::phoneLeft()
 {
     // What waits needs the phone too; the clipboard still holds it for a later paste.
     m_queue.clear();
+    m_lateDeletions = 0;
     if (m_running)
         m_running->phoneLeft();
 }

@@ -71,6 +71,9 @@ private:
     Prompter &m_prompter;
     std::unique_ptr<TransferJob> m_running;
     Ended m_ended;
+    // Answers to deletions of jobs that have ended, still to come: they are taken here,
+    // before a running job could take them for its own.
+    int m_lateDeletions = 0;
     // The sink last handed to the data channel: it must let go of a frame before its job goes.
     DataFrameSink *m_handedSink = nullptr;
     std::deque<Queued> m_queue;

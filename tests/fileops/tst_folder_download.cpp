@@ -377,12 +377,18 @@ void TestFolderDownload::cutDeletesEachFileOnceWritten()
     p.peer.sendCommandText(listing(u"/sdcard/F/"_s, {}, { u"b.bin"_s }, { 100000 }));
     QVERIFY(sentLast(p, u"|复制到电脑|/sdcard/F/b.bin"_s));
     p.peer.sendDataBytes(whole);
-    QVERIFY(sentLast(p, u"|删除手机文件|/sdcard/F/b.bin"_s));
-    QCOMPARE(p.requests(), (QStringList { u"|复制到电脑|/sdcard/F/b.bin"_s, u"|删除手机文件|/sdcard/F/b.bin"_s }));
-    // The cut ends on the answer to its last deletion, which it takes for itself.
-    p.peer.sendCommandText(u"|删除文件成功|"_s);
+    // The cut ends once its last file is written and its deletion asked: the emptied
+    // folders are listed, then the phone list.
     QVERIFY(sentLast(p, u"|展开目录|/sdcard/"_s));
-    QCOMPARE(p.requests(), (QStringList { u"|展开目录|/sdcard/F/"_s, u"|展开目录|/sdcard/"_s }));
+    QCOMPARE(p.requests(),
+        (QStringList { u"|复制到电脑|/sdcard/F/b.bin"_s, u"|删除手机文件|/sdcard/F/b.bin"_s, u"|展开目录|/sdcard/F/"_s,
+            u"|展开目录|/sdcard/"_s }));
+    // The answer to that deletion comes after the end and is still the cut's: only the
+    // reply after it, which nobody waits for, lists the phone folder.
+    p.peer.sendCommandText(u"|删除文件成功|"_s);
+    p.peer.sendCommandText(u"|新建文件夹成功|"_s);
+    QVERIFY(sentLast(p, u"|展开目录|/sdcard/"_s));
+    QCOMPARE(p.requests(), QStringList { u"|展开目录|/sdcard/"_s });
     QCOMPARE(fileTree(pc.path()),
         (FileTree { { u"F/"_s, {} }, { u"F/a.bin"_s, "aaa" }, { u"F/b.bin"_s, QByteArray(100000, 'b') } }));
 }
