@@ -60,16 +60,6 @@ QString copyToPcRequest(const QStringList &phonePaths)
     return copyToPc + joinLines(phonePaths);
 }
 
-QString cutToPcRequest(QStringView phonePath)
-{
-    return cutToPc + phonePath;
-}
-
-QString cutDoneMessage()
-{
-    return cutDone.toString();
-}
-
 QString thumbnailRequest(const QStringList &lines)
 {
     return thumbnails + joinLines(lines);

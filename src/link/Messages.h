@@ -55,8 +55,6 @@ QString textMessage(QStringView text);
 QString copyToPhoneLine(qint64 fileSize, QStringView phoneFolder, QStringView name);
 QString copyToPhoneRequest(QStringView headerLines);
 QString copyToPcRequest(const QStringList &phonePaths);
-QString cutToPcRequest(QStringView phonePath);
-QString cutDoneMessage();
 QString thumbnailRequest(const QStringList &lines);
 QString deletePhoneFilesRequest(const QStringList &phonePaths);
 QString deletePhoneDirsRequest(const QStringList &phoneFolderPaths);
