@@ -3,8 +3,11 @@
 #include "platform/FileTypeIcons.h"
 
 #include <QColor>
+#include <QHash>
 #include <QMimeData>
+
 #include <algorithm>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -129,6 +132,43 @@ bool PhoneFolderModel::setData(const QModelIndex &index, const QVariant &value, 
     return false;
 }
 
+qsizetype PhoneFolderModel::show(const msg::DirectoryListing &listing)
+{
+    // Sections missing at the end keep what the previous listing said.
+    if (listing.sectionCount >= 3)
+        m_listedSizes = listedSizes(listing.sizes);
+    if (listing.sectionCount >= 4)
+        m_listedTimes = listing.times;
+    PhoneFolderContent content = phoneFolderContent(listing, m_listedSizes, m_listedTimes);
+    const qsizetype rowsLeftOut = content.rowsLeftOut;
+    // A listing names its own folder, so its rows never show under another one asked for
+    // meanwhile; an empty one names none and is the folder asked for, else still the one
+    // shown. Any listing spends the request, so a later listing does not jump back to it.
+    const QString requested = std::exchange(m_requestedFolder, {});
+    const QString folder = content.listedFolder.value_or(requested.isEmpty() ? m_listedFolder : requested);
+    // A refresh of the same folder keeps the thumbnails fetched for it.
+    if (folder == m_listedFolder)
+        keepPictures(content.rows);
+    m_listedFolder = folder;
+    replace(std::move(content));
+    return rowsLeftOut;
+}
+
+void PhoneFolderModel::keepPictures(QList<PhoneRow> &rows) const
+{
+    QHash<QString, QByteArray> pictures;
+    for (const PhoneRow &entry : m_rows) {
+        if (!entry.isFolder && !entry.picture.isEmpty())
+            pictures.insert(entry.name, entry.picture);
+    }
+    if (pictures.isEmpty())
+        return;
+    for (PhoneRow &entry : rows) {
+        if (!entry.isFolder)
+            entry.picture = pictures.value(entry.name);
+    }
+}
+
 void PhoneFolderModel::replace(PhoneFolderContent content)
 {
     // One reset for the whole listing: the view lays out once and nothing can run in
@@ -152,6 +192,7 @@ void PhoneFolderModel::append(const QList<PhoneRow> &rows)
 
 void PhoneFolderModel::clear()
 {
+    m_requestedFolder.clear();
     replace({});
 }
 

@@ -30,7 +30,7 @@ struct Upload final : AppWithPeer
     // gone: files removed between the copy and the paste.
     void start(const QStringList &names, const QStringList &gone = {})
     {
-        window().phone().pathBox()->setText(u"/sdcard/Up/"_s);
+        testing::showPhoneFolder(app(), u"/sdcard/Up/"_s);
         user::copyPcFiles(app(), folder.path(), names);
         for (const QString &name : gone)
             QFile::remove(folder.filePath(name));
@@ -138,7 +138,7 @@ void TestTransfers::moveOfTwoEntries()
 {
     AppWithPeer m;
     QVERIFY(m.connect());
-    m.window().phone().pathBox()->setText(u"/sdcard/Music/"_s);
+    testing::showPhoneFolder(m.app(), u"/sdcard/Music/"_s);
     m.app().pending().phoneCutList = { u"/sdcard/a.mp3"_s, u"/sdcard/DCIM/歌.mp3"_s };
     m.app().transferRun().uploadIndex = 1;
 
@@ -166,7 +166,7 @@ void TestTransfers::strayRepliesLeaveAPendingCopyOrCutAlone()
 {
     Upload u;
     QVERIFY(u.connect(true));
-    u.window().phone().pathBox()->setText(u"/sdcard/"_s);
+    testing::showPhoneFolder(u.app(), u"/sdcard/"_s);
     u.app().pending().pcSourcePaths = { u.writeFile(u"a.txt"_s, "alpha") };
     u.app().pending().pcNames = { u"a.txt"_s };
     u.app().pending().phoneCutList = { u"/sdcard/DCIM/b.jpg"_s };
