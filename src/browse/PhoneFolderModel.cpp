@@ -17,6 +17,12 @@ QString cleanPath(const QString &phonePath)
 {
     return QString(phonePath).replace(u"./"_s, u"/"_s);
 }
+
+bool isPlainChild(const QString &entry, const QString &folder)
+{
+    const QString name = msg::phoneName(entry);
+    return msg::phoneParent(entry) == folder && !name.isEmpty() && name != u"."_s && name != u".."_s;
+}
 } // namespace
 
 QList<qint64> listedSizes(const QStringList &sizeTexts)
@@ -36,15 +42,20 @@ QString unreadableNameNotice(const QString &name)
     return u"手机发来的名字电脑无法读回,不能对它操作:\n"_s + name;
 }
 
-PhoneFolderContent phoneFolderContent(
-    const msg::DirectoryListing &listing, const QList<qint64> &sizes, const QStringList &times)
+PhoneFolderContent phoneFolderContent(const msg::DirectoryListing &listing, const QList<qint64> &sizes,
+    const QStringList &times, const std::optional<QString> &childrenOf)
 {
     PhoneFolderContent content;
     content.rows.reserve(std::min(listing.folders.size() + listing.files.size(), maxListingRows));
-    // False for an entry that makes no row: empty, too long, or beyond the row limit.
-    auto takes = [&content](const QString &entry) {
+    // False for an entry that makes no row: empty, too long, not a child of the folder
+    // asked for, or beyond the row limit.
+    auto takes = [&content, &childrenOf](const QString &entry) {
         if (entry.isEmpty() || entry.size() > maxPhonePathLength)
             return false;
+        if (childrenOf && !isPlainChild(entry, *childrenOf)) {
+            content.notChildren.append(entry);
+            return false;
+        }
         if (content.rows.size() < maxListingRows)
             return true;
         ++content.rowsLeftOut;

@@ -49,15 +49,19 @@ struct PhoneFolderContent
     std::optional<QString> listedFolder;
     // Every file row has its time: a listing with fewer times shows none at all.
     bool timesCoverFiles = false;
+    // With a folder asked for: the entries that are not its plain children, as listed.
+    QStringList notChildren;
 };
 
 // Pure: a listing's size section as numbers, -1 for a piece that is not a size.
 QList<qint64> listedSizes(const QStringList &sizeTexts);
 
 // Pure: the rows of a listing. sizes (from listedSizes) and times are the listing's own
-// value sections, or the earlier ones where this listing leaves them out.
-PhoneFolderContent phoneFolderContent(
-    const msg::DirectoryListing &listing, const QList<qint64> &sizes, const QStringList &times);
+// value sections, or the earlier ones where this listing leaves them out. With
+// childrenOf (a folder ending in "/"), only its plain children make rows: entries whose
+// parent is that folder as listed and whose name is not empty, "." or "..".
+PhoneFolderContent phoneFolderContent(const msg::DirectoryListing &listing, const QList<qint64> &sizes,
+    const QStringList &times, const std::optional<QString> &childrenOf = std::nullopt);
 
 // The phone folder's one owner: the folder the phone listed last and its rows, folder
 // rows first, and the folder a navigation asked for. Icons are looked up only for the
