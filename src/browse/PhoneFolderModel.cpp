@@ -3,8 +3,11 @@
 #include "platform/FileTypeIcons.h"
 
 #include <QColor>
+#include <QHash>
 #include <QMimeData>
+
 #include <algorithm>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -13,6 +16,12 @@ namespace {
 QString cleanPath(const QString &phonePath)
 {
     return QString(phonePath).replace(u"./"_s, u"/"_s);
+}
+
+bool isPlainChild(const QString &entry, const QString &folder)
+{
+    const QString name = msg::phoneName(entry);
+    return msg::phoneParent(entry) == folder && !name.isEmpty() && name != u"."_s && name != u".."_s;
 }
 } // namespace
 
@@ -33,15 +42,20 @@ QString unreadableNameNotice(const QString &name)
     return u"手机发来的名字电脑无法读回,不能对它操作:\n"_s + name;
 }
 
-PhoneFolderContent phoneFolderContent(
-    const msg::DirectoryListing &listing, const QList<qint64> &sizes, const QStringList &times)
+PhoneFolderContent phoneFolderContent(const msg::DirectoryListing &listing, const QList<qint64> &sizes,
+    const QStringList &times, const std::optional<QString> &childrenOf)
 {
     PhoneFolderContent content;
     content.rows.reserve(std::min(listing.folders.size() + listing.files.size(), maxListingRows));
-    // False for an entry that makes no row: empty, too long, or beyond the row limit.
-    auto takes = [&content](const QString &entry) {
+    // False for an entry that makes no row: empty, too long, not a child of the folder
+    // asked for, or beyond the row limit.
+    auto takes = [&content, &childrenOf](const QString &entry) {
         if (entry.isEmpty() || entry.size() > maxPhonePathLength)
             return false;
+        if (childrenOf && !isPlainChild(entry, *childrenOf)) {
+            content.notChildren.append(entry);
+            return false;
+        }
         if (content.rows.size() < maxListingRows)
             return true;
         ++content.rowsLeftOut;
@@ -129,6 +143,43 @@ bool PhoneFolderModel::setData(const QModelIndex &index, const QVariant &value, 
     return false;
 }
 
+qsizetype PhoneFolderModel::show(const msg::DirectoryListing &listing)
+{
+    // Sections missing at the end keep what the previous listing said.
+    if (listing.sectionCount >= 3)
+        m_listedSizes = listedSizes(listing.sizes);
+    if (listing.sectionCount >= 4)
+        m_listedTimes = listing.times;
+    PhoneFolderContent content = phoneFolderContent(listing, m_listedSizes, m_listedTimes);
+    const qsizetype rowsLeftOut = content.rowsLeftOut;
+    // A listing names its own folder, so its rows never show under another one asked for
+    // meanwhile; an empty one names none and is the folder asked for, else still the one
+    // shown. Any listing spends the request, so a later listing does not jump back to it.
+    const QString requested = std::exchange(m_requestedFolder, {});
+    const QString folder = content.listedFolder.value_or(requested.isEmpty() ? m_listedFolder : requested);
+    // A refresh of the same folder keeps the thumbnails fetched for it.
+    if (folder == m_listedFolder)
+        keepPictures(content.rows);
+    m_listedFolder = folder;
+    replace(std::move(content));
+    return rowsLeftOut;
+}
+
+void PhoneFolderModel::keepPictures(QList<PhoneRow> &rows) const
+{
+    QHash<QString, QByteArray> pictures;
+    for (const PhoneRow &entry : m_rows) {
+        if (!entry.isFolder && !entry.picture.isEmpty())
+            pictures.insert(entry.name, entry.picture);
+    }
+    if (pictures.isEmpty())
+        return;
+    for (PhoneRow &entry : rows) {
+        if (!entry.isFolder)
+            entry.picture = pictures.value(entry.name);
+    }
+}
+
 void PhoneFolderModel::replace(PhoneFolderContent content)
 {
     // One reset for the whole listing: the view lays out once and nothing can run in
@@ -152,6 +203,7 @@ void PhoneFolderModel::append(const QList<PhoneRow> &rows)
 
 void PhoneFolderModel::clear()
 {
+    m_requestedFolder.clear();
     replace({});
 }
 

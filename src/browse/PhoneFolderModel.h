@@ -49,18 +49,23 @@ struct PhoneFolderContent
     std::optional<QString> listedFolder;
     // Every file row has its time: a listing with fewer times shows none at all.
     bool timesCoverFiles = false;
+    // With a folder asked for: the entries that are not its plain children, as listed.
+    QStringList notChildren;
 };
 
 // Pure: a listing's size section as numbers, -1 for a piece that is not a size.
 QList<qint64> listedSizes(const QStringList &sizeTexts);
 
 // Pure: the rows of a listing. sizes (from listedSizes) and times are the listing's own
-// value sections, or the earlier ones where this listing leaves them out.
-PhoneFolderContent phoneFolderContent(
-    const msg::DirectoryListing &listing, const QList<qint64> &sizes, const QStringList &times);
+// value sections, or the earlier ones where this listing leaves them out. With
+// childrenOf (a folder ending in "/"), only its plain children make rows: entries whose
+// parent is that folder as listed and whose name is not empty, "." or "..".
+PhoneFolderContent phoneFolderContent(const msg::DirectoryListing &listing, const QList<qint64> &sizes,
+    const QStringList &times, const std::optional<QString> &childrenOf = std::nullopt);
 
-// The phone list's model: the folder the phone listed last, folder rows first. Icons
-// are looked up only for the rows a view draws.
+// The phone folder's one owner: the folder the phone listed last and its rows, folder
+// rows first, and the folder a navigation asked for. Icons are looked up only for the
+// rows a view draws.
 class PhoneFolderModel final : public QAbstractListModel
 {
     Q_OBJECT
@@ -81,7 +86,19 @@ public:
     // and its next listing shows the result.
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
 
-    void replace(PhoneFolderContent content);
+    // The folder of the listing shown, ending in "/"; empty before the first. Commands
+    // name phone paths from it, never from the path box.
+    const QString &listedFolder() const { return m_listedFolder; }
+    // A navigation asked the phone for folder: an empty listing next, which names no
+    // path, shows as that folder. Empty when no answer is awaited.
+    const QString &requestedFolder() const { return m_requestedFolder; }
+    void setRequestedFolder(const QString &folder) { m_requestedFolder = folder; }
+    // Shows a listing of the phone: its rows and its folder (its own, else the one asked
+    // for, else the one shown before). Returns how many entries it left out beyond
+    // maxListingRows.
+    qsizetype show(const msg::DirectoryListing &listing);
+    // The phone has gone: its rows go and no answer is awaited. The folder stays, so a
+    // returning phone is asked for it again.
     void clear();
     // Rows shown ahead of the phone's listing, which replaces them.
     void append(const QList<PhoneRow> &rows);
@@ -102,9 +119,17 @@ Q_SIGNALS:
     void captionEdited(const QString &caption);
 
 private:
+    void replace(PhoneFolderContent content);
+    void keepPictures(QList<PhoneRow> &rows) const;
+
     FileTypeIcons &m_icons;
     QList<PhoneRow> m_rows;
     int m_folderCount = 0;
     int m_editableRow = -1;
     bool m_timesCoverFiles = false;
+    QString m_listedFolder;
+    QString m_requestedFolder;
+    // The listing's value sections, kept for a later listing that leaves them out.
+    QList<qint64> m_listedSizes;
+    QStringList m_listedTimes;
 };

@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
@@ -23,6 +24,14 @@
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+// A folder path ends in "/": what the user enters becomes one.
+QString asFolder(const QString &phonePath)
+{
+    return phonePath.isEmpty() || phonePath.endsWith(u'/') ? phonePath : phonePath + u'/';
+}
+} // namespace
 
 PhonePane::PhonePane(PhoneFolderState &state, PhoneFolderModel &model, PhonePage &page, EditActions &actions,
     ListingRequests &listings, ConnectionManager &connection, const Clipboard &clipboard, Prompter &prompter,
@@ -47,15 +56,12 @@ PhonePane::PhonePane(PhoneFolderState &state, PhoneFolderModel &model, PhonePage
     connect(list->selectionModel(), &QItemSelectionModel::currentChanged, this, &PhonePane::updateEditStates);
     connect(m_page.upButton(), &QToolButton::clicked, this, [this] { goUp(); });
 
-    // Every change made by the program is normalised at once; what the user types is
-    // left alone until the editing is finished, so the "/" does not jump in mid-word.
+    // What the user types is only a request in the making: Enter sends it, and the box
+    // shows the folder listed again once the editing ends (Enter, Escape or leaving it).
     QLineEdit *box = m_page.pathBox();
-    connect(box, &QLineEdit::textChanged, this, [this, box] {
-        if (!box->isModified())
-            normalisePathBox();
-    });
-    connect(box, &QLineEdit::editingFinished, this, &PhonePane::normalisePathBox);
+    box->installEventFilter(this);
     connect(box, &QLineEdit::returnPressed, this, &PhonePane::openTypedFolder);
+    connect(box, &QLineEdit::editingFinished, this, &PhonePane::showListedFolder);
     listkeys::bindOpenAndUp(
         list, this, [this] { openRow(); }, [this] { goUp(); });
     listkeys::bindPathBoxFocus(&m_page, box);
@@ -63,7 +69,7 @@ PhonePane::PhonePane(PhoneFolderState &state, PhoneFolderModel &model, PhonePage
 
 QString PhonePane::folder() const
 {
-    return m_page.folder();
+    return m_model.listedFolder();
 }
 
 void PhonePane::refresh()
@@ -71,10 +77,19 @@ void PhonePane::refresh()
     m_listings.request(folder(), ListingRequests::Asker::phonePane);
 }
 
-void PhonePane::requestFolder(const QString &phoneFolder)
+void PhonePane::navigate(const QString &phonePath)
 {
     Q_EMIT folderLeft();
-    m_listings.request(phoneFolder, ListingRequests::Asker::phonePane);
+    // A request that did not go out is answered by no listing.
+    if (m_listings.request(phonePath, ListingRequests::Asker::phonePane))
+        m_model.setRequestedFolder(asFolder(phonePath));
+}
+
+void PhonePane::showListedFolder()
+{
+    QLineEdit *box = m_page.pathBox();
+    if (box->text() != folder())
+        box->setText(folder());
 }
 
 void PhonePane::openRow()
@@ -93,32 +108,21 @@ void PhonePane::openRow()
     // One busy pointer however many requests are pending: the listing restores it once.
     if (!QGuiApplication::overrideCursor())
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    QLineEdit *box = m_page.pathBox();
-    const QString target = box->text() + current.data().toString();
-    requestFolder(target);
-    if (box->text() != target)
-        box->setText(target);
-    m_state.lastRequestedPhonePath = box->text();
+    navigate(folder() + current.data().toString());
 }
 
 void PhonePane::openTypedFolder()
 {
-    normalisePathBox();
-    if (!m_connection.guard())
-        return;
-    const QString typed = folder();
-    requestFolder(typed);
-    m_state.lastRequestedPhonePath = typed;
+    const QString typed = asFolder(m_page.pathBox()->text());
+    if (m_connection.guard())
+        navigate(typed);
 }
 
 void PhonePane::openStartFolder()
 {
-    if (!folder().isEmpty())
-        return;
-    // The box names the folder already, so no request needs to be remembered: a phone
-    // that is slow to answer cannot pull a later folder back to this one.
-    m_page.pathBox()->setText(startFolder.toString());
-    requestFolder(folder());
+    // Asked for as any move is, so an empty start folder still shows where it is.
+    if (folder().isEmpty() && m_model.requestedFolder().isEmpty())
+        navigate(startFolder.toString());
 }
 
 QString PhonePane::parentFolder(const QString &phoneFolder)
@@ -126,24 +130,24 @@ QString PhonePane::parentFolder(const QString &phoneFolder)
     return phoneFolder.isEmpty() ? QString() : msg::phoneParent(QStringView(phoneFolder).chopped(1));
 }
 
-bool PhonePane::goUp(std::function<void()> afterQuestion)
+bool PhonePane::goUp()
+{
+    return goUpFrom(folder(), {});
+}
+
+bool PhonePane::goUpFrom(const QString &phoneFolder, std::function<void()> afterQuestion)
 {
     if (!m_connection.guard(std::move(afterQuestion)))
         return false;
-    const QString parent = parentFolder(folder());
-    requestFolder(parent);
-    m_state.lastRequestedPhonePath = parent;
+    navigate(parentFolder(phoneFolder));
     m_page.favouritesList()->hide();
     return true;
 }
 
 void PhonePane::goTo(const QString &phoneFolder)
 {
-    m_page.pathBox()->setText(phoneFolder);
-    if (!m_connection.guard())
-        return;
-    requestFolder(phoneFolder);
-    m_state.lastRequestedPhonePath = phoneFolder;
+    if (m_connection.guard())
+        navigate(phoneFolder);
 }
 
 ChangeFolderDialog *PhonePane::openChangeFolderDialog()
@@ -151,11 +155,10 @@ ChangeFolderDialog *PhonePane::openChangeFolderDialog()
     auto *dialog = new ChangeFolderDialog(folder(), m_page.window());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &ChangeFolderDialog::confirmed, this, [this, dialog](const QString &phonePath) {
-        m_page.pathBox()->setText(phonePath);
         // Without a phone the reconnect offer shows over the dialog, which stays until
         // it has been answered.
         const QPointer<ChangeFolderDialog> shown(dialog);
-        if (goUp([shown] {
+        if (goUpFrom(asFolder(phonePath), [shown] {
                 if (shown)
                     shown->accept();
             }))
@@ -164,14 +167,6 @@ ChangeFolderDialog *PhonePane::openChangeFolderDialog()
     // open(), not exec(): no nested event loop under whatever triggered the menu item.
     dialog->open();
     return dialog;
-}
-
-void PhonePane::normalisePathBox()
-{
-    QLineEdit *box = m_page.pathBox();
-    const QString text = box->text();
-    if (!text.isEmpty() && !text.endsWith(u'/'))
-        box->setText(text + u'/');
 }
 
 void PhonePane::updateEditStates()
@@ -200,6 +195,11 @@ bool PhonePane::eventFilter(QObject *watched, QEvent *event)
 {
     QListView *list = m_page.list();
     const QEvent::Type type = event->type();
+    if (watched == m_page.pathBox() && type == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        showListedFolder();
+        return true;
+    }
     if (watched == list->viewport() && (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick)) {
         const auto *mouse = static_cast<QMouseEvent *>(event);
         if (type == QEvent::MouseButtonDblClick && mouse->button() == Qt::LeftButton) {
@@ -220,65 +220,27 @@ bool PhonePane::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
-void PhonePane::keepPictures(PhoneFolderContent &content) const
-{
-    QHash<QString, QByteArray> pictures;
-    for (int row = m_model.folderCount(); row < m_model.rowCount(); ++row) {
-        if (!m_model.row(row).picture.isEmpty())
-            pictures.insert(m_model.row(row).name, m_model.row(row).picture);
-    }
-    if (pictures.isEmpty())
-        return;
-    for (PhoneRow &row : content.rows) {
-        if (!row.isFolder)
-            row.picture = pictures.value(row.name);
-    }
-}
-
 void PhonePane::showListing(const QString &text)
 {
     const msg::DirectoryListing listing = msg::parseListing(text);
-    // Sections missing at the end keep what the previous listing said.
-    if (listing.sectionCount >= 3)
-        m_fileSizes = listedSizes(listing.sizes);
-    if (listing.sectionCount >= 4)
-        m_fileTimes = listing.times;
     if (listing.sectionCount >= 5) {
         m_state.currentPhoneKey = u"手机"_s + listing.identifier;
         Q_EMIT phoneKeyChanged(m_state.currentPhoneKey);
     }
-    PhoneFolderContent content = phoneFolderContent(listing, m_fileSizes, m_fileTimes);
-    if (content.rowsLeftOut > 0 && !m_rowsLeftOutShown) {
+    if (m_model.show(listing) > 0 && !m_rowsLeftOutShown) {
         m_rowsLeftOutShown = true;
         m_prompter.inform(
             u"这个文件夹的项目太多,只显示了前 %1 个。"_s.arg(maxListingRows), [this] { m_rowsLeftOutShown = false; });
     }
-    const QString listedFolder = content.listedFolder.value_or(folder());
-    // A refresh of the same folder keeps the thumbnails fetched for it.
-    if (listedFolder == folder())
-        keepPictures(content);
-    m_model.replace(std::move(content));
     if (text.size() >= largeListingChars) {
         // Once this delivery's decoded text and split paths are gone, their memory goes
         // back to the system rather than staying with the process.
         QMetaObject::invokeMethod(
             this, [] { freedMemory::giveBack(); }, Qt::QueuedConnection);
     }
-    QLineEdit *box = m_page.pathBox();
-    if (box->text() != listedFolder)
-        box->setText(listedFolder);
-
+    showListedFolder();
     if (QGuiApplication::overrideCursor())
         QGuiApplication::restoreOverrideCursor();
-
-    // An empty folder has no entry to take its path from: the folder that was asked
-    // for is shown instead. Once a listing has answered the request it is spent, so a
-    // later listing of another folder does not jump back to it.
-    if (!m_state.lastRequestedPhonePath.isEmpty()) {
-        if (box->text() != m_state.lastRequestedPhonePath)
-            box->setText(m_state.lastRequestedPhonePath);
-        m_state.lastRequestedPhonePath.clear();
-    }
 }
 
 void PhonePane::forget()

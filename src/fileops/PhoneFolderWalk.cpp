@@ -11,14 +11,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-// The phone may write "./" inside its paths; the pane undoes it the same way.
-QString cleanFolder(QString phoneFolder)
-{
-    return phoneFolder.replace(u"./"_s, u"/"_s);
-}
-} // namespace
-
 PhoneFolderWalk::PhoneFolderWalk(Request request, QObject *parent)
     : QObject(parent)
     , m_request(std::move(request))
@@ -42,8 +34,7 @@ void PhoneFolderWalk::start(const QStringList &phoneFolders)
     for (const QString &folder : phoneFolders) {
         const QString name = msg::phoneName(folder);
         if (const std::optional<QString> refused = nameRefusal(name)) {
-            m_tree.leftOut.append(folder + u" ("_s + *refused + u')');
-            m_tree.leftOutPaths.append(folder);
+            leaveOut(folder, *refused, folder);
             continue;
         }
         m_tree.folders.append({ folder, name, -1, {} });
@@ -82,9 +73,11 @@ void PhoneFolderWalk::take(const QString &listing)
     const Entry parent = m_tree.folders.at(m_listing.folderIndex);
     const QString folder = parent.phonePath + u'/';
     const msg::DirectoryListing parsed = msg::parseListing(listing);
-    const PhoneFolderContent content = phoneFolderContent(parsed, listedSizes(parsed.sizes), parsed.times);
-    // An answer about another folder means the answers and requests no longer pair up.
-    if (content.listedFolder && cleanFolder(*content.listedFolder) != folder) {
+    // Only what the listing names as a child of the folder asked, as it names it, is
+    // asked for in turn.
+    const PhoneFolderContent content = phoneFolderContent(parsed, listedSizes(parsed.sizes), parsed.times, folder);
+    // Entries, none of them in the folder asked: the answers and requests no longer pair up.
+    if (content.rows.isEmpty() && content.rowsLeftOut == 0 && !content.notChildren.isEmpty()) {
         fail(u"手机回答的不是所请求的目录 "_s + folder + u"。"_s);
         return;
     }
@@ -93,17 +86,19 @@ void PhoneFolderWalk::take(const QString &listing)
         fail(u"手机上的目录 "_s + folder + u" 超过 %1 层,可能是链接造成的循环。"_s.arg(maxDepth));
         return;
     }
-    m_found += content.rows.size() + content.rowsLeftOut;
+    m_found += content.rows.size() + content.rowsLeftOut + content.notChildren.size();
     if (m_found > maxEntries) {
         fail(u"目录中的项目超过 %1 个,已停止读取。"_s.arg(maxEntries));
         return;
     }
+    // In none of the folders walked: the folder that named it stays on the phone.
+    for (const QString &entry : content.notChildren)
+        leaveOut(entry, u"不是目录 "_s + folder + u" 中的项目"_s, parent.phonePath);
     QList<Pending> children;
     for (const PhoneRow &row : content.rows) {
         const QString phonePath = folder + row.name;
         if (const std::optional<QString> refused = nameRefusal(row.name)) {
-            m_tree.leftOut.append(phonePath + u" ("_s + *refused + u')');
-            m_tree.leftOutPaths.append(phonePath);
+            leaveOut(phonePath, *refused, phonePath);
             continue;
         }
         const Entry entry { phonePath, parent.relativePath + u'/' + row.name, row.size, row.time };
@@ -119,6 +114,12 @@ void PhoneFolderWalk::take(const QString &listing)
     m_toList.append(children);
     Q_EMIT progressed(m_tree.folders.size(), m_tree.files.size());
     requestNext();
+}
+
+void PhoneFolderWalk::leaveOut(const QString &listed, const QString &reason, const QString &staying)
+{
+    m_tree.leftOut.append(listed + u" ("_s + reason + u')');
+    m_tree.leftOutPaths.append(staying);
 }
 
 void PhoneFolderWalk::fail(const QString &message)

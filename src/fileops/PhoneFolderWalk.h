@@ -8,10 +8,11 @@
 #include <functional>
 
 // Finds everything under phone folders by asking the phone for one listing at a time
-// ("|展开目录|"), each after the one before has come. Names from the phone become PC
-// paths relative to the folder pasted into only when they pass the safe-name rules;
-// the rest are left out and named. A phone whose folders never end (a link loop) is
-// stopped by the bounds on entries and levels.
+// ("|展开目录|"), each after the one before has come. Only the plain children a listing
+// names of the folder asked are taken, and their names become PC paths relative to the
+// folder pasted into only when they pass the safe-name rules; the rest are left out and
+// named. A phone whose folders never end (a link loop) is stopped by the bounds on
+// entries and levels.
 class PhoneFolderWalk final : public QObject
 {
     Q_OBJECT
@@ -35,7 +36,8 @@ public:
         QList<Entry> files;
         // Entries that cannot come to the PC, each with the reason.
         QStringList leftOut;
-        // Phone paths of those entries: the folders above them are not empty.
+        // What stays on the phone for them: each entry's phone path, or for an entry
+        // outside the folder walked, that folder. The folders above are not empty.
         QStringList leftOutPaths;
     };
 
@@ -72,6 +74,7 @@ private:
     };
 
     void requestNext();
+    void leaveOut(const QString &listed, const QString &reason, const QString &staying);
     void fail(const QString &message);
     // Whether a listed name may be asked for and written on the PC; the reason when not.
     static std::optional<QString> nameRefusal(const QString &name);

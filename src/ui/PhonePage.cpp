@@ -58,11 +58,6 @@ void PhonePage::arrange(const CaptionRoom &room, QSize growth)
     maskToControls(this);
 }
 
-QString PhonePage::folder() const
-{
-    return m_pathBox->text();
-}
-
 bool PhonePage::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_textPicture && event->type() == QEvent::MouseButtonPress

@@ -24,9 +24,6 @@ public:
     // growth: the window's size minus its designed size.
     void arrange(const controls::CaptionRoom &room, QSize growth);
 
-    // The phone folder shown: empty, or a path that ends with "/".
-    QString folder() const;
-
     QLineEdit *pathBox() const { return m_pathBox; }
     QToolButton *upButton() const { return m_upButton; }
     QToolButton *addFavouriteButton() const { return m_addFavouriteButton; }

@@ -210,7 +210,7 @@ void TestMainWindow::reconnectAsksForTheShownFolder()
 {
     TestApp t;
     t.start();
-    t.app->window().phone().pathBox()->setText(u"/sdcard/DCIM/"_s);
+    testing::showPhoneFolder(*t.app, u"/sdcard/DCIM/"_s);
     RawPeer first(t.portBase);
     QVERIFY(first.connectCommand());
     QTRY_COMPARE(statusLabel(t)->text(), u"已连接"_s);

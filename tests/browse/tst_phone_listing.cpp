@@ -123,7 +123,7 @@ void TestPhoneListing::fiveSections()
     Phone p;
     QVERIFY(p.connect());
     QVERIFY(p.t.app->settings().writeSetting(u"手机登记", u"手机Y2", u"张三"));
-    p.window().phone().pathBox()->setText(u"/somewhere/else/"_s);
+    testing::showPhoneFolder(p.app(), u"/somewhere/else/"_s);
     QApplication::setOverrideCursor(Qt::WaitCursor);
 
     QVERIFY(p.list(u"/sdcard/DCIM|/sdcard/Music"_s + sep + u"/sdcard/a.txt|文件|/sdcard/setup.exe"_s + sep + u"5;70"_s
@@ -152,7 +152,7 @@ void TestPhoneListing::fiveSections()
 
 void TestPhoneListing::rowsAndPathBox_data()
 {
-    QTest::addColumn<QString>("boxBefore");
+    QTest::addColumn<QString>("listedBefore");
     QTest::addColumn<QString>("requested");
     QTest::addColumn<QString>("listing");
     QTest::addColumn<QStringList>("rows");
@@ -164,6 +164,10 @@ void TestPhoneListing::rowsAndPathBox_data()
     QTest::newRow("empty folder without a request keeps the box")
         << u"/sdcard/Empty/"_s << QString() << QString(sep + sep + sep + sep + u"X1"_s) << QStringList()
         << u"/sdcard/Empty/"_s;
+    // An earlier answer arriving after a newer request: its rows keep their own folder.
+    QTest::newRow("listing of another folder than asked for")
+        << u"/sdcard/"_s << u"/sdcard/DCIM/"_s << u"/sdcard/Music/m"_s << QStringList { u"m/"_s }
+        << u"/sdcard/Music/"_s;
     QTest::newRow("first file's folder wins over the folders'")
         << u"/"_s << QString() << QString(u"/a/b/x"_s + sep + u"/a/c/f.txt|文件|/a/d/g.txt"_s)
         << QStringList { u"x/"_s, u"f.txt"_s, u"g.txt"_s } << u"/a/c/"_s;
@@ -181,22 +185,23 @@ void TestPhoneListing::rowsAndPathBox_data()
 }
 
 // Fault: the path box not following the listing (last folder, first file, the folder
-// asked for when it is empty), names cut at a GBK trail byte, rows from empty pieces.
+// asked for when it is empty), rows shown under a folder asked for that they are not
+// in, names cut at a GBK trail byte, rows from empty pieces.
 void TestPhoneListing::rowsAndPathBox()
 {
-    QFETCH(QString, boxBefore);
+    QFETCH(QString, listedBefore);
     QFETCH(QString, requested);
     QFETCH(QString, listing);
     QFETCH(QStringList, rows);
     QFETCH(QString, boxAfter);
     Phone p;
     QVERIFY(p.connect());
-    p.window().phone().pathBox()->setText(boxBefore);
-    p.app().phoneFolderState().lastRequestedPhonePath = requested;
+    testing::showPhoneFolder(p.app(), listedBefore);
+    if (!requested.isEmpty())
+        p.app().phonePane().goTo(requested);
     QVERIFY(p.list(listing));
     QCOMPARE(p.rows(), rows);
     QCOMPARE(p.window().phone().pathBox()->text(), boxAfter);
-    QVERIFY(p.app().phoneFolderState().lastRequestedPhonePath.isEmpty());
 }
 
 // Fault: a short listing wiping what it does not carry, or the phone key and name line
@@ -224,7 +229,7 @@ void TestPhoneListing::sameListingTwiceShowsEachRowOnce()
 {
     Phone p;
     QVERIFY(p.connect());
-    p.app().phoneFolderState().lastRequestedPhonePath = u"/sdcard/DCIM/"_s;
+    p.app().phonePane().goTo(u"/sdcard/DCIM/"_s);
     const QString listing = u"/sdcard/DCIM/a"_s + sep + u"/sdcard/DCIM/b.jpg"_s;
     QVERIFY(p.list(listing));
     QVERIFY(p.list(listing));

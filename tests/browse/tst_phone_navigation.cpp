@@ -56,6 +56,14 @@ struct Nav final : AppWithPeer
     }
 
     PhonePane &pane() { return t.app->phonePane(); }
+    QLineEdit *box() { return window().phone().pathBox(); }
+    // The phone answers with an empty folder, which names no path of its own: the box
+    // then shows the folder the last navigation asked for, or keeps the one listed.
+    QString answered()
+    {
+        pane().showListing(QString());
+        return box()->text();
+    }
     QListView *list() { return window().phone().list(); }
     QWidget *viewport() { return list()->viewport(); }
     QPoint rowCentre(int row) { return list()->visualRect(window().phone().list()->model()->index(row, 0)).center(); }
@@ -102,7 +110,9 @@ private Q_SLOTS:
     void changeFolder();
     void changeFolderEmptyAndCancel();
     void changeFolderWhileDisconnected();
-    void pathBoxNormalised();
+    void pathBoxCommitsOnEnter();
+    void typedTextIsNoTarget_data();
+    void typedTextIsNoTarget();
     void editStatesFollowSelection();
     void contextMenuStates();
     void captionsAreEditedOnlyByRename();
@@ -112,18 +122,20 @@ private Q_SLOTS:
     void browseThePhonePeer();
 };
 
-// Fault: the request carrying a trailing "/" or the wrong row, the box or the requested
-// path not following, old thumbnails kept, no busy pointer.
+// Fault: the request carrying a trailing "/" or the wrong row, the box naming the folder
+// before the list shows it, the answer of an empty folder not shown as the folder asked
+// for, old thumbnails kept, no busy pointer.
 void TestPhoneNavigation::openFolderRow()
 {
     Nav n;
     QVERIFY(n.ok);
     doubleClick(n.list(), n.rowCentre(0));
     QCOMPARE(n.requests(), QStringList { u"|展开目录|/sdcard/DCIM"_s });
-    QCOMPARE(n.window().phone().pathBox()->text(), u"/sdcard/DCIM/"_s);
-    QCOMPARE(n.app().phoneFolderState().lastRequestedPhonePath, u"/sdcard/DCIM/"_s);
+    QCOMPARE(n.box()->text(), u"/sdcard/"_s);
     QVERIFY(!n.hasPictures());
     QVERIFY(QGuiApplication::overrideCursor());
+    QCOMPARE(n.answered(), u"/sdcard/DCIM/"_s);
+    QVERIFY(!QGuiApplication::overrideCursor());
 }
 
 void TestPhoneNavigation::openRowWithoutFolder_data()
@@ -132,14 +144,12 @@ void TestPhoneNavigation::openRowWithoutFolder_data()
     QTest::addColumn<int>("clicked");
     QTest::addColumn<QStringList>("requests");
     QTest::addColumn<int>("renames");
-    QTest::addColumn<QString>("lastRequested");
 
-    QTest::newRow("no current row lists the folder again")
-        << -1 << -1 << QStringList { u"|展开目录|/sdcard/"_s } << 0 << u"/sdcard/"_s;
+    QTest::newRow("no current row lists the folder again") << -1 << -1 << QStringList { u"|展开目录|/sdcard/"_s } << 0;
     QTest::newRow("blank space after a folder row lists the folder again")
-        << 0 << -1 << QStringList { u"|展开目录|/sdcard/"_s } << 0 << u"/sdcard/"_s;
-    QTest::newRow("first file row renames") << 2 << 2 << QStringList() << 1 << QString();
-    QTest::newRow("last file row renames") << 3 << 3 << QStringList() << 1 << QString();
+        << 0 << -1 << QStringList { u"|展开目录|/sdcard/"_s } << 0;
+    QTest::newRow("first file row renames") << 2 << 2 << QStringList() << 1;
+    QTest::newRow("last file row renames") << 3 << 3 << QStringList() << 1;
 }
 
 // Fault: a file row opened as a folder (or a folder row renamed at the boundary
@@ -151,7 +161,6 @@ void TestPhoneNavigation::openRowWithoutFolder()
     QFETCH(int, clicked);
     QFETCH(QStringList, requests);
     QFETCH(int, renames);
-    QFETCH(QString, lastRequested);
     Nav n;
     QVERIFY(n.ok);
     QSignalSpy rename(n.window().actions().rename(), &QAction::triggered);
@@ -159,54 +168,59 @@ void TestPhoneNavigation::openRowWithoutFolder()
     doubleClick(n.list(), clicked < 0 ? n.blank() : n.rowCentre(clicked));
     QCOMPARE(n.requests(), requests);
     QCOMPARE(rename.size(), renames);
-    QCOMPARE(n.window().phone().pathBox()->text(), u"/sdcard/"_s);
-    QCOMPARE(n.app().phoneFolderState().lastRequestedPhonePath, lastRequested);
+    QCOMPARE(n.box()->text(), u"/sdcard/"_s);
     QCOMPARE(!n.hasPictures(), !renames);
 }
 
 void TestPhoneNavigation::goUp_data()
 {
-    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("listed");
     QTest::addColumn<QString>("parent");
+    QTest::addColumn<QString>("answered");
 
-    QTest::newRow("folder") << u"/sdcard/DCIM/"_s << u"/sdcard/"_s;
-    QTest::newRow("top folder") << u"/sdcard/"_s << u"/"_s;
-    QTest::newRow("root") << u"/"_s << QString();
-    QTest::newRow("empty") << QString() << QString();
+    QTest::newRow("folder") << u"/sdcard/DCIM/"_s << u"/sdcard/"_s << u"/sdcard/"_s;
+    QTest::newRow("top folder") << u"/sdcard/"_s << u"/"_s << u"/"_s;
+    // An empty path names no folder to show: an empty answer leaves the box alone.
+    QTest::newRow("root") << u"/"_s << QString() << u"/"_s;
 }
 
-// Fault: the parent cut at the wrong "/", the box changed before the answer, the
-// requested path or the favourites list left as they were.
+// Fault: the parent cut at the wrong "/", the box changed before the answer, an earlier
+// request still taken for the folder asked, the favourites list left open.
 void TestPhoneNavigation::goUp()
 {
-    QFETCH(QString, box);
+    QFETCH(QString, listed);
     QFETCH(QString, parent);
+    QFETCH(QString, answered);
     Nav n;
     QVERIFY(n.ok);
-    n.window().phone().pathBox()->setText(box);
-    n.app().phoneFolderState().lastRequestedPhonePath = u"/stale/"_s;
+    n.pane().showListing(sep + listed + u"f.jpg"_s);
+    n.pane().goTo(u"/stale/"_s);
+    n.app().phoneFolder().setPicture(0, "picture");
     n.window().phone().favouritesList()->show();
     n.window().phone().upButton()->click();
-    QCOMPARE(n.requests(), QStringList { u"|展开目录|"_s + parent });
-    QCOMPARE(n.window().phone().pathBox()->text(), box);
-    QCOMPARE(n.app().phoneFolderState().lastRequestedPhonePath, parent);
+    QCOMPARE(n.requests(), (QStringList { u"|展开目录|/stale/"_s, u"|展开目录|"_s + parent }));
+    QCOMPARE(n.box()->text(), listed);
     QVERIFY(!n.hasPictures());
     QVERIFY(n.window().phone().favouritesList()->isHidden());
     QVERIFY(!QGuiApplication::overrideCursor());
+    QCOMPARE(n.answered(), answered);
 }
 
-// Fault: refresh tied to the phone page, or touching the requested path.
+// Fault: refresh tied to the phone page, clearing the thumbnails, or taking the place of
+// the folder a navigation asked for.
 void TestPhoneNavigation::refreshFromEitherPage()
 {
     Nav n;
     QVERIFY(n.ok);
-    n.window().phone().pathBox()->setText(u"/sdcard/Music/"_s);
     n.window().tabBar()->setCurrentIndex(MainWindow::pcPage);
-    n.app().phoneFolderState().lastRequestedPhonePath = u"/kept/"_s;
     n.window().actions().refresh()->trigger();
-    QCOMPARE(n.requests(), QStringList { u"|展开目录|/sdcard/Music/"_s });
-    QCOMPARE(n.app().phoneFolderState().lastRequestedPhonePath, u"/kept/"_s);
+    QCOMPARE(n.requests(), QStringList { u"|展开目录|/sdcard/"_s });
     QVERIFY(n.hasPictures());
+
+    n.pane().goTo(u"/sdcard/Music/"_s);
+    n.window().actions().refresh()->trigger();
+    QCOMPARE(n.requests(), (QStringList { u"|展开目录|/sdcard/Music/"_s, u"|展开目录|/sdcard/"_s }));
+    QCOMPARE(n.answered(), u"/sdcard/Music/"_s);
 }
 
 void TestPhoneNavigation::guardWhileDisconnected_data()
@@ -229,10 +243,10 @@ void TestPhoneNavigation::guardWhileDisconnected()
     else
         doubleClick(n.list(), n.rowCentre(0));
     QCOMPARE(n.t.prompter.shown, QStringList { u"已经断开,是否重新连接?"_s });
-    QCOMPARE(n.window().phone().pathBox()->text(), u"/sdcard/"_s);
-    QVERIFY(n.app().phoneFolderState().lastRequestedPhonePath.isEmpty());
+    QCOMPARE(n.box()->text(), u"/sdcard/"_s);
     QVERIFY(n.hasPictures());
     QVERIFY(!QGuiApplication::overrideCursor());
+    QCOMPARE(n.answered(), u"/sdcard/"_s);
     QTRY_VERIFY(!n.peer.announcements.isEmpty());
 
     // Nothing was kept back for later either: the first request after connecting is
@@ -245,22 +259,20 @@ void TestPhoneNavigation::changeFolder_data()
 {
     QTest::addColumn<QString>("entered");
     QTest::addColumn<bool>("byEnter");
-    QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("request");
 
-    QTest::newRow("file path") << u"/sdcard/DCIM/Camera/a.jpg"_s << false << u"/sdcard/DCIM/Camera/a.jpg/"_s
-                               << u"|展开目录|/sdcard/DCIM/Camera/"_s;
-    QTest::newRow("folder without slash") << u"/sdcard/DCIM"_s << true << u"/sdcard/DCIM/"_s << u"|展开目录|/sdcard/"_s;
-    QTest::newRow("folder with slash") << u"/sdcard/DCIM/"_s << false << u"/sdcard/DCIM/"_s << u"|展开目录|/sdcard/"_s;
+    QTest::newRow("file path") << u"/sdcard/DCIM/Camera/a.jpg"_s << false << u"/sdcard/DCIM/Camera/"_s;
+    QTest::newRow("folder without slash") << u"/sdcard/Music/x"_s << true << u"/sdcard/Music/"_s;
+    QTest::newRow("folder with slash") << u"/sdcard/Music/x/"_s << false << u"/sdcard/Music/"_s;
 }
 
-// Fault: the dialog not offering the box's folder, Enter confirming twice or not at
-// all, the entered path requested itself instead of its parent, the dialog left open.
+// Fault: the dialog not offering the folder listed, Enter confirming twice or not at
+// all, the entered path requested itself instead of its parent, the box naming the
+// entered path before any listing, the dialog left open.
 void TestPhoneNavigation::changeFolder()
 {
     QFETCH(QString, entered);
     QFETCH(bool, byEnter);
-    QFETCH(QString, box);
     QFETCH(QString, request);
     Nav n;
     QVERIFY(n.ok);
@@ -273,9 +285,10 @@ void TestPhoneNavigation::changeFolder()
         QTest::keyClick(dialog->pathBox, Qt::Key_Return);
     else
         dialog->okButton->click();
-    QCOMPARE(n.requests(), QStringList { request });
-    QCOMPARE(n.window().phone().pathBox()->text(), box);
+    QCOMPARE(n.requests(), QStringList { u"|展开目录|"_s + request });
+    QCOMPARE(n.box()->text(), u"/sdcard/"_s);
     QTRY_VERIFY(!dialog);
+    QCOMPARE(n.answered(), request);
 }
 
 // Fault: an empty entry requesting "" or closing the dialog; cancel sending anything.
@@ -296,7 +309,7 @@ void TestPhoneNavigation::changeFolderEmptyAndCancel()
 }
 
 // Fault: the dialog closing before the reconnect question is answered, or the entered
-// path lost.
+// path taken for the folder shown though nothing was asked.
 void TestPhoneNavigation::changeFolderWhileDisconnected()
 {
     Nav n(false);
@@ -305,28 +318,89 @@ void TestPhoneNavigation::changeFolderWhileDisconnected()
     dialog->okButton->click();
     QCOMPARE(n.t.prompter.shown, QStringList { u"已经断开,是否重新连接?"_s });
     QTRY_VERIFY(!dialog);
-    QCOMPARE(n.window().phone().pathBox()->text(), u"/sdcard/DCIM/"_s);
-    QVERIFY(n.app().phoneFolderState().lastRequestedPhonePath.isEmpty());
+    QCOMPARE(n.box()->text(), u"/sdcard/"_s);
+    QCOMPARE(n.answered(), u"/sdcard/"_s);
 }
 
-// Fault: a folder without its final "/" (so the next request names the wrong path), an
-// empty box turned into "/", or the "/" jumping in while the user types.
-void TestPhoneNavigation::pathBoxNormalised()
+// Fault: typed text left in the box after Escape or after leaving it, so the box names
+// a folder the list does not show; the "/" jumping in while the user types; Enter
+// asking for a folder without its final "/" or not asking at all.
+void TestPhoneNavigation::pathBoxCommitsOnEnter()
 {
     Nav n;
-    QLineEdit *box = n.window().phone().pathBox();
-    box->setText(u"/sdcard"_s);
-    QCOMPARE(box->text(), u"/sdcard/"_s);
-    box->setText(QString());
-    QCOMPARE(box->text(), QString());
+    QVERIFY(n.ok);
+    n.window().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&n.window()));
+    QLineEdit *box = n.box();
+    const auto type = [box](const QString &text) {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, text);
+    };
 
-    QTest::keyClicks(box, u"/sd"_s);
+    type(u"/sd"_s);
     QCOMPARE(box->text(), u"/sd"_s);
-    // Typing alone requests nothing; Enter ends the typing and lists that folder.
+    QTest::keyClick(box, Qt::Key_Escape);
+    QCOMPARE(box->text(), u"/sdcard/"_s);
+
+    type(u"/sd"_s);
+    n.list()->setFocus();
+    QCOMPARE(box->text(), u"/sdcard/"_s);
     QCOMPARE(n.requests(), QStringList());
+
+    type(u"/sd"_s);
     QTest::keyClick(box, Qt::Key_Return);
-    QCOMPARE(box->text(), u"/sd/"_s);
     QCOMPARE(n.requests(), QStringList { u"|展开目录|/sd/"_s });
+    QCOMPARE(box->text(), u"/sdcard/"_s);
+    QCOMPARE(n.answered(), u"/sd/"_s);
+}
+
+void TestPhoneNavigation::typedTextIsNoTarget_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QStringList>("requests");
+    QTest::addColumn<QStringList>("shown");
+
+    QTest::newRow("paste") << u"paste"_s << QStringList { u"|复制到手机|14|*|/sdcard/Up/x.txt"_s }
+                           << QStringList { u"x.txt已存在,是否覆盖?"_s, u"后面若出现已存在的文件全部覆盖吗?"_s };
+    QTest::newRow("new folder") << u"new folder"_s << QStringList { u"|新建文件夹|/sdcard/Up/新/"_s }
+                                << QStringList { u"请输入文件夹名"_s };
+    QTest::newRow("refresh") << u"refresh"_s << QStringList { u"|展开目录|/sdcard/Up/"_s } << QStringList();
+}
+
+// Fault: text typed into the path box without Enter taken as the phone folder, so a
+// paste asks about the file shown and then writes another one.
+void TestPhoneNavigation::typedTextIsNoTarget()
+{
+    QFETCH(QString, command);
+    QFETCH(QStringList, requests);
+    QFETCH(QStringList, shown);
+    Nav n;
+    QVERIFY(n.ok);
+    QTemporaryDir pc;
+    QVERIFY(testing::writeFile(pc.filePath(u"x.txt"_s), "hi"));
+    if (command == u"paste")
+        user::copyPcFiles(n.app(), pc.path(), { u"x.txt"_s });
+    user::showPhonePage(n.app());
+    n.pane().showListing(u"/sdcard/Up/sub"_s + sep + u"/sdcard/Up/x.txt"_s + sep + u"2"_s);
+    QLineEdit *box = n.window().phone().pathBox();
+    box->setFocus();
+    box->end(false);
+    QTest::keyClicks(box, u"Other"_s);
+    QCOMPARE(box->text(), u"/sdcard/Up/Other"_s);
+
+    MainWindow &w = n.window();
+    if (command == u"paste") {
+        n.t.prompter.queueYesNo(true);
+        w.topBar().pasteButton()->click();
+    } else if (command == u"new folder") {
+        n.t.prompter.queueText(u"新"_s);
+        w.actions().newFolder()->trigger();
+    } else {
+        w.actions().refresh()->trigger();
+    }
+    QCOMPARE(n.requests(), requests);
+    QCOMPARE(n.t.prompter.shown, shown);
 }
 
 // Fault: copy, cut and delete (and their toolbar buttons) enabled with nothing to act
@@ -403,18 +477,17 @@ void TestPhoneNavigation::contextMenuStates()
 void TestPhoneNavigation::startFolderOnConnection()
 {
     Nav n(false);
-    n.window().phone().pathBox()->setText(u"/sdcard/Music/"_s);
+    testing::showPhoneFolder(n.app(), u"/sdcard/Music/"_s);
     QVERIFY(n.connect());
     QCOMPARE(n.requests(), QStringList());
-    QCOMPARE(n.window().phone().pathBox()->text(), u"/sdcard/Music/"_s);
+    QCOMPARE(n.box()->text(), u"/sdcard/Music/"_s);
 
-    Nav empty(false);
-    empty.window().phone().pathBox()->clear();
+    AppWithPeer empty;
     QVERIFY(empty.peer.connectCommand());
     QTRY_COMPARE(empty.peer.commandTexts(), QStringList { u"|展开目录|/sdcard/"_s });
+    // An empty start folder still shows where it is.
+    empty.app().phonePane().showListing(QString());
     QCOMPARE(empty.window().phone().pathBox()->text(), u"/sdcard/"_s);
-    // The box names the folder already: nothing is kept to pull a later folder back.
-    QVERIFY(empty.app().phoneFolderState().lastRequestedPhonePath.isEmpty());
 }
 
 void TestPhoneNavigation::keys_data()
@@ -424,39 +497,39 @@ void TestPhoneNavigation::keys_data()
     QTest::addColumn<QKeySequence>("key");
     QTest::addColumn<QStringList>("requests");
     QTest::addColumn<QString>("box");
-    QTest::addColumn<QString>("lastRequested");
     QTest::addColumn<QString>("focused");
     QTest::addColumn<QList<int>>("selected");
+    QTest::addColumn<QString>("answered");
 
     const QString list = u"超级列表框2"_s;
     const QString path = u"手机目录"_s;
+    const QString sdcard = u"/sdcard/"_s;
     QTest::newRow("enter opens the folder row")
-        << false << QString() << QKeySequence(Qt::Key_Return) << QStringList { u"|展开目录|/sdcard/DCIM"_s }
-        << u"/sdcard/DCIM/"_s << u"/sdcard/DCIM/"_s << list << QList<int> { 0 };
+        << false << QString() << QKeySequence(Qt::Key_Return) << QStringList { u"|展开目录|/sdcard/DCIM"_s } << sdcard
+        << list << QList<int> { 0 } << u"/sdcard/DCIM/"_s;
     QTest::newRow("backspace goes up") << false << QString() << QKeySequence(Qt::Key_Backspace)
-                                       << QStringList { u"|展开目录|/"_s } << u"/sdcard/"_s << u"/"_s << list
-                                       << QList<int> { 0 };
+                                       << QStringList { u"|展开目录|/"_s } << sdcard << list << QList<int> { 0 }
+                                       << u"/"_s;
     QTest::newRow("alt+up goes up") << false << QString() << QKeySequence(Qt::ALT | Qt::Key_Up)
-                                    << QStringList { u"|展开目录|/"_s } << u"/sdcard/"_s << u"/"_s << list
-                                    << QList<int> { 0 };
+                                    << QStringList { u"|展开目录|/"_s } << sdcard << list << QList<int> { 0 } << u"/"_s;
     QTest::newRow("f5 refreshes") << false << QString() << QKeySequence(Qt::Key_F5)
-                                  << QStringList { u"|展开目录|/sdcard/"_s } << u"/sdcard/"_s << QString() << list
-                                  << QList<int> { 0 };
-    QTest::newRow("ctrl+a selects the file rows")
-        << false << QString() << QKeySequence(Qt::CTRL | Qt::Key_A) << QStringList() << u"/sdcard/"_s << QString()
-        << list << QList<int> { 2, 3 };
+                                  << QStringList { u"|展开目录|/sdcard/"_s } << sdcard << list << QList<int> { 0 }
+                                  << sdcard;
+    QTest::newRow("ctrl+a selects the file rows") << false << QString() << QKeySequence(Qt::CTRL | Qt::Key_A)
+                                                  << QStringList() << sdcard << list << QList<int> { 2, 3 } << sdcard;
     QTest::newRow("ctrl+l to the path box") << false << QString() << QKeySequence(Qt::CTRL | Qt::Key_L) << QStringList()
-                                            << u"/sdcard/"_s << QString() << path << QList<int> { 0 };
+                                            << sdcard << path << QList<int> { 0 } << sdcard;
     QTest::newRow("enter in the path box lists the typed folder")
         << true << u"/sdcard/Music"_s << QKeySequence(Qt::Key_Return) << QStringList { u"|展开目录|/sdcard/Music/"_s }
-        << u"/sdcard/Music/"_s << u"/sdcard/Music/"_s << path << QList<int> { 0 };
+        << sdcard << path << QList<int> { 0 } << u"/sdcard/Music/"_s;
     QTest::newRow("backspace in the path box edits")
-        << true << u"/sdcard/Music"_s << QKeySequence(Qt::Key_Backspace) << QStringList() << u"/sdcard/Musi"_s
-        << QString() << path << QList<int> { 0 };
+        << true << u"/sdcard/Music"_s << QKeySequence(Qt::Key_Backspace) << QStringList() << u"/sdcard/Musi"_s << path
+        << QList<int> { 0 } << sdcard;
 }
 
 // Fault: a key doing nothing, acting in the wrong place (Backspace in the path box
 // going up), or Enter in the path box asking for the parent instead of the folder.
+// The box shows the folder listed until the answer comes.
 void TestPhoneNavigation::keys()
 {
     QFETCH(bool, inPathBox);
@@ -464,9 +537,9 @@ void TestPhoneNavigation::keys()
     QFETCH(QKeySequence, key);
     QFETCH(QStringList, requests);
     QFETCH(QString, box);
-    QFETCH(QString, lastRequested);
     QFETCH(QString, focused);
     QFETCH(QList<int>, selected);
+    QFETCH(QString, answered);
     Nav n;
     QVERIFY(n.ok);
     n.window().activateWindow();
@@ -483,14 +556,14 @@ void TestPhoneNavigation::keys()
     }
     QTest::keySequence(target, key);
     QCOMPARE(n.requests(), requests);
-    QCOMPARE(n.window().phone().pathBox()->text(), box);
-    QCOMPARE(n.app().phoneFolderState().lastRequestedPhonePath, lastRequested);
+    QCOMPARE(n.box()->text(), box);
     QCOMPARE(QApplication::focusWidget()->objectName(), focused);
     QList<int> rows;
     for (const QModelIndex &index : n.list()->selectionModel()->selectedRows())
         rows.append(index.row());
     std::sort(rows.begin(), rows.end());
     QCOMPARE(rows, selected);
+    QCOMPARE(n.answered(), answered);
 }
 
 // Fault: the program and the phone peer disagreeing on the paths of a browse, so the
@@ -541,7 +614,8 @@ void TestPhoneNavigation::browseThePhonePeer()
         return rows;
     };
 
-    window.phone().pathBox()->setText(u"/sdcard/"_s);
+    // The start folder is listed on connection; a refresh asks for it again.
+    QVERIFY(QTest::qWaitFor([&] { return t.app->phoneFolder().rowCount() > 0; }, 10000));
     QCOMPARE(listed([&] { window.actions().refresh()->trigger(); }), (QStringList { u"DCIM"_s, u"a.txt"_s }));
     QCOMPARE(listed([&] {
         const QRect row = window.phone().list()->visualRect(window.phone().list()->model()->index(0, 0));

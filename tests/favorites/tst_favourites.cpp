@@ -78,7 +78,7 @@ struct Favs final : AppWithPeer
     }
     void add(const QString &folder, std::optional<QString> name)
     {
-        page().pathBox()->setText(folder);
+        testing::showPhoneFolder(app(), folder);
         t.prompter.queueText(std::move(name));
         page().addFavouriteButton()->click();
     }
@@ -407,14 +407,16 @@ void TestFavourites::openFavourite()
     QVERIFY(f.list()->item(0)->isSelected());
     QTest::mouseClick(f.list()->viewport(), Qt::LeftButton, {}, f.itemCentre(0));
     QVERIFY(f.list()->isHidden());
-    QCOMPARE(f.page().pathBox()->text(), u"/sdcard/DCIM/"_s);
-    QCOMPARE(f.app().phoneFolderState().lastRequestedPhonePath, lastRequested);
+    QCOMPARE(f.page().pathBox()->text(), boxBefore);
     QCOMPARE(f.t.prompter.shown, shown);
     QCOMPARE(f.hasPictures(), picturesKept);
     if (announced)
         QTRY_VERIFY(!f.peer.announcements.isEmpty());
     if (connected)
         QCOMPARE(f.requests(), requests);
+    // The phone answers with an empty folder: the box follows to the folder asked for.
+    f.app().phonePane().showListing(QString());
+    QCOMPARE(f.page().pathBox()->text(), lastRequested.isEmpty() ? boxBefore : lastRequested);
 }
 
 // Fault: the menu acting on another item than the one under the mouse, the delete not
@@ -611,12 +613,12 @@ void TestFavourites::twoPhonePeersKeptApart()
         return QTest::qWaitFor([&] { return !t.app->link().phoneAddress().isEmpty(); }, PhonePeer::connectTimeoutMs);
     };
     const auto add = [&](const QString &folder, const QString &name) {
-        page.pathBox()->setText(folder);
+        testing::showPhoneFolder(*t.app, folder);
         t.prompter.queueText(name);
         page.addFavouriteButton()->click();
         page.favouritesList()->hide();
         // The folder a returning phone is asked for again: both phones have it.
-        page.pathBox()->setText(u"/sdcard/"_s);
+        testing::showPhoneFolder(*t.app, u"/sdcard/"_s);
     };
     const auto recordOwner = [&](const QString &name) {
         t.prompter.queueText(name);

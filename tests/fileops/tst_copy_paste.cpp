@@ -88,7 +88,7 @@ struct Paster final : AppWithPeer
         const QString &folder, const QStringList &folders, const QStringList &files, const QList<qint64> &sizes = {})
     {
         showPage(MainWindow::phonePage);
-        window().phone().pathBox()->setText(folder);
+        testing::showPhoneFolder(app(), folder);
         QStringList folderPaths;
         for (const QString &name : folders)
             folderPaths.append(folder + name);

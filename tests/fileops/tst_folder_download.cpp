@@ -12,6 +12,7 @@
 #include "fileops/FolderDownload.h"
 #include "fileops/PhoneFolderWalk.h"
 #include "link/Frame.h"
+#include "link/GbkCodec.h"
 #include "link/Messages.h"
 #include "link/PhoneLink.h"
 #include "ui/EditActions.h"
@@ -184,6 +185,9 @@ private Q_SLOTS:
     void walkStops();
     void walkLeavesOutUnsafeNames();
     void emptyFolders();
+    void walkAsksOnlyForListedChildren_data();
+    void walkAsksOnlyForListedChildren();
+    void strayEntryKeepsItsFolderAfterACut();
     void listingsGoToWhoAskedAndCancelMidWalk();
     void cutDeletesEachFileOnceWritten();
     void stoppedCopyTakesBackEmptyFolders_data();
@@ -272,6 +276,81 @@ void TestFolderDownload::emptyFolders()
     tree.leftOutPaths.append(u"/sdcard/A/odd/a\\b"_s);
     QCOMPARE(PhoneFolderWalk::emptyFolders(tree),
         (QStringList { u"/sdcard/A/full/empty/"_s, u"/sdcard/A/empty/"_s, u"/sdcard/B/"_s }));
+}
+
+void TestFolderDownload::walkAsksOnlyForListedChildren_data()
+{
+    QTest::addColumn<QString>("folders");
+    QTest::addColumn<QString>("files");
+    QTest::addColumn<QStringList>("leftOut");
+
+    // Every listing of /sdcard/A/ holds the folder "good" and the file "ok.txt" as well.
+    const QString outside = u" (不是目录 /sdcard/A/ 中的项目)"_s;
+    QTest::newRow("folder of another parent")
+        << u"|/sdcard/B/stray"_s << QString() << QStringList { u"/sdcard/B/stray"_s + outside };
+    QTest::newRow("folder climbing out") << u"|/sdcard/A/../../x"_s << QString()
+                                         << QStringList { u"/sdcard/A/../../x"_s + outside };
+    QTest::newRow("name climbing back in")
+        << u"|/sdcard/A/good/../y"_s << QString() << QStringList { u"/sdcard/A/good/../y"_s + outside };
+    QTest::newRow("dot names and a trailing slash")
+        << u"|/sdcard/A/.|/sdcard/A/..|/sdcard/A/sub/"_s << QString()
+        << QStringList { u"/sdcard/A/."_s + outside, u"/sdcard/A/.."_s + outside, u"/sdcard/A/sub/"_s + outside };
+    QTest::newRow("file of another parent")
+        << QString() << u"|文件|/sdcard/B/f.txt"_s << QStringList { u"/sdcard/B/f.txt"_s + outside };
+    QTest::newRow("plain children only") << QString() << QString() << QStringList();
+}
+
+// Fault: the walk asking the phone for paths its listing never named (an entry of
+// another folder filed under the one asked, "../" climbing out, a name flattened), or
+// making PC folders for them.
+void TestFolderDownload::walkAsksOnlyForListedChildren()
+{
+    QFETCH(QString, folders);
+    QFETCH(QString, files);
+    QFETCH(QStringList, leftOut);
+    AppWithPeer p;
+    QTemporaryDir pc;
+    p.showPcFolder(pc.path());
+    QVERIFY(p.connect(true));
+    p.peer.sendCommandText(listing(u"/sdcard/"_s, { u"A"_s }, {}));
+    QTRY_COMPARE(p.app().phoneFolder().rowCount(), 1);
+    user::copyPhoneRows(p.app(), { u"A"_s });
+    user::pasteOnPcPage(p.app());
+    QCOMPARE(p.requests(), QStringList { u"|展开目录|/sdcard/A/"_s });
+    const qsizetype mark = p.peer.commandReceived.size();
+
+    const QString sep = u"*目录与文件*"_s;
+    p.peer.sendCommandText(u"/sdcard/A/good"_s + folders + sep + u"/sdcard/A/ok.txt"_s + files + sep + u"2;5"_s);
+    const QStringList requests { u"|展开目录|/sdcard/A/good/"_s, u"|复制到电脑|/sdcard/A/ok.txt"_s };
+    QVERIFY2(sentLast(p, requests.first()), qPrintable(p.peer.commandTexts().join(u'\n')));
+    p.peer.sendCommandText(listing(u"/sdcard/A/good/"_s, {}, {}));
+    QVERIFY2(sentLast(p, requests.last()), qPrintable(p.peer.commandTexts().join(u'\n')));
+    QByteArray bytes;
+    for (const QString &request : requests)
+        bytes += frame::build(*gbk::encode(request));
+    QCOMPARE(p.peer.commandReceived.mid(mark), bytes);
+    QCOMPARE(p.t.prompter.shown,
+        leftOut.isEmpty() ? QStringList()
+                          : QStringList { u"以下项目无法复制到电脑,将被跳过:\n"_s + leftOut.join(u'\n') });
+
+    p.peer.sendDataBytes(frame::build("ok"));
+    QTRY_VERIFY(!p.app().progressWindow().isVisible());
+    QCOMPARE(p.requests(), requests);
+    QCOMPARE(fileTree(pc.path()), (FileTree { { u"A/"_s, {} }, { u"A/good/"_s, {} }, { u"A/ok.txt"_s, "ok" } }));
+}
+
+// Fault: after a cut, a phone folder removed while its listing named something the walk
+// left out.
+void TestFolderDownload::strayEntryKeepsItsFolderAfterACut()
+{
+    Walk w;
+    w.walk.start({ u"/sdcard/A"_s });
+    w.walk.take(listing(u"/sdcard/A/"_s, { u"empty"_s, u"../B/stray"_s }, {}));
+    QCOMPARE(w.requests, (QStringList { u"/sdcard/A/"_s, u"/sdcard/A/empty/"_s }));
+    w.walk.take(listing(u"/sdcard/A/empty/"_s, {}, {}));
+    QVERIFY(w.done);
+    QVERIFY(w.failure.isEmpty());
+    QCOMPARE(PhoneFolderWalk::emptyFolders(w.tree), QStringList { u"/sdcard/A/empty/"_s });
 }
 
 // Fault: the walk's listings shown in the phone list or the user's taken by the walk;

@@ -106,9 +106,8 @@ struct Both
     bool openPhone(const QString &folder)
     {
         showPage(MainWindow::phonePage);
-        window().phone().pathBox()->setText(folder);
         QSignalSpy shown(&app().phoneFolder(), &QAbstractItemModel::modelReset);
-        app().phonePane().refresh();
+        app().phonePane().goTo(folder);
         return shown.wait(waitMs);
     }
 

@@ -32,7 +32,7 @@ struct Upload final : AppWithPeer
     // gone: files removed between the copy and the paste.
     void start(const QStringList &names, const QStringList &gone = {})
     {
-        window().phone().pathBox()->setText(u"/sdcard/Up/"_s);
+        testing::showPhoneFolder(app(), u"/sdcard/Up/"_s);
         user::copyPcFiles(app(), folder.path(), names);
         for (const QString &name : gone)
             QFile::remove(folder.filePath(name));
@@ -169,7 +169,7 @@ void TestTransfers::moveOfFilesOneByOne()
     m.peer.sendCommandText(u"/sdcard/DCIM*目录与文件*/sdcard/a.mp3|文件|/sdcard/歌.mp3"_s);
     QTRY_COMPARE(m.app().phoneFolder().rowCount(), 3);
     user::cutPhoneRows(m.app(), { u"DCIM"_s, u"a.mp3"_s, u"歌.mp3"_s });
-    m.window().phone().pathBox()->setText(u"/sdcard/Music/"_s);
+    testing::showPhoneFolder(m.app(), u"/sdcard/Music/"_s);
     user::pasteOnPhonePage(m.app());
     QCOMPARE(m.t.prompter.shown, QStringList { u"手机内只能移动文件,以下文件夹没有移动:\n/sdcard/DCIM"_s });
     QCOMPARE(m.requests(), QStringList { u"|本机移动|/sdcard/a.mp3|*|/sdcard/Music/a.mp3"_s });
@@ -211,7 +211,7 @@ void TestTransfers::strayRepliesLeaveAPendingCopyOrCutAlone()
         user::cutPhoneRows(u.app(), { u"b.jpg"_s });
     else
         user::copyPcFiles(u.app(), u.folder.path(), { u"a.txt"_s });
-    u.window().phone().pathBox()->setText(u"/sdcard/Music/"_s);
+    testing::showPhoneFolder(u.app(), u"/sdcard/Music/"_s);
 
     u.peer.sendCommandText(u"|收发文本|请继续发送|请继续发送|"_s);
     u.peer.sendCommandText(u"|文件接收完毕|"_s);

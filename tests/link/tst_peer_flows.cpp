@@ -61,9 +61,8 @@ struct EndToEnd
     // Asks the peer for a folder, as navigating to it does, and waits for its listing.
     bool open(const QString &phoneFolder)
     {
-        window().phone().pathBox()->setText(phoneFolder);
         QSignalSpy shown(&app().phoneFolder(), &QAbstractItemModel::modelReset);
-        t.app->phonePane().refresh();
+        t.app->phonePane().goTo(phoneFolder);
         return shown.wait(waitMs);
     }
 

@@ -109,8 +109,7 @@ void TestDownloadFromPeer::download()
 
     // The phone's folder listed, the rows copied or cut on the phone page and pasted on
     // the PC page, as a user does; "a.txt" exists on the PC and is overwritten.
-    pc.app->window().phone().pathBox()->setText(u"/sdcard/"_s);
-    pc.app->phonePane().refresh();
+    pc.app->phonePane().goTo(u"/sdcard/"_s);
     QTRY_COMPARE_WITH_TIMEOUT(pc.app->phoneFolder().rowCount(), int(names.size()), waitMs);
     if (cut)
         user::cutPhoneRows(*pc.app, names);

@@ -3,7 +3,6 @@
 #include "browse/PhonePane.h"
 #include "ui/MainWindow.h"
 #include "ui/PcPage.h"
-#include "ui/PhonePage.h"
 
 #include "link/Frame.h"
 #include "link/GbkCodec.h"
@@ -33,7 +32,7 @@ bool dropStartFolderRequest(RawPeer &peer)
 
 bool AppWithPeer::connect(bool withData)
 {
-    const bool asksStartFolder = window().phone().folder().isEmpty();
+    const bool asksStartFolder = t.app->phonePane().folder().isEmpty();
     if (!peer.connectCommand() || !QTest::qWaitFor([this] { return !t.app->link().phoneAddress().isEmpty(); })
         || (asksStartFolder && !dropStartFolderRequest(peer)))
         return false;

@@ -1,4 +1,6 @@
 #include "TestApp.h"
+#include "browse/PhoneFolderModel.h"
+#include "browse/PhonePane.h"
 #include "ui/MainWindow.h"
 
 #include "TestPorts.h"
@@ -15,4 +17,10 @@ void TestApp::start()
     app = std::make_unique<Application>(
         testing::loopbackNetwork(portBase), folder.filePath(QStringLiteral("set.ini")), &prompter);
     app->start();
+}
+
+void testing::showPhoneFolder(Application &app, const QString &folder)
+{
+    app.phoneFolder().setRequestedFolder(folder);
+    app.phonePane().showListing(QString());
 }

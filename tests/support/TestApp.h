@@ -22,3 +22,11 @@ struct TestApp
     ScriptedPrompter prompter;
     std::unique_ptr<Application> app;
 };
+
+namespace testing {
+
+// The phone page shows folder (ending in "/"), as when the phone has answered a move
+// there with an empty listing.
+void showPhoneFolder(Application &app, const QString &folder);
+
+} // namespace testing
