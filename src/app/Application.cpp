@@ -75,7 +75,7 @@ Application::Application(const NetworkConfig &network, const QString &settingsFi
     , m_transfers(new TransferSession(*m_dataRouter, *m_progress, *m_prompter, this))
     , m_copyCut(new CopyCut(*m_window, *m_pcPane, *m_phonePane, *m_phoneFolder, m_clipboard, this))
     , m_paste(new Paste(*m_window, *m_pcPane, *m_phonePane, *m_phoneFolder, m_clipboard, *m_link, *m_connection,
-          *m_prompter, *m_transfers, *m_folderDownload, this))
+          *m_prompter, *m_transfers, *m_folderDownload, m_settings, this))
 {
     wire();
 }

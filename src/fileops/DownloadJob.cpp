@@ -16,6 +16,20 @@ namespace {
 const QString cannotSendText = u"名字无法发送给手机"_s;
 } // namespace
 
+std::optional<QDateTime> listedTime(const QString &text)
+{
+    // What phones are known to send; seconds may be left out.
+    static const QStringList formats = { u"yyyy-MM-dd HH:mm:ss"_s, u"yyyy-MM-dd HH:mm"_s, u"yyyy/MM/dd HH:mm:ss"_s,
+        u"yyyy/MM/dd HH:mm"_s, u"yyyy-M-d H:mm:ss"_s, u"yyyy-M-d H:mm"_s, u"yyyy/M/d H:mm:ss"_s, u"yyyy/M/d H:mm"_s };
+    const QString trimmed = text.trimmed();
+    for (const QString &format : formats) {
+        const QDateTime time = QDateTime::fromString(trimmed, format);
+        if (time.isValid())
+            return time;
+    }
+    return std::nullopt;
+}
+
 DownloadJob::DownloadJob(DownloadPlan plan, PhoneLink &link, QObject *parent)
     : TransferJob(parent)
     , m_plan(std::move(plan))
@@ -47,7 +61,7 @@ void DownloadJob::start()
         end();
         return;
     }
-    if (m_plan.cut) {
+    if (!m_plan.askedTogether || m_plan.cut) {
         requestNext();
         return;
     }
@@ -72,6 +86,7 @@ void DownloadJob::start()
         return;
     }
     m_requested = true;
+    m_requestOutstanding = true;
     m_awaitingFrame = true;
     Q_EMIT progressText(receivedText());
 }
@@ -115,6 +130,7 @@ void DownloadJob::requestNext()
             return;
         }
         m_requested = true;
+        m_requestOutstanding = true;
         m_awaitingFrame = true;
         if (m_received == 0)
             Q_EMIT progressText(receivedText());
@@ -131,6 +147,7 @@ void DownloadJob::askToContinue()
         stop(u"无法向手机发送请求。"_s);
         return;
     }
+    m_requestOutstanding = true;
     m_awaitingFrame = true;
 }
 
@@ -139,8 +156,16 @@ DataFrameSink *DownloadJob::frameSink()
     return m_awaitingFrame ? this : nullptr;
 }
 
+std::optional<qint64> DownloadJob::frameOwed() const
+{
+    if (!m_requestOutstanding || m_inFrame)
+        return std::nullopt;
+    return m_plan.files.at(m_current).size;
+}
+
 qint64 DownloadJob::frameStarted()
 {
+    m_inFrame = true;
     const DownloadEntry &file = m_plan.files.at(m_current);
     m_fileFailure.clear();
     m_fileDiffered = false;
@@ -173,12 +198,16 @@ void DownloadJob::frameSizeDiffered()
 
 void DownloadJob::frameAbandoned()
 {
+    m_inFrame = false;
+    m_requestOutstanding = false;
     // The temporary file goes with it; an existing target stays as it was.
     m_file.reset();
 }
 
 void DownloadJob::frameEnded()
 {
+    m_inFrame = false;
+    m_requestOutstanding = false;
     m_awaitingFrame = false;
     const DownloadEntry &file = m_plan.files.at(m_current);
     const std::unique_ptr<PcTargetFile> written = std::move(m_file);
@@ -187,7 +216,7 @@ void DownloadJob::frameEnded()
         if (m_fileDiffered && written->written() == 0 && file.size > 0) {
             // An empty frame for a file listed with content: the phone no longer has it.
             m_fileFailure = u"手机上已没有这个文件"_s;
-        } else if (const std::optional<QString> reason = written->commit()) {
+        } else if (const std::optional<QString> reason = written->commit(listedTime(file.time))) {
             m_fileFailure = u"无法写入: "_s + *reason;
         }
     }
@@ -209,10 +238,10 @@ void DownloadJob::frameEnded()
         end();
         return;
     }
-    if (m_plan.cut)
-        requestNext();
-    else
+    if (m_plan.askedTogether && !m_plan.cut)
         m_pause.start();
+    else
+        requestNext();
 }
 
 bool DownloadJob::takeReply(Reply reply)

@@ -3,12 +3,14 @@
 #include "TransferJob.h"
 #include "link/DataRouter.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
 
 #include <memory>
+#include <optional>
 
 class PcTargetFile;
 class PhoneLink;
@@ -29,17 +31,26 @@ struct DownloadPlan
     QStringList folders;
     // The phone's files go once they are whole on the PC.
     bool cut = false;
+    // A copy asks for all its files in one request, each further one after a pause and
+    // "|请继续发送|", the phone's original form. Otherwise, and always for a cut, each
+    // file is asked for on its own right after the one before is written.
+    bool askedTogether = false;
 };
+
+// Pure: the time a phone listing gives for a file ("2024-05-01 13:45:10" and the like,
+// local time); nothing when the text is not one it can read.
+std::optional<QDateTime> listedTime(const QString &text);
 
 // Phone files coming to the PC, one data frame each. A file streams into a temporary
 // file beside its target and replaces the target only once its whole frame has
 // arrived; a frame that does not match the file's listing is named, never carried into
 // the next file.
 //
-// A copy asks for every file in one request and for each further one after a pause,
-// as the phone expects. A cut asks for each file as a copy of its own, syncs it to the
-// disk, and only then asks the phone to delete it: the phone never deletes a file
-// implicitly, so a full disk, a changed file, a stop or a crash cannot cost one.
+// Each file is asked for with a request of its own as soon as the one before is written,
+// so many small files take no pause each. A cut syncs each file to the disk and only
+// then asks the phone to delete it: the phone never deletes a file implicitly, so a full
+// disk, a changed file, a stop or a crash cannot cost one. A file gets the time its
+// listing gave.
 class DownloadJob final : public TransferJob, public DataFrameSink
 {
     Q_OBJECT
@@ -56,6 +67,7 @@ public:
     void phoneLeft() override;
     bool takeReply(Reply reply) override;
     int deletionsUnanswered() const override { return m_deletesUnanswered; }
+    std::optional<qint64> frameOwed() const override;
     DataFrameSink *frameSink() override;
     bool holdsWindow() const override { return true; }
     qint64 totalBytes() const override;
@@ -84,6 +96,8 @@ private:
     qsizetype m_current = 0;
     bool m_requested = false; // the phone was asked for a file
     bool m_awaitingFrame = false;
+    bool m_requestOutstanding = false; // the phone was asked for the current file's frame
+    bool m_inFrame = false; // the current file's frame has begun and not ended
     std::unique_ptr<PcTargetFile> m_file; // null while its bytes are not written
     QString m_fileFailure;
     bool m_fileDiffered = false;

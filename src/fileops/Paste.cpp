@@ -12,6 +12,7 @@
 #include "browse/PhonePane.h"
 #include "link/ConnectionManager.h"
 #include "link/Messages.h"
+#include "settings/Settings.h"
 #include "ui/EditActions.h"
 #include "ui/MainWindow.h"
 #include "ui/ProgressWindow.h"
@@ -52,7 +53,7 @@ QString parentPart(const QString &relativePath)
 
 Paste::Paste(MainWindow &window, PcPane &pcPane, PhonePane &phonePane, const PhoneFolderModel &phoneFolder,
     Clipboard &clipboard, PhoneLink &link, const ConnectionManager &connection, Prompter &prompter,
-    TransferSession &session, FolderDownload &folderDownload, QObject *parent)
+    TransferSession &session, FolderDownload &folderDownload, const Settings &settings, QObject *parent)
     : QObject(parent)
     , m_window(window)
     , m_pcPane(pcPane)
@@ -64,6 +65,7 @@ Paste::Paste(MainWindow &window, PcPane &pcPane, PhonePane &phonePane, const Pho
     , m_prompter(prompter)
     , m_session(session)
     , m_folderDownload(folderDownload)
+    , m_settings(settings)
     , m_spaceQuery([](const QString &folder) {
         const QStorageInfo storage(folder);
         return storage.isValid() ? storage.bytesAvailable() : qint64(-1);
@@ -279,7 +281,9 @@ void Paste::startDownload(const DownloadSelection &selection, const QList<bool> 
     if (cut)
         setPasteEnabled(false);
     const QStringList cutFolders = cut ? selection.cutFolders : QStringList();
-    m_session.run(std::make_unique<DownloadJob>(plans::download(kept, selection.folders, pcFolder, cut), m_link),
+    DownloadPlan plan = plans::download(kept, selection.folders, pcFolder, cut);
+    plan.askedTogether = m_settings.readSetting(transferSection, askTogetherKey) == u"1"_s;
+    m_session.run(std::make_unique<DownloadJob>(std::move(plan), m_link),
         [this, cutFolders](const TransferJob &job) { downloadEnded(job, cutFolders); });
 }
 

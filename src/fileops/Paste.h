@@ -18,6 +18,7 @@ class PhoneFolderModel;
 class PhoneLink;
 class PhonePane;
 class Prompter;
+class Settings;
 class TransferJob;
 class TransferSession;
 
@@ -34,10 +35,14 @@ class Paste final : public QObject
 public:
     // The largest frame the phone's 32-bit length can announce.
     static constexpr qint64 maxAnnouncedLength = 0x7fffffff;
+    // set.ini: "1" makes a copy ask for all its files in one request, each further one
+    // after a pause, for a phone that needs the original form.
+    static constexpr QStringView transferSection = u"传输";
+    static constexpr QStringView askTogetherKey = u"一次请求全部文件";
 
     Paste(MainWindow &window, PcPane &pcPane, PhonePane &phonePane, const PhoneFolderModel &phoneFolder,
         Clipboard &clipboard, PhoneLink &link, const ConnectionManager &connection, Prompter &prompter,
-        TransferSession &session, FolderDownload &folderDownload, QObject *parent = nullptr);
+        TransferSession &session, FolderDownload &folderDownload, const Settings &settings, QObject *parent = nullptr);
 
     void paste();
     // Uploads PC entries into the phone folder listed without asking about names the
@@ -92,6 +97,7 @@ private:
     Prompter &m_prompter;
     TransferSession &m_session;
     FolderDownload &m_folderDownload;
+    const Settings &m_settings;
     SpaceQuery m_spaceQuery;
     // Questions of a paste are being asked: another paste waits for them.
     bool m_asking = false;

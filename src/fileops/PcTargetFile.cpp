@@ -40,10 +40,13 @@ bool PcTargetFile::write(QByteArrayView bytes)
     return true;
 }
 
-std::optional<QString> PcTargetFile::commit()
+std::optional<QString> PcTargetFile::commit(const std::optional<QDateTime> &modified)
 {
     if (!m_failure.isEmpty())
         return m_failure;
+    // A time that cannot be set leaves the file as it is: its bytes are what matters.
+    if (modified)
+        m_temp->setFileTime(*modified, QFileDevice::FileModificationTime);
     if (m_durable) {
         if (const std::optional<QString> reason = diskSync::syncFile(*m_temp))
             return reason;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArrayView>
+#include <QDateTime>
 #include <QString>
 
 #include <memory>
@@ -26,9 +27,10 @@ public:
     // False once a write failed; the reason is kept for commit().
     bool write(QByteArrayView bytes);
     qint64 written() const { return m_written; }
-    // Puts the whole file under the target's name; the system's reason when it cannot,
-    // in which case the target stays as it was.
-    std::optional<QString> commit();
+    // Puts the whole file under the target's name, with the modification time given (the
+    // time of writing when none); the system's reason when it cannot, in which case the
+    // target stays as it was.
+    std::optional<QString> commit(const std::optional<QDateTime> &modified = std::nullopt);
 
 private:
     QString m_target;

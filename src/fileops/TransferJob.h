@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class DataFrameSink;
 
 // How a transfer ended: what arrived whole, and what did not with the reason.
@@ -52,6 +54,9 @@ public:
     // Deletions the job asked of the phone whose answers have not come: they come after
     // the job and must not be taken for answers to anyone else's requests.
     virtual int deletionsUnanswered() const { return 0; }
+    // The size (-1 unknown) of a file the job asked for whose frame has not begun: when
+    // the job ends before it, that frame still comes and belongs to nobody after.
+    virtual std::optional<qint64> frameOwed() const { return std::nullopt; }
     // The taker of the data frame that begins now; null when the job expects none.
     virtual DataFrameSink *frameSink() { return nullptr; }
     // The progress window holds the rest of the window back while the job runs.

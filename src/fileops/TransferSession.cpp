@@ -13,6 +13,16 @@ TransferSession::TransferSession(DataRouter &router, ProgressWindow &progress, P
     , m_prompter(prompter)
 {
     connect(&progress, &QDialog::finished, this, &TransferSession::progressClosed);
+    m_owedWait.setSingleShot(true);
+    m_owedWait.setInterval(owedFrameWaitMs);
+    connect(&m_owedWait, &QTimer::timeout, this, [this] {
+        // A phone that never sends what it was asked for must not hold every later
+        // transfer back.
+        if (!m_owedFrameBegun) {
+            m_owedFrames.clear();
+            startNext();
+        }
+    });
     m_quietTicker.setInterval(1000);
     connect(&m_quietTicker, &QTimer::timeout, this, &TransferSession::showQuiet);
 }
@@ -33,7 +43,7 @@ void TransferSession::run(std::unique_ptr<TransferJob> job, Ended ended)
 
 void TransferSession::startNext()
 {
-    if (m_queue.empty())
+    if (m_queue.empty() || !m_owedFrames.isEmpty())
         return;
     Queued next = std::move(m_queue.front());
     m_queue.pop_front();
@@ -79,6 +89,10 @@ void TransferSession::jobFinished()
     m_router.releaseSink(std::exchange(m_handedSink, nullptr));
     const std::unique_ptr<TransferJob> job = std::move(m_running);
     m_lateDeletions += job->deletionsUnanswered();
+    if (const std::optional<qint64> owed = job->frameOwed()) {
+        m_owedFrames.append(*owed);
+        m_owedWait.start();
+    }
     const Ended ended = std::exchange(m_ended, {});
     if (m_progress.isVisible()) {
         m_closingWindow = true;
@@ -102,6 +116,8 @@ void TransferSession::progressClosed()
 
 DataFrameSink *TransferSession::frameSink()
 {
+    if (!m_owedFrames.isEmpty())
+        return this;
     DataFrameSink *sink = m_running && !m_running->isFinished() ? m_running->frameSink() : nullptr;
     if (sink)
         m_handedSink = sink;
@@ -123,8 +139,33 @@ void TransferSession::phoneLeft()
     // What waits needs the phone too; the clipboard still holds it for a later paste.
     m_queue.clear();
     m_lateDeletions = 0;
+    m_owedFrameBegun = false;
+    m_owedFrames.clear();
     if (m_running)
         m_running->phoneLeft();
+}
+
+qint64 TransferSession::frameStarted()
+{
+    m_owedFrameBegun = true;
+    return m_owedFrames.first();
+}
+
+void TransferSession::frameEnded()
+{
+    m_owedFrameBegun = false;
+    m_owedFrames.removeFirst();
+    if (!m_owedFrames.isEmpty())
+        m_owedWait.start();
+    startNext();
+}
+
+void TransferSession::frameAbandoned()
+{
+    // The phone left or connected again: nothing it owed will come.
+    m_owedFrameBegun = false;
+    m_owedFrames.clear();
+    startNext();
 }
 
 void TransferSession::showQuiet()

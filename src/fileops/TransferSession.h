@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TransferJob.h"
+#include "link/DataRouter.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -10,8 +11,6 @@
 #include <functional>
 #include <memory>
 
-class DataFrameSink;
-class DataRouter;
 class ProgressWindow;
 class Prompter;
 
@@ -19,13 +18,15 @@ class Prompter;
 // hands it the phone's replies and data frames, shows it in the progress window and
 // ends it when the phone leaves. The progress window only observes a job; closing it
 // asks the running job to stop.
-class TransferSession final : public QObject
+class TransferSession final : public QObject, private DataFrameSink
 {
     Q_OBJECT
 
 public:
     // After this long without progress the window says how long it has waited.
     static constexpr int quietNoticeMs = 3000;
+    // A frame owed by an ended job that has not begun after this long is not waited for.
+    static constexpr int owedFrameWaitMs = 10000;
 
     using Ended = std::function<void(const TransferJob &job)>;
 
@@ -60,6 +61,12 @@ private:
         Ended ended;
     };
 
+    // The frames of files asked for by jobs that ended before them are read and dropped.
+    qint64 frameStarted() override;
+    bool frameContent(QByteArrayView) override { return true; }
+    void frameEnded() override;
+    void frameAbandoned() override;
+
     void startNext();
     void jobFinished();
     void progressClosed();
@@ -74,6 +81,11 @@ private:
     // Answers to deletions of jobs that have ended, still to come: they are taken here,
     // before a running job could take them for its own.
     int m_lateDeletions = 0;
+    // The sizes of frames still owed by jobs that have ended, oldest first; the next job
+    // starts only after them, so none is taken for its first file.
+    QList<qint64> m_owedFrames;
+    bool m_owedFrameBegun = false;
+    QTimer m_owedWait;
     // The sink last handed to the data channel: it must let go of a frame before its job goes.
     DataFrameSink *m_handedSink = nullptr;
     std::deque<Queued> m_queue;

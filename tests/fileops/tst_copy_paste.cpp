@@ -551,13 +551,13 @@ void TestCopyPaste::downloadDeclined()
             kept.append(u"/sdcard/DCIM/"_s + names.at(i));
     }
     QCOMPARE(p.t.prompter.shown, questions);
-    QTRY_COMPARE(p.peer.commandReceived, commandBytes({ u"|复制到电脑|"_s + kept.join(u"\r\n"_s) }));
+    QTRY_COMPARE(p.peer.commandReceived, commandBytes({ u"|复制到电脑|"_s + kept.first() }));
     QVERIFY(p.progress().isVisible());
     QCOMPARE(p.progress().windowModality(), Qt::WindowModal);
 
     p.peer.sendDataBytes(frame::build("new-1"));
     QTRY_COMPARE(p.peer.commandTexts().size(), 2);
-    QCOMPARE(p.peer.commandTexts().last(), u"|请继续发送|"_s);
+    QCOMPARE(p.peer.commandTexts().last(), u"|复制到电脑|"_s + kept.last());
     p.peer.sendDataBytes(frame::build("new-2"));
     QTRY_VERIFY(!p.progress().isVisible());
     QCOMPARE(p.progress().bytesTotal(), 10);
@@ -758,10 +758,10 @@ void TestCopyPaste::cancelMidFile()
         QTRY_COMPARE(p.peer.commandTexts().size(), 4);
         QCOMPARE(p.requests(), (QStringList { u"|删除手机文件|/sdcard/c.txt"_s, u"|复制到电脑|/sdcard/a.bin"_s }));
     } else {
-        QCOMPARE(p.requests(), QStringList { u"|复制到电脑|/sdcard/c.txt\r\n/sdcard/a.bin\r\n/sdcard/b.bin"_s });
+        QCOMPARE(p.requests(), QStringList { u"|复制到电脑|/sdcard/c.txt"_s });
         p.peer.sendDataBytes(frame::build("c"));
         QTRY_COMPARE(p.peer.commandTexts().size(), 3);
-        QCOMPARE(p.requests(), QStringList { u"|请继续发送|"_s });
+        QCOMPARE(p.requests(), QStringList { u"|复制到电脑|/sdcard/a.bin"_s });
     }
     const QByteArray whole = frame::build(QByteArray(100000, 'a'));
     p.peer.sendDataBytes(whole.first(50000));
@@ -785,8 +785,7 @@ void TestCopyPaste::cancelMidFile()
     p.t.prompter.queueYesNo(true);
     p.paste();
     QCOMPARE(p.t.prompter.shown, QStringList(2, question));
-    QCOMPARE(p.requests(),
-        QStringList { cut ? u"|复制到电脑|/sdcard/a.bin"_s : u"|复制到电脑|/sdcard/a.bin\r\n/sdcard/b.bin"_s });
+    QCOMPARE(p.requests(), QStringList { u"|复制到电脑|/sdcard/a.bin"_s });
 }
 
 // Fault: phone rows dropped on the PC page ignored, taken as files to upload, or
@@ -807,9 +806,9 @@ void TestCopyPaste::phoneRowsDraggedOntoThePcPage()
 
     p.showPage(MainWindow::pcPage);
     QVERIFY(testing::drop(*p.window().pc().list(), *rows));
-    QCOMPARE(p.requests(), QStringList { u"|复制到电脑|/sdcard/a.txt\r\n/sdcard/b.txt"_s });
+    QCOMPARE(p.requests(), QStringList { u"|复制到电脑|/sdcard/a.txt"_s });
     p.peer.sendDataBytes(frame::build("aa"));
-    QTRY_VERIFY(p.peer.commandTexts().endsWith(u"|请继续发送|"_s));
+    QTRY_VERIFY(p.peer.commandTexts().endsWith(u"|复制到电脑|/sdcard/b.txt"_s));
     p.peer.sendDataBytes(frame::build("bb"));
     QTRY_VERIFY(!p.progress().isVisible());
     QCOMPARE(Paster::read(p.pc.filePath(u"a.txt"_s)), QByteArray("aa"));
@@ -880,7 +879,7 @@ void TestCopyPaste::downloadThatDoesNotFitAsksForNothing()
     // With room enough the same paste goes ahead.
     p.app().paste().setSpaceQuery([](const QString &) { return qint64(4 * 1024 * 1024); });
     p.paste();
-    QCOMPARE(p.requests(), QStringList { u"|复制到电脑|/sdcard/a.bin\r\n/sdcard/b.bin"_s });
+    QCOMPARE(p.requests(), QStringList { u"|复制到电脑|/sdcard/a.bin"_s });
     p.progress().close();
 }
 

@@ -16,6 +16,7 @@
 #include "link/Messages.h"
 #include "link/PhoneLink.h"
 #include "platform/SafeFileName.h"
+#include "settings/Settings.h"
 #include "state/Clipboard.h"
 #include "ui/EditActions.h"
 #include "ui/MainWindow.h"
@@ -142,8 +143,8 @@ struct Fixture
         QStringList copied;
         for (const QString &name : names)
             copied.append(u"/sdcard/"_s + name);
-        // A cut asks for one file at a time.
-        const QString request = msg::copyToPcRequest(cut ? copied.first(1) : copied);
+        // Each file is asked for on its own, the next as soon as the one before is written.
+        const QString request = msg::copyToPcRequest(copied.first(1));
         const QByteArray expected = before + frame::build(gbk::encodeLossy(request));
         if (!QTest::qWaitFor([&] { return phone.commandReceived.size() >= expected.size(); })
             || phone.commandReceived != expected || !progress().isVisible())
@@ -154,7 +155,7 @@ struct Fixture
         return true;
     }
 
-    void listFiles(const QStringList &names, const QList<qint64> &sizes)
+    void listFiles(const QStringList &names, const QList<qint64> &sizes, const QString &time = u"2026-01-01 00:00"_s)
     {
         QStringList files;
         QStringList sizeTexts;
@@ -162,7 +163,7 @@ struct Fixture
         for (qsizetype i = 0; i < names.size(); ++i) {
             files.append(u"/sdcard/"_s + names.at(i));
             sizeTexts.append(sizes.value(i, -1) >= 0 ? QString::number(sizes.at(i)) : u"?"_s);
-            times.append(u"2026-01-01 00:00"_s);
+            times.append(time);
         }
         phone.sendCommandText(listingSection + files.join(u"|文件|"_s) + listingSection + sizeTexts.join(u';')
             + listingSection + times.join(u';'));
@@ -219,6 +220,9 @@ private Q_SLOTS:
     void droppedConnectionKeepsTheOldFile();
     void closingTheWindowStopsACopy_data();
     void closingTheWindowStopsACopy();
+    void askedTogetherWhenSet();
+    void listedTimeIsKept_data();
+    void listedTimeIsKept();
     void hostileNamesAreNotWritten();
     void unwritableFileIsReported_data();
     void unwritableFileIsReported();
@@ -328,7 +332,7 @@ void TestDownloadRun::downloadSequences_data()
 
     QTest::newRow("copy one") << false << QStringList { u"a.txt"_s } << QStringList {} << QString();
     QTest::newRow("copy three") << false << QStringList { u"a.txt"_s, u"照片.jpg"_s, u"c.bin"_s }
-                                << QStringList { u"|请继续发送|"_s, u"|请继续发送|"_s }
+                                << QStringList { u"|复制到电脑|/sdcard/照片.jpg"_s, u"|复制到电脑|/sdcard/c.bin"_s }
                                 << u"共3个文件,已接收:1/3\r\n\r\n<pc>/a.txt"_s;
     // A cut file leaves the phone only by request, once it is whole on the PC's disk.
     // The phone folder is listed again once the cut has ended.
@@ -438,12 +442,12 @@ void TestDownloadRun::droppedConnectionKeepsTheOldFile()
 }
 
 // Each row: whether the window closes while the second of three files is arriving or
-// during the pause after the first.
+// between the first and the second, when the second is asked for already.
 void TestDownloadRun::closingTheWindowStopsACopy_data()
 {
     QTest::addColumn<bool>("midFrame");
     QTest::newRow("while a file arrives") << true;
-    QTest::newRow("during the pause") << false;
+    QTest::newRow("between two files") << false;
 }
 
 void TestDownloadRun::closingTheWindowStopsACopy()
@@ -457,7 +461,7 @@ void TestDownloadRun::closingTheWindowStopsACopy()
 
     if (midFrame) {
         QVERIFY(f.deliver(frame::build("a")));
-        QTRY_COMPARE(f.phone.commandTexts(), QStringList { u"|请继续发送|"_s });
+        QTRY_COMPARE(f.phone.commandTexts(), QStringList { u"|复制到电脑|/sdcard/b.txt"_s });
         QVERIFY(f.deliver(startMarker + QByteArray(500, 'b')));
         if (canSeeOpenFiles)
             QCOMPARE(filesOpenIn(f.pc.path()).size(), 1);
@@ -465,18 +469,78 @@ void TestDownloadRun::closingTheWindowStopsACopy()
         QVERIFY(filesOpenIn(f.pc.path()).isEmpty());
         QVERIFY(f.deliver(QByteArray(500, 'b') + endMarker));
     } else {
-        // Right after the first file is taken, while the pause runs.
-        connect(&f.t.app->link(), &PhoneLink::dataBytesReceived, &f.progress(), [&f] { f.progress().close(); });
+        // Right after the first file is taken: the second is asked for already, and its
+        // frame, when it comes, is read and dropped.
+        connect(
+            &f.t.app->link(), &PhoneLink::dataBytesReceived, &f.progress(), [&f] { f.progress().close(); },
+            Qt::SingleShotConnection);
         QVERIFY(f.deliver(frame::build("a")));
+        QTRY_VERIFY(!f.app().transfers().busy());
+        QVERIFY(f.deliver(frame::build(QByteArray(1000, 'b'))));
     }
     QTRY_VERIFY(!f.app().transfers().busy());
     QTest::qWait(2 * DownloadJob::continueDelayMs);
 
     QCOMPARE(fileTree(f.pc.path()), (FileTree { { u"a.txt"_s, "a" }, { u"b.txt"_s, "old b" } }));
-    QCOMPARE(f.phone.commandTexts().size(), midFrame ? 1 : 0);
+    QCOMPARE(f.phone.commandTexts(), QStringList { u"|复制到电脑|/sdcard/b.txt"_s });
     // What did not arrive stays pending: pasting again goes on with it.
     QCOMPARE(f.pending(), (QStringList { u"/sdcard/b.txt"_s, u"/sdcard/c.txt"_s }));
     QVERIFY(f.t.prompter.shown.isEmpty());
+}
+
+// The phone's original form, for a phone that needs it (a setting): one request names
+// every file, each further one follows "|请继续发送|" after a pause.
+void TestDownloadRun::askedTogetherWhenSet()
+{
+    Fixture f;
+    QVERIFY(f.connect());
+    QVERIFY(f.app().settings().writeSetting(Paste::transferSection, Paste::askTogetherKey, u"1"_s));
+    f.listFiles({ u"a.txt"_s, u"b.txt"_s, u"c.txt"_s }, { 1, 1, 1 });
+    QTRY_COMPARE(f.app().phoneFolder().fileCount(), 3);
+    user::copyPhoneRows(f.app(), { u"a.txt"_s, u"b.txt"_s, u"c.txt"_s });
+    user::openPcFolder(f.app(), f.pc.path());
+    user::pasteOnPcPage(f.app());
+    QTRY_COMPARE(
+        f.phone.commandTexts(), QStringList { u"|复制到电脑|/sdcard/a.txt\r\n/sdcard/b.txt\r\n/sdcard/c.txt"_s });
+    QVERIFY(f.serve({ "a", "b", "c" }, 0, 1));
+    QTRY_VERIFY(!f.app().transfers().busy());
+    QCOMPARE(f.phone.commandTexts().mid(1), (QStringList { u"|请继续发送|"_s, u"|请继续发送|"_s }));
+    QCOMPARE(fileTree(f.pc.path()), (FileTree { { u"a.txt"_s, "a" }, { u"b.txt"_s, "b" }, { u"c.txt"_s, "c" } }));
+}
+
+// Each row: the time the listing gives, and the modification time the file gets (none:
+// left as written, now).
+void TestDownloadRun::listedTimeIsKept_data()
+{
+    QTest::addColumn<QString>("listed");
+    QTest::addColumn<QDateTime>("kept");
+    QTest::newRow("seconds") << u"2024-05-01 13:45:10"_s << QDateTime(QDate(2024, 5, 1), QTime(13, 45, 10));
+    QTest::newRow("minutes") << u"2024-05-01 13:45"_s << QDateTime(QDate(2024, 5, 1), QTime(13, 45));
+    QTest::newRow("slashes") << u"2019/12/31 23:59:59"_s << QDateTime(QDate(2019, 12, 31), QTime(23, 59, 59));
+    QTest::newRow("not a time") << u"昨天"_s << QDateTime();
+    QTest::newRow("no such day") << u"2024-02-30 10:00"_s << QDateTime();
+}
+
+void TestDownloadRun::listedTimeIsKept()
+{
+    QFETCH(QString, listed);
+    QFETCH(QDateTime, kept);
+    Fixture f;
+    QVERIFY(f.connect());
+    f.listFiles({ u"a.jpg"_s }, { 3 }, listed);
+    QTRY_COMPARE(f.app().phoneFolder().fileCount(), 1);
+    user::copyPhoneRows(f.app(), { u"a.jpg"_s });
+    user::openPcFolder(f.app(), f.pc.path());
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-2);
+    user::pasteOnPcPage(f.app());
+    QTRY_COMPARE(f.phone.commandTexts().size(), 1);
+    QVERIFY(f.deliver(frame::build("jpg")));
+    QTRY_VERIFY(!f.app().transfers().busy());
+    const QDateTime modified = QFileInfo(f.path(u"a.jpg"_s)).lastModified();
+    if (kept.isValid())
+        QCOMPARE(modified, kept);
+    else
+        QVERIFY2(modified >= before, qPrintable(modified.toString()));
 }
 
 // Targets made from hostile phone names must not write anything anywhere, while the
@@ -518,7 +582,8 @@ void TestDownloadRun::unwritableFileIsReported_data()
     QTest::addColumn<QStringList>("pending");
 
     // Both go on: nothing the PC could not write is ever deleted from the phone.
-    QTest::newRow("copy") << false << QStringList { u"|请继续发送|"_s, u"|请继续发送|"_s } << QStringList {};
+    QTest::newRow("copy") << false << QStringList { u"|复制到电脑|/sdcard/b.txt"_s, u"|复制到电脑|/sdcard/c.txt"_s }
+                          << QStringList {};
     QTest::newRow("cut") << true
                          << QStringList { u"|删除手机文件|/sdcard/a.txt"_s, u"|复制到电脑|/sdcard/b.txt"_s,
                                 u"|复制到电脑|/sdcard/c.txt"_s, u"|删除手机文件|/sdcard/c.txt"_s,

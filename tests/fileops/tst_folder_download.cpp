@@ -507,12 +507,12 @@ void TestFolderDownload::stoppedCopyTakesBackEmptyFolders()
     p.peer.sendCommandText(listing(u"/sdcard/F/sub/"_s, {}, { u"b.bin"_s }, { 100000 }));
     QVERIFY(sentLast(p, u"|展开目录|/sdcard/F/empty/"_s));
     p.peer.sendCommandText(listing(u"/sdcard/F/empty/"_s, {}, {}));
-    QVERIFY(sentLast(p, msg::copyToPcRequest({ u"/sdcard/F/a.bin"_s, u"/sdcard/F/sub/b.bin"_s })));
+    QVERIFY(sentLast(p, msg::copyToPcRequest({ u"/sdcard/F/a.bin"_s })));
     QVERIFY(QFileInfo(pc.filePath(u"F/sub"_s)).isDir());
     ProgressWindow &progress = p.app().progressWindow();
     if (firstFileWhole) {
         p.peer.sendDataBytes(frame::build(QByteArray(100000, 'a')));
-        QVERIFY(sentLast(p, msg::continueRequest()));
+        QVERIFY(sentLast(p, msg::copyToPcRequest({ u"/sdcard/F/sub/b.bin"_s })));
     }
     const QByteArray inTransit = frame::build(QByteArray(100000, 'b'));
     p.peer.sendDataBytes(inTransit.first(50000));
