@@ -221,6 +221,7 @@ private Q_SLOTS:
     void closingTheWindowStopsACopy_data();
     void closingTheWindowStopsACopy();
     void askedTogetherWhenSet();
+    void frameAskedBeforeAStopIsNotTheNextJobs();
     void listedTimeIsKept_data();
     void listedTimeIsKept();
     void hostileNamesAreNotWritten();
@@ -486,6 +487,32 @@ void TestDownloadRun::closingTheWindowStopsACopy()
     // What did not arrive stays pending: pasting again goes on with it.
     QCOMPARE(f.pending(), (QStringList { u"/sdcard/b.txt"_s, u"/sdcard/c.txt"_s }));
     QVERIFY(f.t.prompter.shown.isEmpty());
+}
+
+// Fault guarded: a copy stopped right after asking for its next file still gets that
+// file's frame; a paste made meanwhile must not take it for its own first file.
+void TestDownloadRun::frameAskedBeforeAStopIsNotTheNextJobs()
+{
+    Fixture f;
+    QVERIFY(f.connect());
+    QVERIFY(f.startDownload({ u"a.txt"_s, u"b.txt"_s }, { 1, 3 }, false));
+    connect(
+        &f.t.app->link(), &PhoneLink::dataBytesReceived, &f.progress(), [&f] { f.progress().close(); },
+        Qt::SingleShotConnection);
+    QVERIFY(f.deliver(frame::build("a")));
+    QTRY_VERIFY(!f.app().transfers().busy());
+    QTRY_COMPARE(f.phone.commandTexts(), QStringList { u"|复制到电脑|/sdcard/b.txt"_s });
+
+    // The rest is pasted again before the frame asked for has come: it waits for it.
+    user::pasteOnPcPage(f.app());
+    QTest::qWait(100);
+    QCOMPARE(f.phone.commandTexts().size(), 1);
+    QVERIFY(f.deliver(frame::build("old")));
+    QTRY_COMPARE(f.phone.commandTexts().size(), 2);
+    QCOMPARE(f.phone.commandTexts().last(), u"|复制到电脑|/sdcard/b.txt"_s);
+    QVERIFY(f.deliver(frame::build("new")));
+    QTRY_VERIFY(!f.app().transfers().busy());
+    QCOMPARE(fileTree(f.pc.path()), (FileTree { { u"a.txt"_s, "a" }, { u"b.txt"_s, "new" } }));
 }
 
 // The phone's original form, for a phone that needs it (a setting): one request names
