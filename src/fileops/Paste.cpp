@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHash>
 #include <QSet>
 #include <QStorageInfo>
 
@@ -177,6 +178,39 @@ void Paste::askOverwrites(const QStringList &questions, bool offerAll, std::func
     (*step)();
 }
 
+void Paste::askAboutExisting(const QStringList &questions, const QList<bool> &same, bool withTimes, bool overwriteAll,
+    std::function<void(QList<bool>)> done)
+{
+    const qsizetype existing = questions.size() - questions.count(QString());
+    if (existing < 2) {
+        askOverwrites(questions, overwriteAll, std::move(done));
+        return;
+    }
+    const qsizetype alike = same.count(true);
+    const QString text = u"目标位置已有 %1 个同名文件,其中 %2 个看来相同(%3)。"_s.arg(existing).arg(alike).arg(
+        withTimes ? u"大小与修改时间一样"_s : u"大小一样"_s);
+    m_asking = true;
+    m_prompter.askChoice(text, { u"全部覆盖"_s, u"跳过相同的文件"_s, u"逐个询问"_s, u"取消"_s },
+        [this, questions, same, overwriteAll, done = std::move(done)](int choice) {
+            m_asking = false;
+            switch (choice) {
+            case 0:
+                done(QList<bool>(questions.size(), false));
+                return;
+            case 1:
+                if (same.count(true) == questions.size())
+                    m_prompter.inform(u"%1 个文件与目标相同,已跳过,没有复制任何文件。"_s.arg(questions.size()));
+                done(same);
+                return;
+            case 2:
+                askOverwrites(questions, overwriteAll, done);
+                return;
+            default:
+                return;
+            }
+        });
+}
+
 // --- Download -------------------------------------------------------------------------
 
 void Paste::download()
@@ -238,12 +272,14 @@ void Paste::askDownloadOverwrites(const DownloadSelection &selection, bool offer
         return;
     }
     QStringList questions;
+    QList<bool> same;
     for (const PhoneFolderWalk::Entry &file : selection.files) {
         const QString target = folder.filePath(file.relativePath);
         questions.append(plans::targetTaken(target) ? QDir::toNativeSeparators(target) + overwriteQuestion : QString());
+        same.append(plans::looksTheSame(target, file.size, listedTime(file.time)));
     }
-    askOverwrites(
-        questions, offerAll, [this, clipText = m_clipboard.phoneClipText(), selection](const QList<bool> &declined) {
+    askAboutExisting(questions, same, true, offerAll,
+        [this, clipText = m_clipboard.phoneClipText(), selection](const QList<bool> &declined) {
             // The list changed while the questions were open: this paste no longer applies.
             if (m_clipboard.phoneClipText() != clipText)
                 return;
@@ -313,13 +349,19 @@ void Paste::downloadEnded(const TransferJob &job, const QStringList &cutFolders)
 void Paste::upload()
 {
     const QList<PcClipEntry> entries = m_clipboard.pcEntries();
-    QSet<QString> existing;
+    QHash<QString, int> existing;
     for (int row = 0; row < m_phoneFolder.rowCount(); ++row)
-        existing.insert(m_phoneFolder.row(row).name);
+        existing.insert(m_phoneFolder.row(row).name, row);
     QStringList questions;
-    for (const PcClipEntry &entry : entries)
-        questions.append(existing.contains(entry.name) ? entry.name + overwriteQuestion : QString());
-    askOverwrites(questions, true, [this, paths = pcPaths(entries)](const QList<bool> &declined) {
+    QList<bool> same;
+    for (const PcClipEntry &entry : entries) {
+        const int row = existing.value(entry.name, -1);
+        questions.append(row >= 0 ? entry.name + overwriteQuestion : QString());
+        const QFileInfo source(entry.path);
+        same.append(row >= 0 && source.isFile() && !m_phoneFolder.row(row).isFolder
+            && m_phoneFolder.row(row).size == source.size());
+    }
+    askAboutExisting(questions, same, false, true, [this, paths = pcPaths(entries)](const QList<bool> &declined) {
         const QList<PcClipEntry> current = m_clipboard.pcEntries();
         if (pcPaths(current) != paths)
             return;

@@ -85,6 +85,11 @@ private:
     // done gets the declined flags. overwriteAll: a Yes asks whether every later clash
     // is overwritten too.
     void askOverwrites(const QStringList &questions, bool overwriteAll, std::function<void(QList<bool>)> done);
+    // Two or more existing targets are asked about once for the whole run: overwrite
+    // all, skip those that look the same (same flags them), ask one by one, or cancel.
+    // One existing target keeps its own question. withTimes: sameness includes the time.
+    void askAboutExisting(const QStringList &questions, const QList<bool> &same, bool withTimes, bool overwriteAll,
+        std::function<void(QList<bool>)> done);
     void setPasteEnabled(bool enabled);
 
     MainWindow &m_window;

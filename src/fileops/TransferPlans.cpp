@@ -50,6 +50,14 @@ bool targetTaken(const QString &pcPath)
     return info.exists() || info.isSymLink();
 }
 
+bool looksTheSame(const QString &pcPath, qint64 size, const std::optional<QDateTime> &time)
+{
+    const QFileInfo info(pcPath);
+    if (!info.isFile() || info.isSymLink() || size < 0 || info.size() != size)
+        return false;
+    return !time || info.lastModified().toSecsSinceEpoch() == time->toSecsSinceEpoch();
+}
+
 QStringList folderLinksInTheWay(const QString &pcFolder, const QStringList &relativePaths)
 {
     QStringList links;

@@ -35,6 +35,10 @@ DownloadPlan download(const QList<PhoneFolderWalk::Entry> &files, const QList<Ph
 // Whether a PC target name is taken: by a file, a folder or a link (a dangling one too).
 bool targetTaken(const QString &pcPath);
 
+// Whether the PC file at pcPath looks like the phone file listed with size and time:
+// a file (not a link) of that size, modified at that time to the second when one is known.
+bool looksTheSame(const QString &pcPath, qint64 size, const std::optional<QDateTime> &time);
+
 // The folder links on the way to the relative paths below pcFolder (the paths
 // themselves included): nothing is written through them. As the PC shows them.
 QStringList folderLinksInTheWay(const QString &pcFolder, const QStringList &relativePaths);

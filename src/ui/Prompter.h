@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -15,11 +16,14 @@ public:
     using Done = std::function<void()>;
     using YesNo = std::function<void(bool yes)>;
     using TextAnswer = std::function<void(std::optional<QString> text)>; // nullopt: cancelled
+    using Choice = std::function<void(int index)>; // -1: closed without a choice
 
     virtual ~Prompter() = default;
 
     virtual void inform(const QString &text, Done done = {}) = 0;
     virtual void askYesNo(const QString &text, YesNo answer) = 0;
+    // A question with a button for each choice, the first the default.
+    virtual void askChoice(const QString &text, const QStringList &choices, Choice answer) = 0;
     // An input box: title empty for none of our own, initial the text offered.
     virtual void askText(const QString &title, const QString &prompt, const QString &initial, TextAnswer answer) = 0;
     // Takes back an unanswered yes/no question with this text; its answer never comes.

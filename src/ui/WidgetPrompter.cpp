@@ -4,6 +4,7 @@
 #include <QInputDialog>
 #include <QLibraryInfo>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTranslator>
 
 using namespace Qt::StringLiterals;
@@ -32,6 +33,23 @@ void WidgetPrompter::askYesNo(const QString &text, YesNo answer)
     // Only an explicit Yes goes ahead; closing the box counts as No.
     QObject::connect(box, &QMessageBox::finished, box,
         [box, answer = std::move(answer)](int) { answer(box->clickedButton() == box->button(QMessageBox::Yes)); });
+    box->open();
+}
+
+void WidgetPrompter::askChoice(const QString &text, const QStringList &choices, Choice answer)
+{
+    auto *box = new QMessageBox(QMessageBox::Question, QString(), text, QMessageBox::NoButton, m_parent);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    QList<QAbstractButton *> buttons;
+    for (const QString &choice : choices)
+        buttons.append(box->addButton(choice, QMessageBox::AcceptRole));
+    if (!buttons.isEmpty()) {
+        box->setDefaultButton(qobject_cast<QPushButton *>(buttons.first()));
+        // Escape picks the last choice, which is the one that does nothing.
+        box->setEscapeButton(buttons.last());
+    }
+    QObject::connect(box, &QMessageBox::finished, box,
+        [box, buttons, answer = std::move(answer)](int) { answer(int(buttons.indexOf(box->clickedButton()))); });
     box->open();
 }
 

@@ -16,6 +16,7 @@ public:
 
     void inform(const QString &text, Done done = {}) override;
     void askYesNo(const QString &text, YesNo answer) override;
+    void askChoice(const QString &text, const QStringList &choices, Choice answer) override;
     void askText(const QString &title, const QString &prompt, const QString &initial, TextAnswer answer) override;
     void withdraw(const QString &question) override;
 

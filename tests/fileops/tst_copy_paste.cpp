@@ -35,6 +35,12 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+// The question about a run that meets several existing names.
+QString runQuestion(int existing, int alike, bool download)
+{
+    return u"目标位置已有 %1 个同名文件,其中 %2 个看来相同(%3)。"_s.arg(existing).arg(alike).arg(
+        download ? u"大小与修改时间一样"_s : u"大小一样"_s);
+}
 
 QByteArray commandBytes(const QStringList &texts)
 {
@@ -248,13 +254,14 @@ void TestCopyPaste::uploadDeclined()
     p.selectPc(names);
     p.copy();
     p.showPage(MainWindow::phonePage);
+    p.t.prompter.queueChoice(2); // one by one
     for (int i = 0; i < 3; ++i) {
         p.t.prompter.queueYesNo(i != declined);
         if (i != declined)
             p.t.prompter.queueYesNo(false); // not all
     }
     p.paste();
-    QStringList expectedShown;
+    QStringList expectedShown { runQuestion(3, 0, false) };
     QStringList lines;
     for (int i = 0; i < 3; ++i) {
         expectedShown.append(names.at(i) + u"已存在,是否覆盖?"_s);
@@ -282,16 +289,19 @@ void TestCopyPaste::uploadOverwriteAll()
     p.selectPc(names);
     p.copy();
     p.showPage(MainWindow::phonePage);
+    p.t.prompter.queueChoice(2); // one by one
     p.t.prompter.queueYesNo(true);
     p.t.prompter.queueYesNo(true);
     p.paste();
-    QCOMPARE(p.t.prompter.shown, (QStringList { u"a.txt已存在,是否覆盖?"_s, u"后面若出现已存在的文件全部覆盖吗?"_s }));
+    QCOMPARE(p.t.prompter.shown,
+        (QStringList { runQuestion(3, 3, false), u"a.txt已存在,是否覆盖?"_s, u"后面若出现已存在的文件全部覆盖吗?"_s }));
     QTRY_COMPARE(p.peer.commandReceived,
         commandBytes({ u"|复制到手机|13|*|/sdcard/a.txt\r\n13|*|/sdcard/b.txt\r\n13|*|/sdcard/c.txt"_s }));
     // The next paste, waiting behind the running upload, asks again.
     p.t.prompter.shown.clear();
+    p.t.prompter.queueChoice(2);
     p.paste();
-    QCOMPARE(p.t.prompter.shown.size(), 3);
+    QCOMPARE(p.t.prompter.shown.size(), 4);
 }
 
 // Fault: a paste with everything declined sending anything or leaving paste enabled.
@@ -540,10 +550,11 @@ void TestCopyPaste::downloadDeclined()
     p.selectPhone(names);
     p.copy();
     p.showPage(MainWindow::pcPage);
+    p.t.prompter.queueChoice(2); // one by one
     for (int i = 0; i < 3; ++i)
         p.t.prompter.queueYesNo(i != declined);
     p.paste();
-    QStringList questions;
+    QStringList questions { runQuestion(3, 0, true) };
     QStringList kept;
     for (int i = 0; i < 3; ++i) {
         questions.append(QDir::toNativeSeparators(p.pc.filePath(names.at(i))) + u"已存在,是否覆盖?"_s);

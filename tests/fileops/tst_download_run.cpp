@@ -222,6 +222,8 @@ private Q_SLOTS:
     void closingTheWindowStopsACopy();
     void askedTogetherWhenSet();
     void frameAskedBeforeAStopIsNotTheNextJobs();
+    void existingFilesAreAskedAboutOnce_data();
+    void existingFilesAreAskedAboutOnce();
     void listedTimeIsKept_data();
     void listedTimeIsKept();
     void hostileNamesAreNotWritten();
@@ -533,6 +535,59 @@ void TestDownloadRun::askedTogetherWhenSet()
     QTRY_VERIFY(!f.app().transfers().busy());
     QCOMPARE(f.phone.commandTexts().mid(1), (QStringList { u"|请继续发送|"_s, u"|请继续发送|"_s }));
     QCOMPARE(fileTree(f.pc.path()), (FileTree { { u"a.txt"_s, "a" }, { u"b.txt"_s, "b" }, { u"c.txt"_s, "c" } }));
+}
+
+// Each row: the answer to the question about the whole run, the answers to the one-by-one
+// questions after it, and the files asked for. a.bin and b.bin look the same as the
+// phone's (size and time), c.bin differs, d.bin is new.
+void TestDownloadRun::existingFilesAreAskedAboutOnce_data()
+{
+    QTest::addColumn<int>("choice");
+    QTest::addColumn<QList<bool>>("oneByOne");
+    QTest::addColumn<QStringList>("asked");
+    const QStringList all = { u"a.bin"_s, u"b.bin"_s, u"c.bin"_s, u"d.bin"_s };
+    QTest::newRow("overwrite all") << 0 << QList<bool> {} << all;
+    QTest::newRow("skip the same") << 1 << QList<bool> {} << QStringList { u"c.bin"_s, u"d.bin"_s };
+    QTest::newRow("one by one") << 2 << QList<bool> { false, true, false } << QStringList { u"b.bin"_s, u"d.bin"_s };
+    QTest::newRow("cancel") << 3 << QList<bool> {} << QStringList {};
+}
+
+void TestDownloadRun::existingFilesAreAskedAboutOnce()
+{
+    QFETCH(int, choice);
+    QFETCH(QList<bool>, oneByOne);
+    QFETCH(QStringList, asked);
+    Fixture f;
+    const QDateTime listed(QDate(2024, 5, 1), QTime(13, 45, 10));
+    for (const QString &name : { u"a.bin"_s, u"b.bin"_s, u"c.bin"_s }) {
+        QVERIFY(writeFile(f.path(name), name == u"c.bin"_s ? "other" : "old"));
+        QFile file(f.path(name));
+        QVERIFY(file.open(QIODevice::ReadWrite) && file.setFileTime(listed, QFileDevice::FileModificationTime));
+    }
+    QVERIFY(f.connect());
+    const QStringList names = { u"a.bin"_s, u"b.bin"_s, u"c.bin"_s, u"d.bin"_s };
+    f.listFiles(names, { 3, 3, 3, 3 }, u"2024-05-01 13:45:10"_s);
+    QTRY_COMPARE(f.app().phoneFolder().fileCount(), 4);
+    user::copyPhoneRows(f.app(), names);
+    user::openPcFolder(f.app(), f.pc.path());
+    f.t.prompter.queueChoice(choice);
+    for (const bool yes : oneByOne)
+        f.t.prompter.queueYesNo(yes);
+    user::pasteOnPcPage(f.app());
+    QCOMPARE(f.t.prompter.shown.first(), u"目标位置已有 3 个同名文件,其中 2 个看来相同(大小与修改时间一样)。"_s);
+    const QStringList choices = { u"全部覆盖"_s, u"跳过相同的文件"_s, u"逐个询问"_s, u"取消"_s };
+    QCOMPARE(f.t.prompter.choicesShown, QList<QStringList> { choices });
+    QCOMPARE(f.t.prompter.shown.size(), 1 + oneByOne.size());
+
+    QStringList requested;
+    while (requested.size() < asked.size()) {
+        QTRY_COMPARE(f.phone.commandTexts().size(), requested.size() + 1);
+        requested.append(msg::phoneName(f.phone.commandTexts().last()));
+        f.phone.sendDataBytes(frame::build("new"));
+    }
+    QTRY_VERIFY(!f.app().transfers().busy());
+    QCOMPARE(requested, asked);
+    QCOMPARE(f.phone.commandTexts().size(), asked.size());
 }
 
 // Each row: the time the listing gives, and the modification time the file gets (none:

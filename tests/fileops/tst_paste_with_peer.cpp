@@ -313,11 +313,12 @@ void TestPasteWithPeer::folderTreeUpload()
     b.trigger(actions.copy());
     b.showPage(MainWindow::phonePage);
     b.t.prompter.shown.clear();
+    b.t.prompter.queueChoice(2); // one by one
     b.t.prompter.queueYesNo(true);
     b.t.prompter.queueYesNo(true);
     b.trigger(actions.paste());
     QTRY_VERIFY_WITH_TIMEOUT(!b.app().transfers().busy(), waitMs);
-    QCOMPARE(b.t.prompter.shown.mid(0, 2),
+    QCOMPARE(b.t.prompter.shown.mid(1, 2),
         (QStringList { u"相册已存在,是否覆盖?"_s, u"后面若出现已存在的文件全部覆盖吗?"_s }));
     QCOMPARE(readFile(b.phoneRoot.filePath(u"相册/一级/二级/三级/深.txt"_s)), QByteArray("deeper"));
     QCOMPARE(treeOf(b.phoneRoot.path()), treeOf(pc.path()));

@@ -27,6 +27,15 @@ void ScriptedPrompter::askYesNo(const QString &text, YesNo answer)
     answer(yes && *yes);
 }
 
+void ScriptedPrompter::askChoice(const QString &text, const QStringList &choices, Choice answer)
+{
+    shown.append(text);
+    choicesShown.append(choices);
+    const Answer next = takeAnswer();
+    const int *index = std::get_if<int>(&next);
+    answer(index ? *index : -1);
+}
+
 void ScriptedPrompter::answerHeldQuestion(bool yes)
 {
     heldQuestions.removeFirst();

@@ -12,13 +12,16 @@
 class ScriptedPrompter final : public Prompter
 {
 public:
-    using Answer = std::variant<bool, std::optional<QString>>;
+    using Answer = std::variant<bool, std::optional<QString>, int>;
 
     void inform(const QString &text, Done done = {}) override;
     void askYesNo(const QString &text, YesNo answer) override;
+    // Answers from the queue; an empty queue closes the box (-1).
+    void askChoice(const QString &text, const QStringList &choices, Choice answer) override;
     void askText(const QString &title, const QString &prompt, const QString &initial, TextAnswer answer) override;
 
     void queueYesNo(bool yes) { m_answers.append(yes); }
+    void queueChoice(int index) { m_answers.append(index); }
     void queueText(std::optional<QString> text) { m_answers.append(std::move(text)); }
     // The next input box stays open until answerHeld(): the window goes on meanwhile.
     void holdNextText() { m_holdNextText = true; }
@@ -34,6 +37,8 @@ public:
 
     // Every text shown, in order: notices, questions and input prompts alike.
     QStringList shown;
+    // The buttons of each choice question, in order.
+    QList<QStringList> choicesShown;
     // The titles and the initial texts offered by input boxes, in order.
     QStringList inputTitles;
     QStringList initialTexts;
