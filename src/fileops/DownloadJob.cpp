@@ -233,6 +233,7 @@ void DownloadJob::frameEnded()
         }
     }
     Q_EMIT progressText(receivedText());
+    Q_EMIT fileDone();
     ++m_current;
     if (m_current >= m_plan.files.size()) {
         end();

@@ -71,6 +71,7 @@ public:
     DataFrameSink *frameSink() override;
     bool holdsWindow() const override { return true; }
     qint64 totalBytes() const override;
+    int totalFiles() const override { return int(m_plan.files.size()); }
     QString summary() const override;
 
     const DownloadPlan &plan() const { return m_plan; }

@@ -63,6 +63,8 @@ public:
     virtual bool holdsWindow() const { return false; }
     // Content bytes of the whole job; -1 when unknown.
     virtual qint64 totalBytes() const = 0;
+    // Files of the whole job; 0 when it moves no file content.
+    virtual int totalFiles() const { return 0; }
     // The notice that tells the user what did not go as asked; empty when all did.
     virtual QString summary() const = 0;
 
@@ -72,6 +74,8 @@ public:
 Q_SIGNALS:
     void progressText(const QString &text);
     void bytesMoved(qint64 bytes);
+    // One more file of the job has been dealt with, arrived or not.
+    void fileDone();
     void finished();
 
 protected:

@@ -53,6 +53,7 @@ void TransferSession::startNext()
     connect(&job, &TransferJob::progressText, &m_progress, &ProgressWindow::setProgressText);
     connect(&job, &TransferJob::bytesMoved, &m_progress, &ProgressWindow::addBytes);
     connect(&job, &TransferJob::bytesMoved, this, &TransferSession::bytesMoved);
+    connect(&job, &TransferJob::fileDone, &m_progress, &ProgressWindow::addFile);
     connect(&job, &TransferJob::progressText, this, [this] { m_sinceProgress.start(); });
     connect(&job, &TransferJob::bytesMoved, this, [this] { m_sinceProgress.start(); });
     // Queued: a job may end inside start() or inside a socket handler.
@@ -64,6 +65,7 @@ void TransferSession::startNext()
         m_closingWindow = false;
     }
     m_progress.startBytes(job.totalBytes());
+    m_progress.startFiles(job.totalFiles());
     m_progress.setNote(waitingText());
     // open() makes the window hold the rest of the window back; show() leaves the user
     // working beside it.

@@ -117,6 +117,7 @@ bool UploadJob::takeReply(Reply reply)
     if (m_current < 0)
         return false;
     m_result.arrived.append(m_plan.files.at(m_current).sourcePath);
+    Q_EMIT fileDone();
     if (m_cancelling) {
         finish();
         return true;

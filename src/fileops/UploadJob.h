@@ -41,6 +41,7 @@ public:
     void phoneLeft() override;
     bool takeReply(Reply reply) override;
     qint64 totalBytes() const override;
+    int totalFiles() const override { return int(m_plan.files.size()); }
     QString summary() const override;
 
 private:

@@ -6,6 +6,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -76,15 +77,57 @@ void ProgressWindow::startBytes(qint64 totalBytes)
 {
     m_total = totalBytes;
     m_done = 0;
+    m_filesTotal = 0;
+    m_filesDone = 0;
+    m_bestRate = 0;
+    m_stretchBytes = 0;
+    m_stretch.start();
     m_started.start();
     m_lastShown.invalidate();
     m_progress->clear();
     showBytes();
 }
 
+void ProgressWindow::startFiles(int totalFiles)
+{
+    m_filesTotal = totalFiles;
+    m_filesDone = 0;
+    showBytes();
+}
+
+void ProgressWindow::addFile()
+{
+    ++m_filesDone;
+    showBytes();
+}
+
+qint64 ProgressWindow::secondsLeft(
+    qint64 elapsedMs, qint64 bytesDone, qint64 bytesTotal, int filesDone, int filesTotal, double bytesPerSecond)
+{
+    if (bytesDone <= 0 && filesDone <= 0)
+        return -1;
+    const double elapsed = double(elapsedMs) / 1000.0;
+    const double rate = bytesPerSecond > 0 ? bytesPerSecond : (elapsed > 0 ? double(bytesDone) / elapsed : 0);
+    const double byteSeconds = rate > 0 ? double(bytesDone) / rate : 0;
+    const double perFile = filesDone > 0 ? std::max(0.0, (elapsed - byteSeconds) / filesDone) : 0;
+    double left = filesTotal > filesDone ? perFile * (filesTotal - filesDone) : 0;
+    if (bytesTotal > bytesDone) {
+        if (rate <= 0)
+            return -1;
+        left += double(bytesTotal - bytesDone) / rate;
+    }
+    return qint64(std::ceil(left));
+}
+
 void ProgressWindow::addBytes(qint64 bytes)
 {
     m_done += bytes;
+    m_stretchBytes += bytes;
+    if (const qint64 stretchMs = m_stretch.elapsed(); stretchMs >= rateStretchMs) {
+        m_bestRate = std::max(m_bestRate, double(m_stretchBytes) * 1000.0 / double(stretchMs));
+        m_stretchBytes = 0;
+        m_stretch.start();
+    }
     if (m_lastShown.isValid() && m_lastShown.elapsed() < updateIntervalMs && (m_total < 0 || m_done < m_total))
         return;
     showBytes();
@@ -102,14 +145,17 @@ void ProgressWindow::showBytes()
             m_bar->setValue(m_bar->maximum());
     }
     const qint64 ms = m_started.elapsed();
-    QString text = sizeText(m_done);
+    QString text = m_filesTotal > 0 ? u"%1/%2 个文件   "_s.arg(m_filesDone).arg(m_filesTotal) : QString();
+    text += sizeText(m_done);
     if (m_total >= 0)
         text += u" / "_s + sizeText(m_total);
     if (ms >= 500 && m_done > 0) {
         const double perSecond = double(m_done) * 1000.0 / double(ms);
         text += u"   "_s + sizeText(qint64(perSecond)) + u"/秒"_s;
-        if (m_total > m_done && perSecond > 0) {
-            const qint64 left = qint64(std::ceil(double(m_total - m_done) / perSecond));
+    }
+    if (ms >= 500 && m_total >= 0) {
+        const qint64 left = secondsLeft(ms, m_done, m_total, m_filesDone, m_filesTotal, m_bestRate);
+        if (left > 0) {
             text += u"   剩余 "_s
                 + (left >= 3600 ? u"%1:%2:%3"_s.arg(left / 3600).arg(left / 60 % 60, 2, 10, QChar(u'0'))
                                 : u"%1:%2"_s.arg(left / 60))

@@ -20,6 +20,7 @@ class ProgressWindow final : public QDialog
 
 public:
     static constexpr int updateIntervalMs = 100;
+    static constexpr int rateStretchMs = 500;
 
     explicit ProgressWindow(QWidget *parent = nullptr);
 
@@ -33,6 +34,9 @@ public:
     void startBytes(qint64 totalBytes);
     // More content bytes have gone through.
     void addBytes(qint64 bytes);
+    // A run of totalFiles files begins (0: the count is not shown); one more is done.
+    void startFiles(int totalFiles);
+    void addFile();
     qint64 bytesDone() const { return m_done; }
     qint64 bytesTotal() const { return m_total; }
 
@@ -42,6 +46,13 @@ public:
 
     // "1.5 MiB"-like text of a byte count.
     static QString sizeText(qint64 bytes);
+
+    // Pure: the seconds a run has left, from both its bytes and its files. Bytes go at
+    // the best rate seen over a stretch of the run (bytesPerSecond); what the run took
+    // beyond that is the cost of its files, spread over those done, and each file left
+    // costs as much. -1 when nothing is known yet.
+    static qint64 secondsLeft(
+        qint64 elapsedMs, qint64 bytesDone, qint64 bytesTotal, int filesDone, int filesTotal, double bytesPerSecond);
 
 private:
     void showBytes();
@@ -53,6 +64,12 @@ private:
     QPushButton *m_cancel;
     qint64 m_total = -1;
     qint64 m_done = 0;
+    int m_filesTotal = 0;
+    int m_filesDone = 0;
+    // The best rate seen over a stretch of at least rateStretchMs.
+    double m_bestRate = 0;
+    QElapsedTimer m_stretch;
+    qint64 m_stretchBytes = 0;
     QElapsedTimer m_started;
     QElapsedTimer m_lastShown;
 };

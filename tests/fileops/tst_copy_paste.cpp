@@ -167,6 +167,8 @@ private Q_SLOTS:
     void missingSpace();
     void downloadThatDoesNotFitAsksForNothing();
     void progressWindowBytes();
+    void timeLeft_data();
+    void timeLeft();
 };
 
 // Fault: paste offered before anything was copied.
@@ -892,6 +894,38 @@ void TestCopyPaste::downloadThatDoesNotFitAsksForNothing()
     p.paste();
     QCOMPARE(p.requests(), QStringList { u"|复制到电脑|/sdcard/a.bin"_s });
     p.progress().close();
+}
+
+// Each row: elapsed ms, bytes done and total, files done and total, the best byte rate
+// seen, and the seconds left shown. Fault: time left from bytes alone, which calls a run
+// of many small files after a large one nearly done.
+void TestCopyPaste::timeLeft_data()
+{
+    QTest::addColumn<qint64>("elapsedMs");
+    QTest::addColumn<qint64>("bytesDone");
+    QTest::addColumn<qint64>("bytesTotal");
+    QTest::addColumn<int>("filesDone");
+    QTest::addColumn<int>("filesTotal");
+    QTest::addColumn<double>("rate");
+    QTest::addColumn<qint64>("left");
+    constexpr qint64 mib = 1024 * 1024;
+    QTest::newRow("nothing yet") << qint64(800) << qint64(0) << qint64(100) << 0 << 2 << 0.0 << qint64(-1);
+    QTest::newRow("half of one file") << qint64(10000) << qint64(1000) << qint64(2000) << 0 << 1 << 100.0 << qint64(10);
+    QTest::newRow("small files after a large one") << qint64(51000) << 100 * mib + 100 * 1024 << 100 * mib + 1000 * 1024
+                                                   << 101 << 1001 << 100.0 * mib << qint64(446);
+    QTest::newRow("no file count") << qint64(4000) << qint64(400) << qint64(1000) << 0 << 0 << 0.0 << qint64(6);
+}
+
+void TestCopyPaste::timeLeft()
+{
+    QFETCH(qint64, elapsedMs);
+    QFETCH(qint64, bytesDone);
+    QFETCH(qint64, bytesTotal);
+    QFETCH(int, filesDone);
+    QFETCH(int, filesTotal);
+    QFETCH(double, rate);
+    QFETCH(qint64, left);
+    QCOMPARE(ProgressWindow::secondsLeft(elapsedMs, bytesDone, bytesTotal, filesDone, filesTotal, rate), left);
 }
 
 // Fault: the bar not reaching the end of an upload, updated for every chunk.
