@@ -208,6 +208,10 @@ void DownloadJob::frameEnded()
 {
     m_inFrame = false;
     m_requestOutstanding = false;
+    // The frame in transit when the job stopped may end before the session lets go of
+    // the job: its file did not arrive, and the phone must not be told that it did.
+    if (isFinished())
+        return;
     m_awaitingFrame = false;
     const DownloadEntry &file = m_plan.files.at(m_current);
     const std::unique_ptr<PcTargetFile> written = std::move(m_file);

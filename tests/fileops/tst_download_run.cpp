@@ -231,6 +231,7 @@ private Q_SLOTS:
     void unwritableFileIsReported();
     void cutOntoAFullDiskKeepsThePhoneFile();
     void stoppedCutIsNeverDeleted();
+    void cutStoppedWithItsFileInTransitKeepsIt();
     void fileChangedAfterItsListing_data();
     void fileChangedAfterItsListing();
     void linksAtTargetsAreReplacedNotFollowed_data();
@@ -773,6 +774,26 @@ void TestDownloadRun::stoppedCutIsNeverDeleted()
     QCOMPARE(f.phone.commandTexts().first(), u"|删除手机文件|/sdcard/u.bin"_s);
     QVERIFY(!f.phone.commandTexts().join(QString()).contains(u"t.bin"_s));
     QCOMPARE(fileTree(f.pc.path()), (FileTree { { u"s.bin"_s, "sss1" }, { u"u.bin"_s, "uu" } }));
+}
+
+// Fault: the user stopped a cut while the rest of the file in transit was already on the
+// PC's socket; its frame ended before the session let go of the stopped job, which took
+// the file for one that arrived and had the phone delete it, with nothing written.
+void TestDownloadRun::cutStoppedWithItsFileInTransitKeepsIt()
+{
+    Fixture f;
+    QVERIFY(f.connect());
+    QVERIFY(f.startDownload({ u"t.bin"_s }, { 1000 }, true));
+    QVERIFY(f.deliver(startMarker + QByteArray(300, 't')));
+    // The click is one event and the rest of the frame the next, in one turn of the loop.
+    QMetaObject::invokeMethod(f.progress().cancelButton(), &QPushButton::click, Qt::QueuedConnection);
+    f.phone.sendDataBytes(QByteArray(700, 't') + endMarker);
+    QTRY_VERIFY(!f.app().transfers().busy());
+    QTRY_VERIFY(f.phone.commandTexts().contains(u"|展开目录|/sdcard/"_s));
+
+    QCOMPARE(f.phone.commandTexts().count(u"|删除手机文件|/sdcard/t.bin"_s), 0);
+    QCOMPARE(fileTree(f.pc.path()), FileTree {});
+    QCOMPARE(f.pending(), QStringList { u"/sdcard/t.bin"_s });
 }
 
 // Each row: a phone file that changed after its listing (listed size, the bytes the
