@@ -118,6 +118,7 @@ void Application::wire()
     connect(m_connection, &ConnectionManager::phoneLeft, m_folderDownload, &FolderDownload::phoneLeft);
 
     connect(m_phonePane, &PhonePane::phoneKeyChanged, m_ownerNames, &OwnerNames::showOwnerOf);
+    connect(m_phonePane, &PhonePane::phoneKeyChanged, m_paste, &Paste::phoneKeyShown);
     connect(m_phonePane, &PhonePane::folderLeft, m_thumbnails, &Thumbnails::forgetRun);
 
     connect(actions.copy(), &QAction::triggered, m_copyCut, &CopyCut::copy);

@@ -53,6 +53,13 @@ qint64 DownloadJob::totalBytes() const
     return total;
 }
 
+DownloadPlan DownloadJob::remainingPlan() const
+{
+    DownloadPlan rest = m_plan;
+    rest.files = m_plan.files.mid(m_current);
+    return rest;
+}
+
 void DownloadJob::start()
 {
     if (!makeFolders())
@@ -277,6 +284,7 @@ void DownloadJob::phoneLeft()
 {
     if (isFinished())
         return;
+    m_result.phoneLeft = true;
     m_file.reset();
     stop(u"手机已断开。"_s);
 }

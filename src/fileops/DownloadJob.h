@@ -75,6 +75,8 @@ public:
     QString summary() const override;
 
     const DownloadPlan &plan() const { return m_plan; }
+    // What is still to come: the file in transit and those after it, with the folders.
+    DownloadPlan remainingPlan() const;
 
     qint64 frameStarted() override;
     bool frameContent(QByteArrayView content) override;

@@ -112,6 +112,7 @@ void FolderWalkJob::cancel()
 
 void FolderWalkJob::phoneLeft()
 {
+    m_result.phoneLeft = true;
     m_folders.cancelWalk();
     m_result.stopReason = u"手机已断开。没有复制任何文件。"_s;
     finish();

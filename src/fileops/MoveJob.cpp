@@ -54,6 +54,7 @@ void MoveJob::cancel()
 
 void MoveJob::phoneLeft()
 {
+    m_result.phoneLeft = true;
     m_result.stopReason = u"手机已断开,移动已停止。"_s;
     finish();
 }

@@ -316,17 +316,40 @@ void Paste::startDownload(const DownloadSelection &selection, const QList<bool> 
     }
     if (cut)
         setPasteEnabled(false);
-    const QStringList cutFolders = cut ? selection.cutFolders : QStringList();
-    DownloadPlan plan = plans::download(kept, selection.folders, pcFolder, cut);
+    runDownload(plans::download(kept, selection.folders, pcFolder, cut), cut ? selection.cutFolders : QStringList());
+}
+
+void Paste::runDownload(DownloadPlan plan, const QStringList &cutFolders)
+{
+    // A new download replaces whatever was left to go on with.
+    m_resumable.reset();
     plan.askedTogether = m_settings.readSetting(transferSection, askTogetherKey) == u"1"_s;
     m_session.run(std::make_unique<DownloadJob>(std::move(plan), m_link),
         [this, cutFolders](const TransferJob &job) { downloadEnded(job, cutFolders); });
 }
 
+void Paste::phoneKeyShown(const QString &phoneKey)
+{
+    m_phoneKey = phoneKey;
+    if (!m_resumable || m_resumable->phoneKey != phoneKey)
+        return;
+    Resumable resumable = *std::exchange(m_resumable, std::nullopt);
+    const QString question
+        = u"手机已重新连接。是否继续传输上次没有完成的 %1 个文件?"_s.arg(resumable.plan.files.size());
+    m_prompter.askYesNo(question, [this, resumable = std::move(resumable)](bool yes) {
+        if (yes)
+            runDownload(resumable.plan, resumable.cutFolders);
+    });
+}
+
 void Paste::downloadEnded(const TransferJob &job, const QStringList &cutFolders)
 {
     const TransferResult &result = job.result();
-    const bool cut = static_cast<const DownloadJob &>(job).plan().cut;
+    const auto &download = static_cast<const DownloadJob &>(job);
+    const bool cut = download.plan().cut;
+    // Files that arrived whole are not asked for again when the phone comes back.
+    if (result.phoneLeft && !download.remainingPlan().files.isEmpty())
+        m_resumable = Resumable { m_phoneKey, download.remainingPlan(), cutFolders };
     const bool whole = result.ranToEnd() && (!cut || (result.failed.isEmpty() && result.differed.isEmpty()));
     // A download that did not bring everything keeps the rest pending: pasting again
     // goes on with it.

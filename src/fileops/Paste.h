@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DownloadJob.h"
 #include "PhoneFolderWalk.h"
 #include "state/Clipboard.h"
 
@@ -9,6 +10,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class ConnectionManager;
 class FolderDownload;
@@ -45,6 +47,9 @@ public:
         TransferSession &session, FolderDownload &folderDownload, const Settings &settings, QObject *parent = nullptr);
 
     void paste();
+    // A listing named the phone: one that comes back after leaving mid-download is
+    // offered to go on with what did not arrive.
+    void phoneKeyShown(const QString &phoneKey);
     // Uploads PC entries into the phone folder listed without asking about names the
     // phone already shows: files dropped on the window.
     void uploadDropped(const QList<PcClipEntry> &entries);
@@ -76,6 +81,7 @@ private:
     void askDownloadOverwrites(const DownloadSelection &selection, bool offerAll);
     void startDownload(const DownloadSelection &selection, const QList<bool> &declined);
     void downloadEnded(const TransferJob &job, const QStringList &cutFolders);
+    void runDownload(DownloadPlan plan, const QStringList &cutFolders);
 
     void upload();
     void startUpload(const QList<PcClipEntry> &entries, bool fromClipboard);
@@ -106,4 +112,14 @@ private:
     SpaceQuery m_spaceQuery;
     // Questions of a paste are being asked: another paste waits for them.
     bool m_asking = false;
+    // The phone named by the last listing.
+    QString m_phoneKey;
+    // A download the phone left in the middle, to go on with when that phone is back.
+    struct Resumable
+    {
+        QString phoneKey;
+        DownloadPlan plan;
+        QStringList cutFolders;
+    };
+    std::optional<Resumable> m_resumable;
 };

@@ -22,6 +22,8 @@ struct TransferResult
     bool cancelled = false;
     // Why the transfer stopped before its end; empty when it ran to its end.
     QString stopReason;
+    // It stopped because the phone left.
+    bool phoneLeft = false;
 
     bool ranToEnd() const { return !cancelled && stopReason.isEmpty(); }
 };

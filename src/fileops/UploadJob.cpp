@@ -146,6 +146,7 @@ void UploadJob::cancel()
 
 void UploadJob::phoneLeft()
 {
+    m_result.phoneLeft = true;
     m_sender->clear();
     stop(u"手机已断开,上传已停止。"_s);
 }

@@ -166,6 +166,7 @@ private Q_SLOTS:
     void folderDrop();
     void cutFolderRowsAreNotMovedInsideThePhone();
     void phoneLeavingMidTreeTakesBackItsFolders();
+    void downloadGoesOnWhenThePhoneReturns();
 };
 
 // Fault: an upload or a download altering bytes (a Chinese name, a file of several
@@ -431,6 +432,47 @@ void TestPasteWithPeer::phoneLeavingMidTreeTakesBackItsFolders()
     QVERIFY(b.t.prompter.shown.first().contains(u"/sdcard/D/E/big.bin"_s));
     QCOMPARE(treeOf(pc.path()), QStringList {});
     QCOMPARE(b.app().clipboard().phoneClipText(), u"/sdcard/D"_s);
+}
+
+// A phone that left in the middle of a download and comes back: the user is offered to
+// go on, and only what did not arrive is asked for (a file that arrived is not written
+// again: its PC copy, changed since, stays).
+void TestPasteWithPeer::downloadGoesOnWhenThePhoneReturns()
+{
+    Both b;
+    QTemporaryDir pc;
+    const QByteArray big = randomBytes(64 * 1024 * 1024, 4);
+    QVERIFY(writeFile(b.phoneRoot.filePath(u"a.txt"_s), "alpha"));
+    QVERIFY(writeFile(b.phoneRoot.filePath(u"big.bin"_s), big));
+    QVERIFY(writeFile(b.phoneRoot.filePath(u"c.txt"_s), "gamma"));
+    QVERIFY(b.connect());
+    QVERIFY(b.openPhone(u"/sdcard/"_s));
+    Both::select(b.window().phone().list(), { u"a.txt"_s, u"big.bin"_s, u"c.txt"_s });
+    b.trigger(b.window().actions().copy());
+    b.openPc(pc.path());
+    // The phone goes once the large file has begun to arrive.
+    bool left = false;
+    QObject::connect(&b.app().transfers(), &TransferSession::bytesMoved, &b.app().transfers(), [&b, &left] {
+        if (!left && b.app().progressWindow().bytesDone() > 1024 * 1024) {
+            left = true;
+            b.phone.reset();
+        }
+    });
+    b.trigger(b.window().actions().paste());
+    QTRY_VERIFY_WITH_TIMEOUT(!b.app().transfers().busy(), waitMs);
+    QCOMPARE(readFile(pc.filePath(u"a.txt"_s)), QByteArray("alpha"));
+    QVERIFY(!QFile::exists(pc.filePath(u"big.bin"_s)));
+    QVERIFY(writeFile(pc.filePath(u"a.txt"_s), "changed on the PC"));
+
+    b.t.prompter.shown.clear();
+    b.t.prompter.queueYesNo(true);
+    b.phone = std::make_unique<PhonePeer>(b.phoneRoot.path(), u"E2E"_s, testing::loopbackNetwork(b.t.portBase));
+    QVERIFY(b.connect());
+    QTRY_COMPARE_WITH_TIMEOUT(readFile(pc.filePath(u"c.txt"_s)), QByteArray("gamma"), waitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!b.app().transfers().busy(), waitMs);
+    QCOMPARE(b.t.prompter.shown, QStringList { u"手机已重新连接。是否继续传输上次没有完成的 2 个文件?"_s });
+    QVERIFY(readFile(pc.filePath(u"big.bin"_s)) == big);
+    QCOMPARE(readFile(pc.filePath(u"a.txt"_s)), QByteArray("changed on the PC"));
 }
 
 QTEST_MAIN(TestPasteWithPeer)
