@@ -282,6 +282,8 @@ void DownloadJob::cancel()
 
 void DownloadJob::phoneLeft()
 {
+    // The phone that left sends nothing more: no frame is owed to the next job.
+    m_requestOutstanding = false;
     if (isFinished())
         return;
     m_result.phoneLeft = true;

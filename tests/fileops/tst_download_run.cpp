@@ -239,6 +239,7 @@ private Q_SLOTS:
     void folderLinkInTheWayIsRefused();
     void nameWithoutGbkFormFailsAlone();
     void phoneLeavingEndsTheJob();
+    void phoneLeavingBetweenFilesHoldsNothingBack();
     void silentPhoneShowsTheWait();
     void picturesNeverTakeAFile();
     void thumbnailRun();
@@ -944,6 +945,34 @@ void TestDownloadRun::phoneLeavingEndsTheJob()
         u"手机已断开。\n已收到 1 个文件,共 3 个。\n以下文件没有收到,仍在手机上:\n/sdcard/b.txt\n/sdcard/c.txt"_s);
     QCOMPARE(fileTree(f.pc.path()), (FileTree { { u"a.txt"_s, "a" } }));
     QCOMPARE(f.pending(), (QStringList { u"/sdcard/b.txt"_s, u"/sdcard/c.txt"_s }));
+}
+
+// Fault: a phone that left between two files of a download was still owed the frame of
+// the file asked for last, so with the phone back every later transfer waited until
+// that wait gave up.
+void TestDownloadRun::phoneLeavingBetweenFilesHoldsNothingBack()
+{
+    Fixture f;
+    QVERIFY(f.connect());
+    QVERIFY(f.startDownload({ u"a.txt"_s, u"b.txt"_s }, { 1, 1 }, false));
+    QVERIFY(f.deliver(frame::build("a")));
+    QTRY_COMPARE(f.phone.commandTexts(), QStringList { u"|复制到电脑|/sdcard/b.txt"_s });
+    f.phone.command->disconnectFromHost();
+    f.phone.data->disconnectFromHost();
+    QTRY_VERIFY(!f.app().transfers().busy());
+
+    QVERIFY(f.phone.connectCommand() && f.phone.connectData());
+    QTRY_VERIFY(!f.app().link().phoneAddress().isEmpty() && !f.app().link().phoneDataAddress().isEmpty());
+    f.listFiles({ u"c.txt"_s }, { 1 });
+    QTRY_COMPARE(f.app().phoneFolder().fileCount(), 1);
+    user::copyPhoneRows(f.app(), { u"c.txt"_s });
+    user::openPcFolder(f.app(), f.pc.path());
+    user::pasteOnPcPage(f.app());
+    QTRY_VERIFY_WITH_TIMEOUT(
+        f.phone.commandTexts().contains(u"|复制到电脑|/sdcard/c.txt"_s), TransferSession::owedFrameWaitMs / 2);
+    QVERIFY(f.deliver(frame::build("c")));
+    QTRY_VERIFY(!f.app().transfers().busy());
+    QCOMPARE(fileTree(f.pc.path()), (FileTree { { u"a.txt"_s, "a" }, { u"c.txt"_s, "c" } }));
 }
 
 // A phone that stays connected and sends nothing: the window says how long it waited,
