@@ -12,7 +12,6 @@
 #include "app/Application.h"
 #include "browse/PhoneFolderModel.h"
 #include "browse/PhonePane.h"
-#include "fileops/DownloadJob.h"
 #include "fileops/TransferSession.h"
 
 #include <QApplication>
@@ -154,7 +153,7 @@ int main(int argc, char **argv)
         return 1;
     Application &app = *both.pc.app;
 
-    std::printf("loopback, a copy waits %d ms before asking for each next file\n", DownloadJob::continueDelayMs);
+    std::printf("loopback, each file asked for on its own as soon as the one before is written\n");
     std::printf("%-6s %6s %9s | %-28s | %-40s | %s\n", "set", "files", "MiB", "flat list: ms   MiB/s",
         "tree: ms   (walk ms)   MiB/s", "tree/flat");
     for (const Set &set : sets) {
