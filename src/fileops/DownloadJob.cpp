@@ -88,14 +88,24 @@ void DownloadJob::start()
     QStringList paths;
     for (const DownloadEntry &file : std::as_const(m_plan.files))
         paths.append(file.phonePath);
-    if (!m_link.sendCommand(msg::copyToPcRequest(paths))) {
+    if (askForFrame(msg::copyToPcRequest(paths)))
+        Q_EMIT progressText(receivedText());
+}
+
+bool DownloadJob::askForFrame(const QString &request)
+{
+    const bool sent = m_link.sendCommand(request);
+    // Sending may find the phone gone, which ends the job there and then: nothing is owed.
+    if (isFinished())
+        return false;
+    if (!sent) {
         stop(u"无法向手机发送请求。"_s);
-        return;
+        return false;
     }
     m_requested = true;
     m_requestOutstanding = true;
     m_awaitingFrame = true;
-    Q_EMIT progressText(receivedText());
+    return true;
 }
 
 bool DownloadJob::makeFolders()
@@ -132,14 +142,7 @@ void DownloadJob::requestNext()
             ++m_current;
             continue;
         }
-        if (!m_link.sendCommand(msg::copyToPcRequest({ file.phonePath }))) {
-            stop(u"无法向手机发送请求。"_s);
-            return;
-        }
-        m_requested = true;
-        m_requestOutstanding = true;
-        m_awaitingFrame = true;
-        if (m_received == 0)
+        if (askForFrame(msg::copyToPcRequest({ file.phonePath })) && m_received == 0)
             Q_EMIT progressText(receivedText());
         return;
     }
@@ -148,14 +151,8 @@ void DownloadJob::requestNext()
 
 void DownloadJob::askToContinue()
 {
-    if (isFinished())
-        return;
-    if (!m_link.sendCommand(msg::continueRequest())) {
-        stop(u"无法向手机发送请求。"_s);
-        return;
-    }
-    m_requestOutstanding = true;
-    m_awaitingFrame = true;
+    if (!isFinished())
+        askForFrame(msg::continueRequest());
 }
 
 DataFrameSink *DownloadJob::frameSink()

@@ -87,6 +87,8 @@ public:
 private:
     bool makeFolders();
     void requestNext();
+    // Sends a request the phone answers with a frame; false when the job ended instead.
+    bool askForFrame(const QString &request);
     void askToContinue();
     void fail(const DownloadEntry &entry, const QString &reason);
     void stop(const QString &reason);

@@ -239,6 +239,7 @@ private Q_SLOTS:
     void folderLinkInTheWayIsRefused();
     void nameWithoutGbkFormFailsAlone();
     void phoneLeavingEndsTheJob();
+    void phoneLeavingBetweenFilesHoldsNothingBack_data();
     void phoneLeavingBetweenFilesHoldsNothingBack();
     void silentPhoneShowsTheWait();
     void picturesNeverTakeAFile();
@@ -947,17 +948,35 @@ void TestDownloadRun::phoneLeavingEndsTheJob()
     QCOMPARE(f.pending(), (QStringList { u"/sdcard/b.txt"_s, u"/sdcard/c.txt"_s }));
 }
 
-// Fault: a phone that left between two files of a download was still owed the frame of
-// the file asked for last, so with the phone back every later transfer waited until
-// that wait gave up.
+// Each row: a copy whose phone leaves once the next file was asked for, or a cut whose
+// phone is found gone as the deletion of the file that arrived goes out. The download
+// went on to ask for its next file, so the session waited for a frame from a phone that
+// had left, and every later transfer waited with it until that wait gave up.
+void TestDownloadRun::phoneLeavingBetweenFilesHoldsNothingBack_data()
+{
+    QTest::addColumn<bool>("cut");
+    QTest::newRow("copy, left after the next request") << false;
+    QTest::newRow("cut, gone at the deletion") << true;
+}
+
 void TestDownloadRun::phoneLeavingBetweenFilesHoldsNothingBack()
 {
+    QFETCH(bool, cut);
+
     Fixture f;
     QVERIFY(f.connect());
-    QVERIFY(f.startDownload({ u"a.txt"_s, u"b.txt"_s }, { 1, 1 }, false));
-    QVERIFY(f.deliver(frame::build("a")));
-    QTRY_COMPARE(f.phone.commandTexts(), QStringList { u"|复制到电脑|/sdcard/b.txt"_s });
-    f.phone.command->disconnectFromHost();
+    QVERIFY(f.startDownload({ u"a.txt"_s, u"b.txt"_s }, { 1, 1 }, cut));
+    if (cut) {
+        // The phone's command channel is gone by the time the file's end is read.
+        QObject::connect(
+            &f.app().transfers(), &TransferSession::bytesMoved, &f.app(), [&f] { f.phone.command->abort(); },
+            Qt::SingleShotConnection);
+        f.phone.sendDataBytes(frame::build("a"));
+    } else {
+        QVERIFY(f.deliver(frame::build("a")));
+        QTRY_COMPARE(f.phone.commandTexts(), QStringList { u"|复制到电脑|/sdcard/b.txt"_s });
+        f.phone.command->disconnectFromHost();
+    }
     f.phone.data->disconnectFromHost();
     QTRY_VERIFY(!f.app().transfers().busy());
 
