@@ -33,22 +33,7 @@ qint64 UploadJob::totalBytes() const
 
 void UploadJob::start()
 {
-    if (m_plan.tree) {
-        askNextFolder();
-        return;
-    }
-    if (m_plan.files.isEmpty()) {
-        finish();
-        return;
-    }
-    QStringList lines;
-    for (const pcTree::File &file : std::as_const(m_plan.files))
-        lines.append(msg::copyToPhoneLine(file.size, m_plan.phoneFolder, file.relativePath));
-    if (!m_link.sendCommand(msg::copyToPhoneRequest(lines.join(msg::lineSeparator)))) {
-        stop(u"无法向手机发送上传请求。"_s);
-        return;
-    }
-    sendFile(0);
+    askNextFolder();
 }
 
 void UploadJob::askNextFolder()
@@ -91,7 +76,6 @@ void UploadJob::sendNextFile()
 
 void UploadJob::sendFile(qsizetype index)
 {
-    m_current = index;
     const pcTree::File &file = m_plan.files.at(index);
     Q_EMIT progressText((index == 0 ? u"从"_s : u"从:"_s) + file.sourcePath + u"\r\n到:\r\n"_s + m_plan.phoneFolder
         + file.relativePath);
@@ -122,16 +106,8 @@ bool UploadJob::takeReply(Reply reply)
         finish();
         return true;
     }
-    if (m_plan.tree) {
-        // Each file is announced on its own: the phone calls every one its last.
-        sendNextFile();
-        return true;
-    }
-    if (reply == Reply::uploadFinished || m_current + 1 >= m_plan.files.size()) {
-        finish();
-        return true;
-    }
-    sendFile(m_current + 1);
+    // Each file is announced on its own: the phone calls every one its last.
+    sendNextFile();
     return true;
 }
 

@@ -19,16 +19,16 @@ struct UploadPlan
     QList<pcTree::File> files;
     // Entries the plan leaves out, named at the end.
     QList<pcTree::LeftOut> leftOut;
-    // A tree: the folders are made one at a time and each file is announced on its own.
-    // Otherwise the files are announced together and each further one follows the
-    // phone's "|请继续发送|".
+    // The selection held a folder (the pasted folder may be pasted again elsewhere).
     bool tree = false;
 };
 
-// The PC's files going to the phone, one data frame each, each after the phone's answer
-// to the one before. The job keeps its own plan: nothing copied or pasted meanwhile
-// changes what the phone, announced these names, receives as their content. Stopping
-// ends it after the file in transit, so the phone holds no partial file.
+// The PC's files going to the phone, one data frame each: the folders are made one at a
+// time, then each file is announced on its own, with the size it has as it is sent, after
+// the phone's answer to the one before. So the phone never expects a file the PC will not
+// send: a stop after the file in transit, or a file changed since the paste, leaves it
+// nothing to take for the next upload's files. The job keeps its own plan: nothing copied
+// or pasted meanwhile changes what the phone receives under the names announced.
 class UploadJob final : public TransferJob
 {
     Q_OBJECT

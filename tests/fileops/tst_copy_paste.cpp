@@ -203,18 +203,19 @@ void TestCopyPaste::uploadOfThreeFiles()
     p.copy();
     p.showPage(MainWindow::phonePage);
     p.paste();
-    const QString announcement
-        = u"|复制到手机|17|*|/sdcard/Up/a.txt\r\n307212|*|/sdcard/Up/b.bin\r\n25|*|/sdcard/Up/图.jpg"_s;
-    QTRY_COMPARE(p.peer.commandReceived, commandBytes({ announcement }));
+    // Each file is announced on its own as it is sent, and answered as the last.
+    const QStringList announcements = { u"|复制到手机|17|*|/sdcard/Up/a.txt"_s,
+        u"|复制到手机|307212|*|/sdcard/Up/b.bin"_s, u"|复制到手机|25|*|/sdcard/Up/图.jpg"_s };
+    QTRY_COMPARE(p.peer.commandReceived, commandBytes(announcements.first(1)));
     QTRY_COMPARE(p.peer.dataReceived, frame::build(a));
     QVERIFY(p.progress().isVisible());
     QCOMPARE(p.progress().windowModality(), Qt::NonModal);
     QCOMPARE(p.progress().progressText(), u"从"_s + p.pc.filePath(u"a.txt"_s) + u"\r\n到:\r\n/sdcard/Up/a.txt"_s);
 
-    p.peer.sendCommandText(u"|请继续发送|"_s);
+    p.peer.sendCommandText(u"|文件接收完毕|"_s);
     QTRY_COMPARE(p.peer.dataReceived.size(), frame::build(a).size() + frame::build(b).size());
     QCOMPARE(p.progress().progressText(), u"从:"_s + p.pc.filePath(u"b.bin"_s) + u"\r\n到:\r\n/sdcard/Up/b.bin"_s);
-    p.peer.sendCommandText(u"|请继续发送|"_s);
+    p.peer.sendCommandText(u"|文件接收完毕|"_s);
     const QByteArray all = frame::build(a) + frame::build(b) + frame::build(c);
     QTRY_COMPARE(p.peer.dataReceived.size(), all.size());
     QVERIFY(p.peer.dataReceived == all);
@@ -224,13 +225,13 @@ void TestCopyPaste::uploadOfThreeFiles()
     QCOMPARE(p.progress().bar()->value(), p.progress().bar()->maximum());
 
     p.peer.sendCommandText(u"|文件接收完毕|"_s);
-    QTRY_COMPARE(p.peer.commandReceived, commandBytes({ announcement, u"|展开目录|/sdcard/Up/"_s }));
+    QTRY_COMPARE(p.peer.commandReceived, commandBytes(announcements + QStringList { u"|展开目录|/sdcard/Up/"_s }));
     QVERIFY(!p.progress().isVisible());
     QVERIFY(p.window().actions().paste()->isEnabled());
     QVERIFY(p.t.prompter.shown.isEmpty());
     // The files were handed over: pasting again sends them no second time.
     p.paste();
-    QCOMPARE(p.requests(), (QStringList { announcement, u"|展开目录|/sdcard/Up/"_s }));
+    QCOMPARE(p.requests(), announcements + QStringList { u"|展开目录|/sdcard/Up/"_s });
 }
 
 void TestCopyPaste::uploadDeclined_data()
@@ -273,7 +274,7 @@ void TestCopyPaste::uploadDeclined()
         }
     }
     QCOMPARE(p.t.prompter.shown, expectedShown);
-    QTRY_COMPARE(p.peer.commandReceived, commandBytes({ u"|复制到手机|"_s + lines.join(u"\r\n"_s) }));
+    QTRY_COMPARE(p.peer.commandReceived, commandBytes({ u"|复制到手机|"_s + lines.first() }));
     const QString first = names.at(declined == 0 ? 1 : 0);
     QTRY_COMPARE(p.peer.dataReceived, frame::build(first.toUtf8()));
 }
@@ -297,8 +298,7 @@ void TestCopyPaste::uploadOverwriteAll()
     p.paste();
     QCOMPARE(p.t.prompter.shown,
         (QStringList { runQuestion(3, 3, false), u"a.txt已存在,是否覆盖?"_s, u"后面若出现已存在的文件全部覆盖吗?"_s }));
-    QTRY_COMPARE(p.peer.commandReceived,
-        commandBytes({ u"|复制到手机|13|*|/sdcard/a.txt\r\n13|*|/sdcard/b.txt\r\n13|*|/sdcard/c.txt"_s }));
+    QTRY_COMPARE(p.peer.commandReceived, commandBytes({ u"|复制到手机|13|*|/sdcard/a.txt"_s }));
     // The next paste, waiting behind the running upload, asks again.
     p.t.prompter.shown.clear();
     p.t.prompter.queueChoice(2);
@@ -339,17 +339,18 @@ void TestCopyPaste::secondPasteDuringUploadWaitsItsTurn()
     p.copy();
     p.showPage(MainWindow::phonePage);
     p.paste();
-    const QString announcement = u"|复制到手机|14|*|/sdcard/a.txt\r\n14|*|/sdcard/b.txt"_s;
+    const QString announceA = u"|复制到手机|14|*|/sdcard/a.txt"_s;
     QTRY_COMPARE(p.peer.dataReceived, frame::build("aa"));
     p.paste();
-    QCOMPARE(p.requests(), QStringList { announcement });
+    QCOMPARE(p.requests(), QStringList { announceA });
     QCOMPARE(p.progress().note(), u"(另有 1 项传输在等待)"_s);
 
-    p.peer.sendCommandText(u"|请继续发送|"_s);
+    p.peer.sendCommandText(u"|文件接收完毕|"_s);
     QTRY_COMPARE(p.peer.dataReceived, frame::build("aa") + frame::build("bb"));
+    QCOMPARE(p.requests(), QStringList { u"|复制到手机|14|*|/sdcard/b.txt"_s });
     p.peer.sendCommandText(u"|文件接收完毕|"_s);
     QTRY_COMPARE(p.peer.dataReceived, frame::build("aa") + frame::build("bb") + frame::build("aa"));
-    QCOMPARE(p.requests(), (QStringList { u"|展开目录|/sdcard/"_s, announcement }));
+    QCOMPARE(p.requests(), (QStringList { u"|展开目录|/sdcard/"_s, announceA }));
     QVERIFY(p.progress().isVisible());
     QVERIFY(p.progress().note().isEmpty());
     QVERIFY(p.t.prompter.shown.isEmpty());

@@ -162,10 +162,11 @@ void TestDropUpload::dropOfFiles()
     QVERIFY(!progress.isModal());
     QCOMPARE(progress.progressText(), u"从"_s + pathA + u"\r\n到:\r\n/sdcard/Up/a.txt"_s);
 
-    QTRY_COMPARE(d.peer.commandReceived, announcement(u"25|*|/sdcard/Up/a.txt\r\n12|*|/sdcard/Up/空"_s));
+    QTRY_COMPARE(d.peer.commandReceived, announcement(u"25|*|/sdcard/Up/a.txt"_s));
     QTRY_COMPARE(d.peer.dataReceived, frame::build(a));
-    d.peer.sendCommandText(u"|请继续发送|"_s);
+    d.peer.sendCommandText(u"|文件接收完毕|"_s);
     QTRY_COMPARE(d.peer.dataReceived, frame::build(a) + frame::build({}));
+    QCOMPARE(d.requests().last(), u"|复制到手机|12|*|/sdcard/Up/空"_s);
     d.peer.sendCommandText(u"|文件接收完毕|"_s);
     QTRY_VERIFY(!d.app().transfers().busy());
     QCOMPARE(d.requests().last(), u"|展开目录|/sdcard/Up/"_s);
@@ -190,12 +191,13 @@ void TestDropUpload::dropDuringARunningUploadWaits()
     const QString c = d.writeFile(u"c.txt"_s, "gamma");
     QVERIFY(d.drop({ c }));
     QCOMPARE(d.rows(), (QStringList { u"DCIM"_s, u"old.txt"_s, u"a.txt"_s, u"b.txt"_s, u"c.txt"_s }));
-    QCOMPARE(d.requests(), QStringList { u"|复制到手机|17|*|/sdcard/Up/a.txt\r\n16|*|/sdcard/Up/b.txt"_s });
+    QCOMPARE(d.requests(), QStringList { u"|复制到手机|17|*|/sdcard/Up/a.txt"_s });
     QVERIFY2(d.app().progressWindow().note().contains(u"另有 1 项传输在等待"_s),
         qPrintable(d.app().progressWindow().note()));
 
-    d.peer.sendCommandText(u"|请继续发送|"_s);
+    d.peer.sendCommandText(u"|文件接收完毕|"_s);
     QTRY_COMPARE(d.peer.dataReceived, frame::build("alpha") + frame::build("beta"));
+    QCOMPARE(d.requests(), QStringList { u"|复制到手机|16|*|/sdcard/Up/b.txt"_s });
     d.peer.sendCommandText(u"|文件接收完毕|"_s);
     QTRY_COMPARE(d.peer.dataReceived, frame::build("alpha") + frame::build("beta") + frame::build("gamma"));
     QCOMPARE(d.requests(), (QStringList { u"|展开目录|/sdcard/Up/"_s, u"|复制到手机|17|*|/sdcard/Up/c.txt"_s }));
@@ -224,7 +226,9 @@ void TestDropUpload::rowsDraggedFromThePcList()
 
     d.window().setCurrentPage(MainWindow::phonePage);
     QVERIFY(d.drop(*data));
-    QCOMPARE(d.requests(), QStringList { u"|复制到手机|13|*|/sdcard/Up/x.txt\r\n14|*|/sdcard/Up/y.txt"_s });
+    QCOMPARE(d.requests(), QStringList { u"|复制到手机|13|*|/sdcard/Up/x.txt"_s });
+    d.peer.sendCommandText(u"|文件接收完毕|"_s);
+    QTRY_COMPARE(d.peer.commandTexts().last(), u"|复制到手机|14|*|/sdcard/Up/y.txt"_s);
 }
 
 QTEST_MAIN(TestDropUpload)

@@ -78,25 +78,27 @@ void TestTransfers::uploadOfThreeFiles()
     u.writeFile(u"图.jpg"_s, c);
     u.start({ u"a.txt"_s, u"b.bin"_s, u"图.jpg"_s });
     QTRY_COMPARE(u.peer.dataReceived, frame::build(a));
+    // Each file is announced on its own, as it is sent, and answered as the last.
+    QCOMPARE(u.requests(), QStringList { u"|复制到手机|17|*|/sdcard/Up/a.txt"_s });
 
-    u.peer.sendCommandText(u"|请继续发送|"_s);
+    u.peer.sendCommandText(u"|文件接收完毕|"_s);
     const QByteArray two = frame::build(a) + frame::build(b);
     QTRY_COMPARE(u.peer.dataReceived.size(), two.size());
     QVERIFY(u.peer.dataReceived == two);
+    QCOMPARE(u.requests(), QStringList { u"|复制到手机|307212|*|/sdcard/Up/b.bin"_s });
     QCOMPARE(u.progress().progressText(), u.label(u"b.bin"_s));
 
-    u.peer.sendCommandText(u"|请继续发送|"_s);
+    u.peer.sendCommandText(u"|文件接收完毕|"_s);
     const QByteArray all = frame::build(a) + frame::build(b) + frame::build(c);
     QTRY_COMPARE(u.peer.dataReceived.size(), all.size());
     QVERIFY(u.peer.dataReceived == all);
+    QCOMPARE(u.requests(), QStringList { u"|复制到手机|25|*|/sdcard/Up/图.jpg"_s });
     QCOMPARE(u.progress().progressText(), u.label(u"图.jpg"_s));
     QVERIFY(u.app().transfers().busy());
 
     u.peer.sendCommandText(u"|文件接收完毕|"_s);
     QTRY_VERIFY(!u.app().transfers().busy());
-    QCOMPARE(u.requests(),
-        (QStringList { u"|复制到手机|17|*|/sdcard/Up/a.txt\r\n307212|*|/sdcard/Up/b.bin\r\n25|*|/sdcard/Up/图.jpg"_s,
-            u"|展开目录|/sdcard/Up/"_s }));
+    QCOMPARE(u.requests(), QStringList { u"|展开目录|/sdcard/Up/"_s });
     QVERIFY(u.peer.dataReceived == all);
     QVERIFY(!u.progress().isVisible());
     QVERIFY(u.t.prompter.shown.isEmpty());
@@ -107,9 +109,8 @@ void TestTransfers::uploadOfThreeFiles()
     QVERIFY(u.peer.dataReceived == all);
 }
 
-// Fault: a file gone before the paste announced (the phone would wait for it), a file
-// gone during the upload skipped (the phone would store the next file under its name),
-// or either passed over in silence.
+// Fault: a file gone before the paste or during the upload announced (the phone would
+// wait for it or store the next file under its name), or passed over in silence.
 void TestTransfers::uploadNamesTheFilesThatFailed()
 {
     Upload u;
@@ -119,12 +120,14 @@ void TestTransfers::uploadNamesTheFilesThatFailed()
     const QString late = u.writeFile(u"late.txt"_s, "gone in transit");
     u.start({ u"a.txt"_s, u"gone.txt"_s, u"late.txt"_s }, { u"gone.txt"_s });
     QTRY_COMPARE(u.peer.dataReceived, frame::build("alpha"));
-    QCOMPARE(u.requests(), QStringList { u"|复制到手机|17|*|/sdcard/Up/a.txt\r\n27|*|/sdcard/Up/late.txt"_s });
+    QCOMPARE(u.requests(), QStringList { u"|复制到手机|17|*|/sdcard/Up/a.txt"_s });
 
+    // Gone before it is announced: it is left out, and the phone waits for nothing.
     QVERIFY(QFile::remove(late));
-    u.peer.sendCommandText(u"|请继续发送|"_s);
-    QTRY_COMPARE(u.peer.dataReceived, frame::build("alpha") + frame::build({}));
     u.peer.sendCommandText(u"|文件接收完毕|"_s);
+    QTRY_VERIFY(!u.app().transfers().busy());
+    QCOMPARE(u.requests(), QStringList { u"|展开目录|/sdcard/Up/"_s });
+    QCOMPARE(u.peer.dataReceived, frame::build("alpha"));
     QTRY_COMPARE(u.t.prompter.shown.size(), 1);
     const QString summary = u.t.prompter.shown.first();
     QVERIFY2(summary.contains(QDir::toNativeSeparators(u.folder.filePath(u"gone.txt"_s))), qPrintable(summary));
@@ -149,10 +152,10 @@ void TestTransfers::cancelledUploadEndsAfterTheFileInTransit()
     u.start({ u"a.txt"_s, u"b.txt"_s });
     QTRY_COMPARE(u.peer.dataReceived, frame::build("alpha"));
     u.progress().cancelButton()->click();
-    QCOMPARE(u.requests(), QStringList { u"|复制到手机|17|*|/sdcard/Up/a.txt\r\n16|*|/sdcard/Up/b.txt"_s });
+    QCOMPARE(u.requests(), QStringList { u"|复制到手机|17|*|/sdcard/Up/a.txt"_s });
     QVERIFY(u.app().transfers().busy());
 
-    u.peer.sendCommandText(u"|请继续发送|"_s);
+    u.peer.sendCommandText(u"|文件接收完毕|"_s);
     QTRY_VERIFY(!u.app().transfers().busy());
     QCOMPARE(u.requests(), QStringList { u"|展开目录|/sdcard/Up/"_s });
     QCOMPARE(u.peer.dataReceived, frame::build("alpha"));
