@@ -90,7 +90,9 @@ void TransferSession::jobFinished()
     // the next job's first file.
     m_router.releaseSink(std::exchange(m_handedSink, nullptr));
     const std::unique_ptr<TransferJob> job = std::move(m_running);
-    m_lateDeletions += job->deletionsUnanswered();
+    // A phone that left answers nothing more.
+    if (!job->result().phoneLeft)
+        m_lateDeletions += job->deletionsUnanswered();
     if (const std::optional<qint64> owed = job->frameOwed()) {
         m_owedFrames.append(*owed);
         m_owedWait.start();

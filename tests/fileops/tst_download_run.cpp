@@ -241,6 +241,7 @@ private Q_SLOTS:
     void phoneLeavingEndsTheJob();
     void phoneLeavingBetweenFilesHoldsNothingBack_data();
     void phoneLeavingBetweenFilesHoldsNothingBack();
+    void deletionsAskedOfAPhoneThatLeftAreForgotten();
     void silentPhoneShowsTheWait();
     void picturesNeverTakeAFile();
     void thumbnailRun();
@@ -992,6 +993,31 @@ void TestDownloadRun::phoneLeavingBetweenFilesHoldsNothingBack()
     QVERIFY(f.deliver(frame::build("c")));
     QTRY_VERIFY(!f.app().transfers().busy());
     QCOMPARE(fileTree(f.pc.path()), (FileTree { { u"a.txt"_s, "a" }, { u"c.txt"_s, "c" } }));
+}
+
+// Fault: a cut ended by the phone leaving still counted the deletion the phone had not
+// answered, so the next phone's first answer to a deletion was swallowed and its folder
+// not listed again.
+void TestDownloadRun::deletionsAskedOfAPhoneThatLeftAreForgotten()
+{
+    Fixture f;
+    QVERIFY(f.connect());
+    QVERIFY(f.startDownload({ u"a.txt"_s, u"b.txt"_s }, { 1, 1000 }, true));
+    QVERIFY(f.deliver(frame::build("a")));
+    QTRY_COMPARE(
+        f.phone.commandTexts(), (QStringList { u"|删除手机文件|/sdcard/a.txt"_s, u"|复制到电脑|/sdcard/b.txt"_s }));
+    QVERIFY(f.deliver(startMarker + QByteArray(10, 'b')));
+    f.phone.command->disconnectFromHost();
+    f.phone.data->disconnectFromHost();
+    QTRY_VERIFY(!f.app().transfers().busy());
+
+    QVERIFY(f.phone.connectCommand() && f.phone.connectData());
+    QTRY_VERIFY(!f.app().link().phoneAddress().isEmpty() && !f.app().link().phoneDataAddress().isEmpty());
+    f.listFiles({ u"b.txt"_s }, { 1000 });
+    QTRY_COMPARE(f.app().phoneFolder().fileCount(), 1);
+    f.phone.commandReceived.clear();
+    f.phone.sendCommandText(u"|删除文件成功|"_s);
+    QTRY_COMPARE(f.phone.commandTexts(), QStringList { u"|展开目录|/sdcard/"_s });
 }
 
 // A phone that stays connected and sends nothing: the window says how long it waited,
