@@ -108,6 +108,7 @@ void TransferSession::jobFinished()
     if (const QString summary = job->summary(); !summary.isEmpty())
         m_prompter.inform(summary);
     startNext();
+    Q_EMIT jobEnded();
 }
 
 void TransferSession::progressClosed()

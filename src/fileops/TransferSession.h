@@ -51,6 +51,8 @@ Q_SIGNALS:
     void jobStarted();
     // Content bytes the running job moved.
     void bytesMoved(qint64 bytes);
+    // A job has ended and its summary was shown; the next one may have started.
+    void jobEnded();
 
 private:
     struct Queued
