@@ -124,6 +124,7 @@ bool DownloadJob::makeFolders()
             break;
         }
         m_madeFolders.append(folder);
+        m_newestBelowMadeFolder.insert(folder, QDateTime());
     }
     if (notMade.isEmpty())
         return true;
@@ -131,6 +132,27 @@ bool DownloadJob::makeFolders()
     pcfolders::removeEmptyFolders(std::exchange(m_madeFolders, {}));
     stop(u"无法在电脑上创建以下文件夹,没有复制任何文件:\n"_s + notMade.join(u'\n'));
     return false;
+}
+
+void DownloadJob::noteArrivalTime(const QString &pcPath, const QDateTime &time)
+{
+    for (QString folder = QFileInfo(pcPath).path();; folder = QFileInfo(folder).path()) {
+        const auto made = m_newestBelowMadeFolder.find(folder);
+        if (made == m_newestBelowMadeFolder.end())
+            return;
+        if (!made->isValid() || *made < time)
+            *made = time;
+    }
+}
+
+void DownloadJob::dateMadeFolders()
+{
+    // Last, once nothing more is written into them: every file written changes its folder's time.
+    for (const QString &folder : std::as_const(m_madeFolders)) {
+        const QDateTime newest = m_newestBelowMadeFolder.value(folder);
+        if (newest.isValid())
+            pcfolders::setModified(folder, newest);
+    }
 }
 
 void DownloadJob::requestNext()
@@ -224,8 +246,11 @@ void DownloadJob::frameEnded()
         if (m_fileDiffered && written->written() == 0 && file.size > 0) {
             // An empty frame for a file listed with content: the phone no longer has it.
             m_fileFailure = u"手机上已没有这个文件"_s;
-        } else if (const std::optional<QString> reason = written->commit(listedTime(file.time))) {
+        } else if (const std::optional<QDateTime> time = listedTime(file.time);
+                   const std::optional<QString> reason = written->commit(time)) {
             m_fileFailure = u"无法写入: "_s + *reason;
+        } else if (time) {
+            noteArrivalTime(file.pcPath, *time);
         }
     }
     if (!m_fileFailure.isEmpty()) {
@@ -301,6 +326,7 @@ void DownloadJob::end()
     // A job that stops takes back the folders it made that nothing was written to.
     if (!m_result.ranToEnd())
         pcfolders::removeEmptyFolders(std::exchange(m_madeFolders, {}));
+    dateMadeFolders();
     finish();
 }
 

@@ -4,6 +4,7 @@
 #include "link/DataRouter.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -50,7 +51,7 @@ std::optional<QDateTime> listedTime(const QString &text);
 // so many small files take no pause each. A cut syncs each file to the disk and only
 // then asks the phone to delete it: the phone never deletes a file implicitly, so a full
 // disk, a changed file, a stop or a crash cannot cost one. A file gets the time its
-// listing gave.
+// listing gave; a folder the job made, the newest of the files that arrived in it.
 class DownloadJob final : public TransferJob, public DataFrameSink
 {
     Q_OBJECT
@@ -86,6 +87,8 @@ public:
 
 private:
     bool makeFolders();
+    void noteArrivalTime(const QString &pcPath, const QDateTime &time);
+    void dateMadeFolders();
     void requestNext();
     // Sends a request the phone answers with a frame; false when the job ended instead.
     bool askForFrame(const QString &request);
@@ -111,5 +114,9 @@ private:
     int m_deletesUnanswered = 0;
     // PC folders this job made that were not there before, parents first.
     QStringList m_madeFolders;
+    // The newest listed time of the files that arrived below each folder this job made:
+    // the listings give folders no time of their own, and a photo folder is best dated
+    // by its newest photo rather than by the day it was copied.
+    QHash<QString, QDateTime> m_newestBelowMadeFolder;
     QTimer m_pause;
 };

@@ -5,6 +5,9 @@
 #include <QStandardPaths>
 #include <QStorageInfo>
 
+#include <chrono>
+#include <filesystem>
+
 using namespace Qt::StringLiterals;
 
 namespace pcfolders {
@@ -25,6 +28,15 @@ void removeEmptyFolders(const QStringList &parentsFirst)
 {
     for (auto folder = parentsFirst.crbegin(); folder != parentsFirst.crend(); ++folder)
         QDir().rmdir(*folder);
+}
+
+bool setModified(const QString &folder, const QDateTime &time)
+{
+    const auto since1970 = std::chrono::milliseconds(time.toMSecsSinceEpoch());
+    std::error_code error;
+    std::filesystem::last_write_time(std::filesystem::path(folder.toStdU16String()),
+        std::chrono::file_clock::from_sys(std::chrono::system_clock::time_point(since1970)), error);
+    return !error;
 }
 
 QString desktopFolder()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QFileInfo>
 #include <QList>
 #include <QString>
@@ -19,6 +20,9 @@ PathKind pathKind(const QFileInfo &entry);
 // children first: what a stopped or failed paste made and nothing was written to. A
 // folder holding anything, a file that arrived or one the user put there, stays.
 void removeEmptyFolders(const QStringList &parentsFirst);
+
+// Gives a folder a modification time; false when the file system refuses it.
+bool setModified(const QString &folder, const QDateTime &time);
 
 // The desktop folder, or the home folder when there is none.
 QString desktopFolder();

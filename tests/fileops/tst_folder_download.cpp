@@ -193,6 +193,7 @@ private Q_SLOTS:
     void stoppedCopyTakesBackEmptyFolders_data();
     void stoppedCopyTakesBackEmptyFolders();
     void copyOfATree();
+    void foldersTakeTheNewestTimeOfTheirFiles();
     void linkLoopIsBounded();
     void folderThatCannotBeMadeLeavesNoFolders();
     void cutOfATree_data();
@@ -546,6 +547,43 @@ void TestFolderDownload::copyOfATree()
     QCOMPARE(b.progress().bytesDone(), b.progress().bytesTotal());
     QCOMPARE(b.phoneRows(), rows);
     QCOMPARE(b.pc.prompter.shown, QStringList {});
+}
+
+// Fault: a folder made for a tree dated the day of the copy, or dated before its files
+// arrived (each file written into it moves its time on). Listings give folders no time:
+// a folder takes the newest listed time of what it holds; an empty one is left alone.
+void TestFolderDownload::foldersTakeTheNewestTimeOfTheirFiles()
+{
+    PcAndPhone b;
+    writePhoneTree(b.phoneRoot.path());
+    const QList<std::pair<QString, QDateTime>> fileTimes = {
+        { u"相册/a.jpg"_s, QDateTime(QDate(2024, 5, 1), QTime(10, 0)) },
+        { u"相册/说明.txt"_s, QDateTime(QDate(2020, 1, 1), QTime(8, 0)) },
+        { u"相册/第二层/b.bin"_s, QDateTime(QDate(2023, 3, 3), QTime(3, 3, 3)) },
+        { u"相册/第二层/第三层/c.txt"_s, QDateTime(QDate(2021, 6, 1), QTime(12, 0)) },
+        { u"相册/第二层/第三层/零.bin"_s, QDateTime(QDate(2019, 6, 1), QTime(12, 0)) },
+    };
+    for (const auto &[path, time] : fileTimes) {
+        QFile file(b.phoneRoot.filePath(path));
+        QVERIFY(file.open(QIODevice::ReadWrite) && file.setFileTime(time, QFileDevice::FileModificationTime));
+    }
+    QVERIFY(b.connect());
+    QVERIFY(b.showPhoneTop());
+    user::copyPhoneRows(b.app(), { u"相册"_s });
+    user::openPcFolder(b.app(), b.pcFolder.path());
+    const QDateTime started = QDateTime::currentDateTime().addSecs(-1);
+    user::pasteOnPcPage(b.app());
+    QTRY_VERIFY_WITH_TIMEOUT(!b.progress().isVisible(), waitMs);
+    const QList<std::pair<QString, QDateTime>> folderTimes = {
+        { u"相册"_s, QDateTime(QDate(2024, 5, 1), QTime(10, 0)) },
+        { u"相册/第二层"_s, QDateTime(QDate(2023, 3, 3), QTime(3, 3, 3)) },
+        { u"相册/第二层/第三层"_s, QDateTime(QDate(2021, 6, 1), QTime(12, 0)) },
+    };
+    for (const auto &[path, time] : folderTimes)
+        QCOMPARE(QFileInfo(b.pcFolder.filePath(path)).lastModified(), time);
+    for (const auto &[path, time] : fileTimes)
+        QCOMPARE(QFileInfo(b.pcFolder.filePath(path)).lastModified(), time);
+    QVERIFY(QFileInfo(b.pcFolder.filePath(u"相册/空的"_s)).lastModified() >= started);
 }
 
 // Fault: a phone folder that links back to its parent walked without end, or files
