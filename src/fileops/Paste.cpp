@@ -334,11 +334,15 @@ void Paste::phoneKeyShown(const QString &phoneKey)
     if (!m_resumable || m_resumable->phoneKey != phoneKey)
         return;
     Resumable resumable = *std::exchange(m_resumable, std::nullopt);
-    const QString question
-        = u"手机已重新连接。是否继续传输上次没有完成的 %1 个文件?"_s.arg(resumable.plan.files.size());
+    const qsizetype files = std::visit([](const auto &plan) { return plan.files.size(); }, resumable.plan);
+    const QString question = u"手机已重新连接。是否继续传输上次没有完成的 %1 个文件?"_s.arg(files);
     m_prompter.askYesNo(question, [this, resumable = std::move(resumable)](bool yes) {
-        if (yes)
-            runDownload(resumable.plan, resumable.cutFolders);
+        if (!yes)
+            return;
+        if (const auto *download = std::get_if<DownloadPlan>(&resumable.plan))
+            runDownload(*download, resumable.cutFolders);
+        else
+            runUpload(std::get<UploadPlan>(resumable.plan), false);
     });
 }
 
@@ -422,14 +426,25 @@ void Paste::startUpload(const QList<PcClipEntry> &entries, bool fromClipboard)
     }
     if (!planned.tooLarge.isEmpty())
         m_prompter.inform(phoneNames::tooLargeText(planned.tooLarge));
-    const bool flat = !planned.plan.tree;
-    m_session.run(
-        std::make_unique<UploadJob>(planned.plan, m_link), [this, flat, fromClipboard](const TransferJob &job) {
-            // A flat paste that went whole is done; a pasted folder may be pasted again elsewhere.
-            if (fromClipboard && flat && job.result().ranToEnd())
-                m_clipboard.clearPc();
-            m_phonePane.refresh();
-        });
+    runUpload(planned.plan, fromClipboard);
+}
+
+void Paste::runUpload(UploadPlan plan, bool fromClipboard)
+{
+    m_resumable.reset();
+    const bool flat = !plan.tree;
+    m_session.run(std::make_unique<UploadJob>(std::move(plan), m_link), [this, flat, fromClipboard](const TransferJob &job) {
+        const TransferResult &result = job.result();
+        if (result.phoneLeft) {
+            UploadPlan rest = static_cast<const UploadJob &>(job).remainingPlan();
+            if (!rest.files.isEmpty())
+                m_resumable = Resumable { m_phoneKey, std::move(rest), {} };
+        }
+        // A flat paste that went whole is done; a pasted folder may be pasted again elsewhere.
+        if (fromClipboard && flat && result.ranToEnd())
+            m_clipboard.clearPc();
+        m_phonePane.refresh();
+    });
 }
 
 // --- Move -----------------------------------------------------------------------------

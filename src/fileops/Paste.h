@@ -2,6 +2,7 @@
 
 #include "DownloadJob.h"
 #include "PhoneFolderWalk.h"
+#include "UploadJob.h"
 #include "state/Clipboard.h"
 
 #include <QList>
@@ -11,6 +12,7 @@
 
 #include <functional>
 #include <optional>
+#include <variant>
 
 class ConnectionManager;
 class FolderDownload;
@@ -85,6 +87,7 @@ private:
 
     void upload();
     void startUpload(const QList<PcClipEntry> &entries, bool fromClipboard);
+    void runUpload(UploadPlan plan, bool fromClipboard);
     void move();
     void finalStep();
     // Asks the overwrite question for each entry that clashes, one after another;
@@ -114,11 +117,11 @@ private:
     bool m_asking = false;
     // The phone named by the last listing.
     QString m_phoneKey;
-    // A download the phone left in the middle, to go on with when that phone is back.
+    // A transfer the phone left in the middle, to go on with when that phone is back.
     struct Resumable
     {
         QString phoneKey;
-        DownloadPlan plan;
+        std::variant<DownloadPlan, UploadPlan> plan;
         QStringList cutFolders;
     };
     std::optional<Resumable> m_resumable;

@@ -31,6 +31,15 @@ qint64 UploadJob::totalBytes() const
     return total;
 }
 
+UploadPlan UploadJob::remainingPlan() const
+{
+    UploadPlan rest = m_plan;
+    rest.folders = m_plan.folders.mid(m_foldersAsked);
+    rest.files = m_plan.files.mid(std::max<qsizetype>(m_current, 0));
+    rest.leftOut.clear();
+    return rest;
+}
+
 void UploadJob::start()
 {
     askNextFolder();

@@ -44,6 +44,10 @@ public:
     int totalFiles() const override { return int(m_plan.files.size()); }
     QString summary() const override;
 
+    // What is still to go: the folders not yet asked for (one asked for is taken as made:
+    // asking again, the phone would refuse it) and the file in transit with those after it.
+    UploadPlan remainingPlan() const;
+
 private:
     void askNextFolder();
     void sendNextFile();

@@ -167,6 +167,7 @@ private Q_SLOTS:
     void cutFolderRowsAreNotMovedInsideThePhone();
     void phoneLeavingMidTreeTakesBackItsFolders();
     void downloadGoesOnWhenThePhoneReturns();
+    void uploadGoesOnWhenThePhoneReturns();
 };
 
 // Fault: an upload or a download altering bytes (a Chinese name, a file of several
@@ -473,6 +474,42 @@ void TestPasteWithPeer::downloadGoesOnWhenThePhoneReturns()
     QCOMPARE(b.t.prompter.shown, QStringList { u"手机已重新连接。是否继续传输上次没有完成的 2 个文件?"_s });
     QVERIFY(readFile(pc.filePath(u"big.bin"_s)) == big);
     QCOMPARE(readFile(pc.filePath(u"a.txt"_s)), QByteArray("changed on the PC"));
+}
+
+// The same going the other way: a file the phone confirmed is not sent again (its phone
+// copy, changed since, stays); the file in transit and those after it are.
+void TestPasteWithPeer::uploadGoesOnWhenThePhoneReturns()
+{
+    Both b;
+    QTemporaryDir pc;
+    const QByteArray big = randomBytes(64 * 1024 * 1024, 5);
+    QVERIFY(writeFile(pc.filePath(u"a.txt"_s), "alpha"));
+    QVERIFY(writeFile(pc.filePath(u"big.bin"_s), big));
+    QVERIFY(writeFile(pc.filePath(u"c.txt"_s), "gamma"));
+    QVERIFY(b.connect());
+    QVERIFY(b.openPhone(u"/sdcard/"_s));
+    bool left = false;
+    QObject::connect(&b.app().transfers(), &TransferSession::bytesMoved, &b.app().transfers(), [&b, &left] {
+        if (!left && b.app().progressWindow().bytesDone() > 1024 * 1024) {
+            left = true;
+            b.phone.reset();
+        }
+    });
+    b.copyPcAndPasteOnPhone(pc.path(), { u"a.txt"_s, u"big.bin"_s, u"c.txt"_s });
+    QTRY_VERIFY_WITH_TIMEOUT(left && !b.app().transfers().busy(), waitMs);
+    QCOMPARE(readFile(b.phoneRoot.filePath(u"a.txt"_s)), QByteArray("alpha"));
+    QVERIFY(!QFile::exists(b.phoneRoot.filePath(u"c.txt"_s)));
+    QVERIFY(writeFile(b.phoneRoot.filePath(u"a.txt"_s), "changed on the phone"));
+
+    b.t.prompter.shown.clear();
+    b.t.prompter.queueYesNo(true);
+    b.phone = std::make_unique<PhonePeer>(b.phoneRoot.path(), u"E2E"_s, testing::loopbackNetwork(b.t.portBase));
+    QVERIFY(b.connect());
+    QTRY_COMPARE_WITH_TIMEOUT(readFile(b.phoneRoot.filePath(u"c.txt"_s)), QByteArray("gamma"), waitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!b.app().transfers().busy(), waitMs);
+    QCOMPARE(b.t.prompter.shown, QStringList { u"手机已重新连接。是否继续传输上次没有完成的 2 个文件?"_s });
+    QVERIFY(readFile(b.phoneRoot.filePath(u"big.bin"_s)) == big);
+    QCOMPARE(readFile(b.phoneRoot.filePath(u"a.txt"_s)), QByteArray("changed on the phone"));
 }
 
 QTEST_MAIN(TestPasteWithPeer)
