@@ -1,6 +1,7 @@
 #include "UploadReceiver.h"
 
 #include "link/Frame.h"
+#include "platform/TargetFile.h"
 
 #include <QTcpSocket>
 
@@ -69,10 +70,11 @@ void UploadReceiver::readAvailable()
             m_lastBytes.clear();
             m_writeFailed = false;
             if (!frame.localPath.isEmpty()) {
-                m_file = std::make_unique<QSaveFile>(frame.localPath);
-                if (!m_file->open(QIODevice::WriteOnly)) {
-                    Q_EMIT problem(u"%1 cannot be written (%2); its data is dropped"_s.arg(
-                        frame.phonePath, m_file->errorString()));
+                // As a phone's file store does: whole or not at all under its name, with no
+                // wait for the disk per file.
+                m_file = std::make_unique<TargetFile>(frame.localPath, false);
+                if (const std::optional<QString> reason = m_file->open()) {
+                    Q_EMIT problem(u"%1 cannot be written (%2); its data is dropped"_s.arg(frame.phonePath, *reason));
                     m_file.reset();
                 }
             }
@@ -91,7 +93,7 @@ void UploadReceiver::consume(QByteArrayView bytes)
     m_lastBytes = QByteArray(m_lastBytes + bytes).right(frame::endMarker.size());
     const dataFrame::Step step = dataFrame::read(m_cursor, bytes);
     for (const QByteArrayView piece : { step.content.held, step.content.delivered }) {
-        if (m_file && !m_writeFailed && m_file->write(piece.data(), piece.size()) != piece.size())
+        if (m_file && !m_writeFailed && !m_file->write(piece))
             m_writeFailed = true;
     }
     if (step.status == dataFrame::Status::complete)
@@ -112,7 +114,7 @@ void UploadReceiver::finishFrame(Ending ending)
     else if (ending == Ending::noEndMarker)
         fault = u"did not end with the end marker after the announced %1 bytes"_s.arg(frame.frameLength);
     else if (m_writeFailed)
-        fault = u"could not be written (%1)"_s.arg(m_file ? m_file->errorString() : QString());
+        fault = u"could not be written (%1)"_s.arg(m_file ? m_file->failure() : QString());
 
     if (ending == Ending::shortFrame && fault.isEmpty()) {
         Q_EMIT problem(u"the frame for %1 ended after %2 of the announced %3 bytes; the short content is kept"_s
@@ -120,16 +122,16 @@ void UploadReceiver::finishFrame(Ending ending)
                            .arg(m_cursor.seen)
                            .arg(frame.frameLength));
         // Its end marker went into the file as content: cut it off again.
-        if (m_file && !m_file->resize(m_cursor.seen - frame::overhead))
-            fault = u"could not be written (%1)"_s.arg(m_file->errorString());
+        if (m_file && !m_file->truncate(m_cursor.seen - frame::overhead))
+            fault = u"could not be written (%1)"_s.arg(m_file->failure());
     }
     if (!fault.isEmpty()) {
         Q_EMIT problem(u"the frame for %1 %2; the file is not stored"_s.arg(frame.phonePath, fault));
     } else if (m_file) {
-        if (m_file->commit())
-            Q_EMIT stored(frame.phonePath);
+        if (const std::optional<QString> reason = m_file->commit())
+            Q_EMIT problem(u"%1 could not be stored (%2)"_s.arg(frame.phonePath, *reason));
         else
-            Q_EMIT problem(u"%1 could not be stored (%2)"_s.arg(frame.phonePath, m_file->errorString()));
+            Q_EMIT stored(frame.phonePath);
     }
     m_file.reset();
     m_inFrame = false;

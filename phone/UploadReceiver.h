@@ -6,13 +6,13 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
-#include <QSaveFile>
 #include <QString>
 #include <QTimer>
 
 #include <memory>
 
 class QTcpSocket;
+class TargetFile;
 
 // Takes the files of an upload off the data channel. Each frame is read by the length
 // its announcement gave, so file bytes equal to the end marker cannot cut it short,
@@ -70,7 +70,7 @@ private:
     QByteArray m_head; // its first bytes, to check the start marker
     QByteArray m_lastBytes; // its last eight bytes, which end a short frame
     bool m_writeFailed = false;
-    std::unique_ptr<QSaveFile> m_file;
+    std::unique_ptr<TargetFile> m_file;
     QTimer m_idleTimer;
     bool m_reportedWaiting = false;
 };

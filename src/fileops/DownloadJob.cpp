@@ -1,11 +1,11 @@
 #include "DownloadJob.h"
 
-#include "PcTargetFile.h"
 #include "link/GbkCodec.h"
 #include "link/Messages.h"
 #include "link/PhoneLink.h"
 #include "platform/PcFolders.h"
 #include "platform/SafeFileName.h"
+#include "platform/TargetFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -200,7 +200,7 @@ qint64 DownloadJob::frameStarted()
         m_fileFailure = *refused;
         return file.size;
     }
-    m_file = std::make_unique<PcTargetFile>(file.pcPath, m_plan.cut);
+    m_file = std::make_unique<TargetFile>(file.pcPath, m_plan.cut);
     if (const std::optional<QString> reason = m_file->open()) {
         m_fileFailure = u"无法写入: "_s + *reason;
         m_file.reset();
@@ -240,7 +240,7 @@ void DownloadJob::frameEnded()
         return;
     m_awaitingFrame = false;
     const DownloadEntry &file = m_plan.files.at(m_current);
-    const std::unique_ptr<PcTargetFile> written = std::move(m_file);
+    const std::unique_ptr<TargetFile> written = std::move(m_file);
     ++m_received;
     if (m_fileFailure.isEmpty() && written) {
         if (m_fileDiffered && written->written() == 0 && file.size > 0) {

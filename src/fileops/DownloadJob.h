@@ -13,7 +13,7 @@
 #include <memory>
 #include <optional>
 
-class PcTargetFile;
+class TargetFile;
 class PhoneLink;
 
 // One phone file to bring to the PC.
@@ -106,7 +106,7 @@ private:
     bool m_awaitingFrame = false;
     bool m_requestOutstanding = false; // the phone was asked for the current file's frame
     bool m_inFrame = false; // the current file's frame has begun and not ended
-    std::unique_ptr<PcTargetFile> m_file; // null while its bytes are not written
+    std::unique_ptr<TargetFile> m_file; // null while its bytes are not written
     QString m_fileFailure;
     bool m_fileDiffered = false;
     qsizetype m_received = 0;

@@ -1,6 +1,6 @@
-#include "PcTargetFile.h"
+#include "TargetFile.h"
 
-#include "platform/DiskSync.h"
+#include "DiskSync.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -10,15 +10,15 @@
 
 using namespace Qt::StringLiterals;
 
-PcTargetFile::PcTargetFile(const QString &target, bool durable)
+TargetFile::TargetFile(const QString &target, bool durable)
     : m_target(target)
     , m_durable(durable)
 {
 }
 
-PcTargetFile::~PcTargetFile() = default;
+TargetFile::~TargetFile() = default;
 
-std::optional<QString> PcTargetFile::open()
+std::optional<QString> TargetFile::open()
 {
     const QFileInfo info(m_target);
     // Beside the target, so the final rename stays on one disk.
@@ -28,7 +28,7 @@ std::optional<QString> PcTargetFile::open()
     return std::nullopt;
 }
 
-bool PcTargetFile::write(QByteArrayView bytes)
+bool TargetFile::write(QByteArrayView bytes)
 {
     if (!m_failure.isEmpty())
         return false;
@@ -40,7 +40,19 @@ bool PcTargetFile::write(QByteArrayView bytes)
     return true;
 }
 
-std::optional<QString> PcTargetFile::commit(const std::optional<QDateTime> &modified)
+bool TargetFile::truncate(qint64 size)
+{
+    if (!m_failure.isEmpty())
+        return false;
+    if (!m_temp->resize(size)) {
+        m_failure = m_temp->errorString();
+        return false;
+    }
+    m_written = size;
+    return true;
+}
+
+std::optional<QString> TargetFile::commit(const std::optional<QDateTime> &modified)
 {
     if (!m_failure.isEmpty())
         return m_failure;
