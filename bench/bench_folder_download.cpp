@@ -6,6 +6,7 @@
 // process; nothing is asserted. Everything is removed at the end.
 // Usage: bench_folder_download [small files] [large MiB] [folder]   (default 2000 and 50)
 #include "EventLoopWait.h"
+#include "FilesBelow.h"
 #include "PcWithPhoneProcess.h"
 #include "ProcessMemory.h"
 #include "UserActions.h"
@@ -15,7 +16,6 @@
 #include "fileops/TransferSession.h"
 
 #include <QApplication>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
@@ -66,19 +66,6 @@ bool makeSet(const QString &phoneRoot, const Set &set)
     return true;
 }
 
-// Files and bytes below folder.
-std::pair<int, qint64> countFiles(const QString &folder)
-{
-    int files = 0;
-    qint64 bytes = 0;
-    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        bytes += it.nextFileInfo().size();
-        ++files;
-    }
-    return { files, bytes };
-}
-
 bool showPhoneFolder(Application &app, const QString &folder, int rows)
 {
     app.phonePane().goTo(folder);
@@ -111,7 +98,7 @@ Timing pasteInto(Application &app, const QString &pcFolder, const Set &set)
     runUntil([&] { return !app.transfers().busy(); }, timeoutMs);
     timing.totalMs = double(timer.nsecsElapsed()) / 1e6;
     QObject::disconnect(walked);
-    const auto [files, bytes] = countFiles(pcFolder);
+    const auto [files, bytes] = filesBelow(pcFolder);
     timing.complete = files == set.files && bytes == set.files * set.fileBytes;
     QDir(pcFolder).removeRecursively();
     return timing;

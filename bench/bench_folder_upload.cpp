@@ -6,6 +6,7 @@
 // goes when the run ends; the flat folders hold hard links to the tree's files.
 // Usage: bench_folder_upload [folder]   (default: the system's temporary folder)
 #include "EventLoopWait.h"
+#include "FilesBelow.h"
 #include "PcWithPhoneProcess.h"
 #include "ProcessMemory.h"
 #include "UserActions.h"
@@ -18,7 +19,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
@@ -74,17 +74,6 @@ QStringList makeTree(const QString &root, const QString &flat, const Shape &shap
     return flatNames;
 }
 
-qint64 countFiles(const QString &root)
-{
-    qint64 count = 0;
-    QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        it.next();
-        ++count;
-    }
-    return count;
-}
-
 // Empties the phone's storage and has the phone list show it empty, so that the next
 // paste asks nothing.
 bool emptyPhone(Application &app, const QString &phoneRoot)
@@ -116,7 +105,7 @@ Run timedPaste(Application &app, const QString &phoneRoot)
     timer.start();
     user::pasteOnPhonePage(app);
     (void)runUntil([&] { return !app.transfers().busy(); }, timeoutMs);
-    Run run { double(timer.nsecsElapsed()) / 1e6, processMemory::peakResidentKib() / 1024, countFiles(phoneRoot) };
+    Run run { double(timer.nsecsElapsed()) / 1e6, processMemory::peakResidentKib() / 1024, filesBelow(phoneRoot).first };
     emptyPhone(app, phoneRoot);
     return run;
 }
