@@ -37,8 +37,6 @@ class Paste final : public QObject
     Q_OBJECT
 
 public:
-    // The largest frame the phone's 32-bit length can announce.
-    static constexpr qint64 maxAnnouncedLength = 0x7fffffff;
     // set.ini: "1" makes a copy ask for all its files in one request, each further one
     // after a pause, for a phone that needs the original form.
     static constexpr QStringView transferSection = u"传输";

@@ -1,7 +1,7 @@
 #include "PcTreeWalk.h"
 
-#include "Paste.h"
 #include "PhoneNames.h"
+#include "link/Frame.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -74,7 +74,7 @@ private:
             leaveOut(path, notRegular);
         } else if (!target.isReadable()) {
             leaveOut(path, unreadable);
-        } else if (target.size() + 12 > Paste::maxAnnouncedLength) {
+        } else if (target.size() + frame::overhead > frame::maxAnnouncedLength) {
             tree.tooLarge.append(QDir::toNativeSeparators(path));
         } else if (counted()) {
             tree.files.append({ path, relative, target.size() });

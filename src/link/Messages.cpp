@@ -1,5 +1,7 @@
 #include "Messages.h"
 
+#include "Frame.h"
+
 namespace msg {
 
 namespace {
@@ -47,7 +49,7 @@ QString textMessage(QStringView body)
 
 QString copyToPhoneLine(qint64 fileSize, QStringView phoneFolder, QStringView name)
 {
-    return QString::number(fileSize + 12) + pairSeparator + phoneFolder + name;
+    return QString::number(fileSize + frame::overhead) + pairSeparator + phoneFolder + name;
 }
 
 QString copyToPhoneRequest(QStringView headerLines)
