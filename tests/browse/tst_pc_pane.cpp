@@ -14,7 +14,6 @@
 #include <QDir>
 #include <QFileSystemModel>
 #include <QLineEdit>
-#include <QListView>
 #include <QMenu>
 #include <QTabBar>
 #include <QTest>
@@ -43,7 +42,7 @@ struct PcFixture
 
     MainWindow &window() { return t.app->window(); }
     PcPage &page() { return window().pc(); }
-    QListView *list() { return page().list(); }
+    QTreeView *list() { return page().list(); }
     QString treeFolder() { return t.app->pcPane().currentFolder(); }
     QStringList rows()
     {
@@ -90,7 +89,7 @@ private Q_SLOTS:
     void userVolumes();
     void volumeTreeAndDesktop();
     void selectAllAndEditStates();
-    void contextMenuHidesRename();
+    void contextMenuOffersRename();
     void keys_data();
     void keys();
 };
@@ -235,18 +234,17 @@ void TestPcPane::selectAllAndEditStates()
     QCOMPARE(f.selectedRows(), QList<int> { 1 });
 }
 
-// Fault: the phone's rename offered over the PC list, or the PC menu touching paste or
-// thumbnails, which keep what the phone list and the clipboards gave them.
-void TestPcPane::contextMenuHidesRename()
+// Fault: rename missing from the menu over the PC list, or the PC menu touching paste
+// or thumbnails, which keep what the phone list and the clipboards gave them.
+void TestPcPane::contextMenuOffersRename()
 {
     PcFixture f;
     EditActions &actions = f.window().actions();
-    actions.rename()->setVisible(true);
     actions.thumbnails()->setVisible(true);
     actions.paste()->setEnabled(true);
     QTest::mousePress(f.list()->viewport(), Qt::RightButton, {}, { 300, 300 });
     QVERIFY(actions.editMenu()->isVisible());
-    QVERIFY(!actions.rename()->isVisible());
+    QVERIFY(actions.rename()->isVisible());
     QVERIFY(actions.thumbnails()->isVisible());
     QVERIFY(actions.paste()->isEnabled());
     QVERIFY(!actions.copy()->isEnabled());

@@ -26,13 +26,13 @@
 
 #include <QAction>
 #include <QDirIterator>
-#include <QListView>
 #include <QMap>
 #include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QStandardItemModel>
 #include <QTest>
+#include <QTreeView>
 
 using namespace Qt::StringLiterals;
 using msg::listingSection;
@@ -913,7 +913,7 @@ void TestDownloadRun::nameWithoutGbkFormFailsAlone()
         + gbk::encodeLossy(QString(u"|文件|/sdcard/good.txt"_s + listingSection + u"3;4"_s + listingSection));
     f.phone.sendCommandBytes(frame::build(listing));
     QTRY_COMPARE(f.app().phoneFolder().fileCount(), 2);
-    QListView *list = f.app().window().phone().list();
+    QTreeView *list = f.app().window().phone().list();
     list->selectAll();
     f.app().copyCut().copyPhoneSelection();
     user::openPcFolder(f.app(), f.pc.path());

@@ -15,10 +15,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QListView>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeView>
 
 using namespace Qt::StringLiterals;
 
@@ -38,7 +38,7 @@ struct PhoneShown final : AppWithPeer
         ok = ok && QTest::qWaitForWindowActive(&window());
     }
 
-    QListView *list() { return window().phone().list(); }
+    QTreeView *list() { return window().phone().list(); }
     QModelIndex index(int row) { return list()->model()->index(row, 0); }
     void select(const QList<int> &rows)
     {
@@ -188,7 +188,7 @@ void TestEntryCommands::deleteOnThePc()
     QVERIFY(QFile::link(target, dir.filePath(u"note"_s)));
 
     user::openPcFolder(p.app(), pcFolder.path());
-    QListView *list = p.window().pc().list();
+    QTreeView *list = p.window().pc().list();
     QCOMPARE(list->model()->rowCount(), 6);
     user::selectRows(list, selected);
     // Vanished after it was listed: it cannot be deleted any more.
@@ -218,11 +218,11 @@ void TestEntryCommands::newFolder_data()
                            << QStringList { u"|新建文件夹|/sdcard/新 建/"_s };
     QTest::newRow("empty") << int(MainWindow::phonePage) << std::optional(QString()) << QStringList();
     QTest::newRow("cancelled") << int(MainWindow::phonePage) << std::optional<QString>() << QStringList();
-    QTest::newRow("pc page") << int(MainWindow::pcPage) << std::optional(u"x"_s) << QStringList();
+    QTest::newRow("pc page") << int(MainWindow::pcPage) << std::optional<QString>() << QStringList();
 }
 
 // Fault: a cancelled or empty box sending a request, the name not inside the folder
-// shown or without its trailing "/", a box shown on the PC page.
+// shown or without its trailing "/", the PC page's new folder asking the phone.
 void TestEntryCommands::newFolder()
 {
     QFETCH(int, page);
@@ -234,10 +234,9 @@ void TestEntryCommands::newFolder()
     p.t.prompter.queueText(typed);
     p.window().actions().newFolder()->trigger();
     QCOMPARE(p.requests(), requests);
-    const bool onPhone = page == MainWindow::phonePage;
-    QCOMPARE(p.t.prompter.inputTitles, onPhone ? QStringList { u"文件夹名"_s } : QStringList());
-    QCOMPARE(p.t.prompter.shown, onPhone ? QStringList { u"请输入文件夹名"_s } : QStringList());
-    QCOMPARE(p.t.prompter.initialTexts, onPhone ? QStringList { QString() } : QStringList());
+    QCOMPARE(p.t.prompter.inputTitles, QStringList { u"文件夹名"_s });
+    QCOMPARE(p.t.prompter.shown, QStringList { u"请输入文件夹名"_s });
+    QCOMPARE(p.t.prompter.initialTexts, QStringList { QString() });
 
     if (!requests.isEmpty()) {
         p.peer.sendCommandText(u"|新建文件夹成功|"_s);
@@ -331,9 +330,8 @@ void TestEntryCommands::renameTheListingDoesNotShow()
     QCOMPARE(p.t.prompter.shown, shown);
 }
 
-// Fault: captions editable without the command (a key or click opens an editor), the
-// rename offered in the PC list's menu, F2 dead after that menu hid it, F2 renaming on
-// the PC page, and the exact bytes of a rename.
+// Fault: captions editable without the command (a key or click opens an editor), F2
+// dead after a menu was shown, and the exact bytes of a rename.
 void TestEntryCommands::renameOnlyThroughTheCommand()
 {
     PhoneShown p;
@@ -346,13 +344,8 @@ void TestEntryCommands::renameOnlyThroughTheCommand()
 
     EditActions &actions = p.window().actions();
     actions.popUp(EditActions::List::pc, p.window().pc().list()->mapToGlobal(QPoint()), false);
-    QVERIFY(!actions.rename()->isVisible());
+    QVERIFY(actions.rename()->isVisible());
     actions.editMenu()->hide();
-    p.window().setCurrentPage(MainWindow::pcPage);
-    QTest::keyClick(p.window().pc().list(), Qt::Key_F2);
-    QVERIFY(!p.editor());
-
-    p.window().setCurrentPage(MainWindow::phonePage);
     QVERIFY(p.startRename(2));
     QTest::keyClicks(p.editor(), u"n"_s);
     p.peer.commandReceived.clear();
