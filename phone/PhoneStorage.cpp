@@ -37,7 +37,8 @@ QString PhoneStorage::whyNameStays(QStringView name)
         if (c == u'|' || c == u'*')
             return u"the name holds \"%1\", which separates the pieces of the phone's messages"_s.arg(c);
         if (c.unicode() < 0x20 || c.unicode() == 0x7f)
-            return u"the name holds the control character U+%1"_s.arg(c.unicode(), 4, 16, QChar(u'0')).toUpper();
+            return u"the name holds the control character U+%1"_s.arg(
+                QString::number(c.unicode(), 16).toUpper().rightJustified(4, u'0'));
     }
     if (!gbk::canEncode(name))
         return u"the name has no GBK form, the only text the phone's messages carry"_s;

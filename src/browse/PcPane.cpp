@@ -67,7 +67,6 @@ PcPane::PcPane(PcPage &page, FileTypeIcons &icons, EditActions &actions, Prompte
 
     connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this, &PcPane::updateEditStates);
     connect(list->selectionModel(), &QItemSelectionModel::currentChanged, this, &PcPane::updateEditStates);
-    connect(list, &QAbstractItemView::doubleClicked, this, &PcPane::openCurrentRow);
     list->installEventFilter(this);
     list->viewport()->installEventFilter(this);
     listkeys::bindOpenAndUp(
@@ -303,7 +302,12 @@ bool PcPane::eventFilter(QObject *watched, QEvent *event)
         showListedFolderPath();
         return true;
     }
-    if (watched == list->viewport() && event->type() == QEvent::MouseButtonPress) {
+    if (watched == list->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        // Seen before the list, which drops a double click on a row it may drag.
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() == Qt::LeftButton && list->indexAt(mouse->position().toPoint()).isValid())
+            openCurrentRow();
+    } else if (watched == list->viewport() && event->type() == QEvent::MouseButtonPress) {
         const auto *mouse = static_cast<QMouseEvent *>(event);
         if (mouse->button() == Qt::LeftButton)
             updateEditStates();

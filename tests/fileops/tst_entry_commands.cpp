@@ -4,6 +4,7 @@
 #include "TestFiles.h"
 #include "UserActions.h"
 #include "browse/PhonePane.h"
+#include "fileops/EntryCommands.h"
 #include "link/Frame.h"
 #include "link/PhoneLink.h"
 #include "ui/EditActions.h"
@@ -76,6 +77,7 @@ private Q_SLOTS:
     void deleteAnsweredNo();
     void deleteOnThePc_data();
     void deleteOnThePc();
+    void deleteQuestionNamesAtMostTen();
     void newFolder_data();
     void newFolder();
     void rename_data();
@@ -90,28 +92,35 @@ void TestEntryCommands::deleteOnThePhone_data()
 {
     QTest::addColumn<QList<int>>("rows");
     QTest::addColumn<QStringList>("requests");
+    QTest::addColumn<QString>("named"); // under the question
 
     QTest::newRow("files and folders: files first")
         << QList<int> { 3, 0, 2, 1 }
         << QStringList { u"|删除手机文件|/sdcard/a.txt\r\n/sdcard/b c.jpg"_s,
-               u"|删除手机目录|/sdcard/DCIM/\r\n/sdcard/音乐/"_s };
-    QTest::newRow("folders only") << QList<int> { 1 } << QStringList { u"|删除手机目录|/sdcard/音乐/"_s };
-    QTest::newRow("first file row is a file") << QList<int> { 2 } << QStringList { u"|删除手机文件|/sdcard/a.txt"_s };
+               u"|删除手机目录|/sdcard/DCIM/\r\n/sdcard/音乐/"_s }
+        << u"将删除 4 项:\na.txt\nb c.jpg\nDCIM/\n音乐/"_s;
+    QTest::newRow("folders only") << QList<int> { 1 } << QStringList { u"|删除手机目录|/sdcard/音乐/"_s }
+                                  << u"将删除 1 项:\n音乐/"_s;
+    QTest::newRow("first file row is a file")
+        << QList<int> { 2 } << QStringList { u"|删除手机文件|/sdcard/a.txt"_s } << u"将删除 1 项:\na.txt"_s;
 }
 
 // Fault: a folder row sent as a file (the boundary row at phoneDirCount included), the
 // folder request first, a path without its folder or its trailing "/", rows out of
-// order, or the phone's success not listing the folder again.
+// order, the question not saying what it is about, or the phone's success not listing
+// the folder again.
 void TestEntryCommands::deleteOnThePhone()
 {
     QFETCH(QList<int>, rows);
     QFETCH(QStringList, requests);
+    QFETCH(QString, named);
     PhoneShown p;
     QVERIFY(p.ok);
     p.select(rows);
     p.t.prompter.queueYesNo(true);
     QTest::keyClick(p.list(), Qt::Key_Delete);
     QCOMPARE(p.t.prompter.shown, QStringList { question });
+    QCOMPARE(p.t.prompter.informativeTexts, QStringList { named });
     QCOMPARE(p.requests(), requests);
 
     p.peer.sendCommandText(u"|删除目录成功|"_s);
@@ -206,6 +215,16 @@ void TestEntryCommands::deleteOnThePc()
     QVERIFY(QFileInfo::exists(target));
     QCOMPARE(list->model()->rowCount(), left.size());
     QCOMPARE(p.requests(), QStringList());
+}
+
+// Fault: a question box as tall as the thousands of names selected.
+void TestEntryCommands::deleteQuestionNamesAtMostTen()
+{
+    QStringList names;
+    for (int i = 1; i <= 12; ++i)
+        names.append(u"f%1"_s.arg(i));
+    QCOMPARE(EntryCommands::deletionText(names),
+        u"将删除 12 项:\n"_s + names.first(10).join(u'\n') + u"\n……以及另外 2 项"_s);
 }
 
 void TestEntryCommands::newFolder_data()
