@@ -10,8 +10,12 @@ set -euo pipefail
 
 # Without a session bus (under xvfb-run, over ssh) the desktop libraries would start one
 # of their own that outlives the demo and leaves ~/.dbus behind: the demo runs on a bus
-# of its own instead, which ends with it.
+# of its own instead, which ends with it. The folder the bus makes in the runtime folder
+# goes too, when it was not there before.
 if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ] && command -v dbus-run-session >/dev/null 2>&1; then
+  if [ -n "${XDG_RUNTIME_DIR:-}" ] && [ ! -e "$XDG_RUNTIME_DIR/dbus-1" ]; then
+    export DOZOZADUR_DEMO_BUS_FOLDER="$XDG_RUNTIME_DIR/dbus-1"
+  fi
   exec dbus-run-session -- "$0" "$@"
 fi
 cd "$(dirname "$0")/.."
@@ -34,6 +38,9 @@ cleanup() {
   if [ -n "$sample" ]; then rm -rf "$sample"; fi
   # Removed while still held: a demo starting meanwhile finds its lock gone and takes a new one.
   if [ -n "$lock_held" ]; then rm -f "$lock"; fi
+  if [ -n "${DOZOZADUR_DEMO_BUS_FOLDER:-}" ]; then
+    rmdir "$DOZOZADUR_DEMO_BUS_FOLDER/services" "$DOZOZADUR_DEMO_BUS_FOLDER" 2>/dev/null || true
+  fi
 }
 trap cleanup EXIT
 trap 'exit 130' INT
