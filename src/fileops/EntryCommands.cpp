@@ -20,6 +20,8 @@
 #include <QFileInfo>
 #include <QTreeView>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
