@@ -1,17 +1,18 @@
 // Lists one large PC folder into the real PC list and prints, side by side, the bare
-// enumeration of the same folder, the ordered entries with their kinds, and the whole
-// fill of the list with icons. Usage: bench_pc_listing [entries] (default 50000).
+// enumeration of the same folder, the entries with their kinds, and the whole fill of
+// the list in natural order. Usage: bench_pc_listing [entries] (default 50000).
 #include "browse/PcPane.h"
 #include "platform/FileTypeIcons.h"
 #include "ui/MainWindow.h"
 #include "ui/PcPage.h"
+#include "ui/WidgetPrompter.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QListView>
 #include <QTemporaryDir>
+#include <QTreeView>
 
 #include <algorithm>
 #include <cstdio>
@@ -61,18 +62,20 @@ int main(int argc, char *argv[])
 
     MainWindow window;
     FileTypeIcons icons;
-    PcPane pane(window.pc(), icons, window.actions());
+    WidgetPrompter prompter(&window);
+    PcPane pane(window.pc(), icons, window.actions(), prompter);
     qsizetype listed = 0;
     const double enumeration = bestOf(
         [&] { listed = dir.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort).size(); });
-    const double ordered = bestOf([&] { PcPane::folderEntries(folder.path()); });
+    QList<bool> isFolder;
+    const double withKinds = bestOf([&] { PcPane::folderEntries(folder.path(), &isFolder); });
     const double filled = bestOf([&] { pane.listFolder(folder.path()); });
     const int rows = window.pc().list()->model()->rowCount();
 
     std::printf("PC folder of %d entries (best of %d rounds)\n", entries, rounds);
     std::printf("%-34s %10s %8s\n", "", "ms", "entries");
     std::printf("%-34s %10.1f %8lld\n", "bare enumeration (QDir)", enumeration, qlonglong(listed));
-    std::printf("%-34s %10.1f %8lld\n", "ordered entries with their kinds", ordered, qlonglong(listed));
+    std::printf("%-34s %10.1f %8lld\n", "entries with their kinds", withKinds, qlonglong(listed));
     std::printf("%-34s %10.1f %8d\n", "fill of the PC list", filled, rows);
     return rows == listed ? 0 : 1;
 }

@@ -1,5 +1,7 @@
 #include "PeerLog.h"
 
+using namespace Qt::StringLiterals;
+
 Q_LOGGING_CATEGORY(lcPhonePeer, "dozozadur.phone", QtInfoMsg)
 
 namespace peer {
@@ -22,6 +24,13 @@ QString terminalSafe(QStringView text)
             c = QChar::ReplacementCharacter;
     }
     return safe;
+}
+
+QString terminalText(QStringView text)
+{
+    QString lines = text.toString();
+    lines.replace(u"\r\n"_s, u"\n"_s).replace(u'\r', u'\n');
+    return terminalSafe(lines);
 }
 
 void installTerminalSafeMessages()

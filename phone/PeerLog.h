@@ -15,6 +15,10 @@ namespace peer {
 // retitle the window or drive the terminal in any other way.
 QString terminalSafe(QStringView text);
 
+// A text from the PC as the terminal shows it: its line ends (CR LF, as the PC sends
+// them, or a lone CR) become the terminal's own, then it is made terminalSafe.
+QString terminalText(QStringView text);
+
 // Passes every log message through terminalSafe on its way to the handler that was in
 // place before; the peer's messages quote the PC's paths and texts.
 void installTerminalSafeMessages();

@@ -289,6 +289,7 @@ void PhonePeer::listFolder(const QString &phoneFolder)
     PhoneStorage::Listing result = m_storage.list(phoneFolder);
     if (!result.refusal.isEmpty())
         refuse(u"listing %1: %2; an empty listing is sent"_s.arg(phoneFolder, result.refusal));
+    // The user of the peer learns which entries the PC cannot be shown, and why.
     for (const QString &skipped : std::as_const(result.skipped))
         qCInfo(lcPhonePeer).noquote() << u"not listed: %1"_s.arg(skipped);
     result.listing.identifier = m_identifier;

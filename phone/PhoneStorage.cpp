@@ -31,13 +31,18 @@ PhoneStorage::PhoneStorage(const QString &rootDir)
         m_root = info.canonicalFilePath();
 }
 
-bool PhoneStorage::nameTravels(QStringView name)
+QString PhoneStorage::whyNameStays(QStringView name)
 {
     for (QChar c : name) {
-        if (c == u'|' || c == u'*' || c.unicode() < 0x20 || c.unicode() == 0x7f)
-            return false;
+        if (c == u'|' || c == u'*')
+            return u"the name holds \"%1\", which separates the pieces of the phone's messages"_s.arg(c);
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            return u"the name holds the control character U+%1"_s.arg(
+                QString::number(c.unicode(), 16).toUpper().rightJustified(4, u'0'));
     }
-    return gbk::canEncode(name);
+    if (!gbk::canEncode(name))
+        return u"the name has no GBK form, the only text the phone's messages carry"_s;
+    return {};
 }
 
 bool PhoneStorage::isInside(const QString &canonicalPath) const
@@ -127,8 +132,8 @@ PhoneStorage::Listing PhoneStorage::list(QStringView phoneFolder) const
         QDir::Dirs | QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
     for (const QFileInfo &entry : entries) {
         const QString phonePath = folder.phonePath + u'/' + entry.fileName();
-        if (!nameTravels(entry.fileName())) {
-            result.skipped.append(u"%1: a name the listing cannot carry"_s.arg(entry.filePath()));
+        if (const QString why = whyNameStays(entry.fileName()); !why.isEmpty()) {
+            result.skipped.append(u"%1: %2"_s.arg(entry.filePath(), why));
             continue;
         }
         if (entry.isSymLink() && !isInside(entry.canonicalFilePath())) {

@@ -58,7 +58,9 @@ public:
     // Names the listing and the request layouts can carry: no "|" or "*" (separators of
     // the listing and of pairs), no control characters, and GBK-encodable. A phone's
     // own file system refuses the first two as well.
-    static bool nameTravels(QStringView name);
+    static bool nameTravels(QStringView name) { return whyNameStays(name).isEmpty(); }
+    // Why a name cannot travel, for the peer's report; empty when it can.
+    static QString whyNameStays(QStringView name);
 
 private:
     bool isInside(const QString &canonicalPath) const;

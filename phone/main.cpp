@@ -107,7 +107,7 @@ int main(int argc, char *argv[])
     const QString identifier = parser.isSet(idOption) ? parser.value(idOption) : PhonePeer::defaultIdentifier();
     PhonePeer peer(parser.value(rootOption), identifier, options.network());
     QObject::connect(&peer, &PhonePeer::textReceived, &app,
-        [](const QString &text) { QTextStream(stdout) << peer::terminalSafe(text) << Qt::endl; });
+        [](const QString &text) { QTextStream(stdout) << peer::terminalText(text) << Qt::endl; });
     if (parser.isSet(sayOption)) {
         const QString say = parser.value(sayOption);
         QObject::connect(

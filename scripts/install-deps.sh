@@ -7,7 +7,7 @@ packages=(
   build-essential cmake pkg-config clang
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
   libcurl4-openssl-dev libqrencode-dev
-  zbar-tools xvfb xdotool imagemagick fonts-wqy-microhei
+  zbar-tools xvfb xdotool imagemagick fonts-wqy-microhei dbus-daemon
   adwaita-icon-theme hicolor-icon-theme shared-mime-info
   python3 tinyproxy iproute2
   desktop-file-utils appstream groff-base man-db dpkg-dev file

@@ -24,7 +24,9 @@
 #include "link/PhoneLink.h"
 #include "platform/FileTypeIcons.h"
 #include "textx/TextExchange.h"
+#include "WindowMemory.h"
 #include "ui/EditActions.h"
+#include "ui/FileList.h"
 #include "ui/MainWindow.h"
 #include "ui/PcPage.h"
 #include "ui/PhonePage.h"
@@ -34,10 +36,10 @@
 
 #include <QAction>
 #include <QItemSelectionModel>
-#include <QListView>
 #include <QListWidget>
 #include <QTabBar>
 #include <QToolButton>
+#include <QTreeView>
 
 using namespace Qt::StringLiterals;
 
@@ -50,7 +52,7 @@ Application::Application(const NetworkConfig &network, const QString &settingsFi
     , m_link(new PhoneLink(network, this))
     , m_connection(new ConnectionManager(m_connectionState, *m_link, *m_prompter, this))
     , m_listings(new ListingRequests(*m_link, this))
-    , m_pcPane(new PcPane(m_window->pc(), *m_icons, m_window->actions(), this))
+    , m_pcPane(new PcPane(m_window->pc(), *m_icons, m_window->actions(), *m_prompter, this))
     , m_progress(new ProgressWindow(m_window.get()))
     , m_phoneFolder(new PhoneFolderModel(*m_icons, this))
     , m_phonePane(new PhonePane(m_phoneFolderState, *m_phoneFolder, m_window->phone(), m_window->actions(), *m_listings,
@@ -125,12 +127,28 @@ void Application::wire()
     connect(actions.cut(), &QAction::triggered, m_copyCut, &CopyCut::cut);
     connect(actions.paste(), &QAction::triggered, m_paste, &Paste::paste);
     // Copy, cut and delete follow the PC list's selection while it is the list in use.
-    QListView *pcList = window.pc().list();
+    QTreeView *pcList = window.pc().list();
     connect(pcList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
         [&actions, pcList] { actions.showSelection(pcList->selectionModel()->hasSelection()); });
 
-    connect(actions.refresh(), &QAction::triggered, m_phonePane, &PhonePane::refresh);
-    connect(actions.locate(), &QAction::triggered, m_phonePane, &PhonePane::openChangeFolderDialog);
+    // Refresh, locate and the list's mode act on the page showing.
+    connect(actions.refresh(), &QAction::triggered, this, [this] {
+        if (m_window->currentPage() == MainWindow::phonePage)
+            m_phonePane->refresh();
+        else
+            m_pcPane->listCurrentFolder();
+    });
+    connect(actions.locate(), &QAction::triggered, this, [this] {
+        if (m_window->currentPage() == MainWindow::phonePage)
+            m_phonePane->openChangeFolderDialog();
+        else
+            m_pcPane->openLocateDialog();
+    });
+    const auto showMode = [this](filelist::Mode mode) {
+        return [this, mode] { filelist::setMode(m_window->currentList(), mode); };
+    };
+    connect(actions.listMode(), &QAction::triggered, this, showMode(filelist::Mode::list));
+    connect(actions.detailsMode(), &QAction::triggered, this, showMode(filelist::Mode::details));
     // Pictures and files share the data channel: a transfer's frames must never be taken
     // for pictures, so a transfer ends a thumbnail run and no run starts during one.
     connect(m_transfers, &TransferSession::jobStarted, m_thumbnails, &Thumbnails::forgetRun);
@@ -142,7 +160,7 @@ void Application::wire()
     });
     connect(actions.selectAll(), &QAction::triggered, this, [this] {
         if (m_window->currentPage() == MainWindow::phonePage)
-            m_phonePane->selectFileRows();
+            m_phonePane->selectAll();
         else
             m_pcPane->selectAll();
     });
@@ -160,6 +178,7 @@ void Application::wire()
     connect(&window, &MainWindow::pageChanged, this, [this] {
         m_window->phone().favouritesList()->hide();
         m_fileDetails->closePreview();
+        m_window->actions().showListMode(filelist::mode(m_window->currentList()));
     });
     connect(&window.phone(), &PhonePage::textPictureClicked, m_textExchange, &TextExchange::open);
     connect(&window, &MainWindow::closing, this, &Application::shutdown);
@@ -184,7 +203,10 @@ void Application::start()
     const bool listening = m_link->start();
     m_connection->choosePcAddress();
     m_connection->sendAnnounce();
-    m_pcPane->listCurrentFolder();
+    const WindowMemory memory(m_settings);
+    memory.restoreLayout(window);
+    window.actions().showListMode(filelist::mode(window.currentList()));
+    m_pcPane->openFolder(memory.startFolder());
     window.registerBalloonTips();
     window.show();
     if (!listening)
@@ -196,6 +218,7 @@ void Application::shutdown()
     if (m_shutDown)
         return;
     m_shutDown = true;
+    WindowMemory(m_settings).save(*m_window, m_pcPane->currentFolder());
     m_link->sendCommand(msg::disconnectMessage(m_clipboard.phoneClipText()));
     // The phone is leaving with us: no announcement should invite it back.
     m_link->disconnect(m_connection);

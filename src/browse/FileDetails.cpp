@@ -6,9 +6,9 @@
 #include "ui/PhonePage.h"
 
 #include <QHelpEvent>
-#include <QListView>
 #include <QMouseEvent>
 #include <QToolTip>
+#include <QTreeView>
 
 using namespace Qt::StringLiterals;
 
@@ -56,17 +56,19 @@ FileDetails::FileDetails(PhoneFolderModel &folder, PhonePage &page, QWidget *tab
     , m_tabControl(tabControl)
     , m_preview(new PicturePreview(page.window()))
 {
-    QListView *list = m_page.list();
+    QTreeView *list = m_page.list();
     list->setMouseTracking(true);
     list->viewport()->setMouseTracking(true);
     list->viewport()->installEventFilter(this);
     m_tabControl->setMouseTracking(true);
     m_tabControl->installEventFilter(this);
-    // A new listing puts other rows under the pointer.
-    connect(&m_folder, &QAbstractItemModel::modelReset, this, [this] {
+    // A new listing, or a sort, puts other rows under the pointer.
+    const auto rowsMoved = [this] {
         m_rowUnderPointer = -1;
         closePreview();
-    });
+    };
+    connect(&m_folder, &QAbstractItemModel::modelReset, this, rowsMoved);
+    connect(&m_folder, &QAbstractItemModel::layoutChanged, this, rowsMoved);
 }
 
 void FileDetails::hover(int row, QPoint pointer)

@@ -1,66 +1,42 @@
 #include "PcPane.h"
 
-#include "PcListModel.h"
 #include "ListKeys.h"
+#include "PcListModel.h"
+#include "RowOrder.h"
 #include "platform/FileTypeIcons.h"
 #include "platform/PcFolders.h"
 #include "ui/EditActions.h"
+#include "ui/FileList.h"
 #include "ui/PcPage.h"
+#include "ui/Prompter.h"
 
 #include <QAbstractFileIconProvider>
-#include <QCollator>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileSystemModel>
+#include <QFileSystemWatcher>
+#include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
-#include <QListView>
 #include <QMouseEvent>
-#include <QStandardItemModel>
+#include <QScrollBar>
+#include <QSet>
 #include <QToolButton>
 #include <QTreeView>
-
-#include <algorithm>
-#include <vector>
+#include <QUrl>
 
 using namespace Qt::StringLiterals;
 
-namespace {
-// The collator of the user's language; the bare "C" locale compares code points only,
-// which would put "10" before "9".
-QCollator naturalOrder()
-{
-    QCollator collator(QLocale().language() == QLocale::C ? QLocale(QLocale::English) : QLocale());
-    collator.setNumericMode(true);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    return collator;
-}
-
-// One sort key per entry: a long folder is sorted without comparing names again and again.
-void sortNaturally(QList<QFileInfo> &entries, const QCollator &collator)
-{
-    std::vector<std::pair<QCollatorSortKey, qsizetype>> keys;
-    keys.reserve(entries.size());
-    for (qsizetype i = 0; i < entries.size(); ++i)
-        keys.emplace_back(collator.sortKey(entries.at(i).fileName()), i);
-    std::sort(keys.begin(), keys.end(), [](const auto &a, const auto &b) {
-        const int order = a.first.compare(b.first);
-        return order != 0 ? order < 0 : a.second < b.second;
-    });
-    QList<QFileInfo> sorted;
-    sorted.reserve(entries.size());
-    for (const auto &key : keys)
-        sorted.append(entries.at(key.second));
-    entries = std::move(sorted);
-}
-} // namespace
-
-PcPane::PcPane(PcPage &page, FileTypeIcons &icons, EditActions &actions, QObject *parent)
+PcPane::PcPane(PcPage &page, FileTypeIcons &icons, EditActions &actions, Prompter &prompter, QObject *parent)
     : QObject(parent)
     , m_page(page)
-    , m_icons(icons)
     , m_actions(actions)
-    , m_model(new PcListModel([this] { return currentFolder(); }, this))
+    , m_prompter(prompter)
+    , m_model(new PcListModel(icons, this))
     , m_folders(new QFileSystemModel(this))
+    , m_watcher(new QFileSystemWatcher(this))
 {
     m_folders->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
 #ifdef Q_OS_WIN
@@ -68,8 +44,12 @@ PcPane::PcPane(PcPage &page, FileTypeIcons &icons, EditActions &actions, QObject
 #else
     m_folders->setRootPath(u"/"_s);
 #endif
-    QListView *list = m_page.list();
+    QTreeView *list = m_page.list();
     list->setModel(m_model);
+    filelist::setMode(list, filelist::Mode::list);
+    // Names in natural order first; a click on a column's header sorts by it.
+    list->header()->setSortIndicator(roworder::nameColumn, Qt::AscendingOrder);
+    list->setSortingEnabled(true);
     // Rows are dragged out as files; nothing is dropped into the list itself.
     list->setDragDropMode(QAbstractItemView::DragOnly);
     QTreeView *tree = m_page.folderTree();
@@ -81,7 +61,7 @@ PcPane::PcPane(PcPage &page, FileTypeIcons &icons, EditActions &actions, QObject
         volumes->addItem(m_folders->iconProvider()->icon(QFileInfo(volume.rootPath)), volume.name, volume.rootPath);
 
     openFolder(QDir::homePath());
-    connect(tree->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { listCurrentFolder(); });
+    connect(tree->selectionModel(), &QItemSelectionModel::currentChanged, this, &PcPane::showTreeFolder);
     connect(volumes, &QComboBox::currentIndexChanged, this, &PcPane::openVolume);
     connect(m_page.desktopButton(), &QToolButton::clicked, this, &PcPane::openDesktop);
 
@@ -91,59 +71,127 @@ PcPane::PcPane(PcPage &page, FileTypeIcons &icons, EditActions &actions, QObject
     list->viewport()->installEventFilter(this);
     listkeys::bindOpenAndUp(
         list, this, [this] { openCurrentRow(); }, [this] { goUp(); });
-    listkeys::bindPathBoxFocus(&m_page, m_page.pathBox());
+
+    // What the user types counts once Enter asks for it; leaving the box or Escape
+    // shows the folder listed again.
+    QLineEdit *box = m_page.pathBox();
+    box->installEventFilter(this);
+    connect(box, &QLineEdit::returnPressed, this, &PcPane::openTypedFolder);
+    connect(box, &QLineEdit::editingFinished, this, &PcPane::showListedFolderPath);
+    listkeys::bindPathBoxFocus(&m_page, box);
+
+    // A burst of changes (a program writing many files) lists the folder once.
+    m_followTimer.setSingleShot(true);
+    m_followTimer.setInterval(followDelayMs);
+    connect(m_watcher, &QFileSystemWatcher::directoryChanged, &m_followTimer, qOverload<>(&QTimer::start));
+    connect(&m_followTimer, &QTimer::timeout, this, [this] {
+        // A caption being edited would lose its editor: the list follows after the edit.
+        if (m_model->editableRow() >= 0)
+            m_followTimer.start();
+        else
+            listCurrentFolder();
+    });
 }
 
 QString PcPane::currentFolder() const
 {
-    return m_folders->filePath(m_page.folderTree()->currentIndex());
+    return m_model->folder();
+}
+
+void PcPane::showTreeFolder()
+{
+    const QString folder = m_folders->filePath(m_page.folderTree()->currentIndex());
+    if (!folder.isEmpty())
+        listFolder(folder);
 }
 
 void PcPane::listCurrentFolder()
 {
-    const QString folder = currentFolder();
-    listFolder(folder);
-    m_page.pathBox()->setText(QDir::toNativeSeparators(folder));
+    listFolder(currentFolder());
 }
 
-QList<QFileInfo> PcPane::folderEntries(const QString &folder)
+QList<QFileInfo> PcPane::folderEntries(const QString &folder, QList<bool> *isFolder)
 {
     // System takes in sockets, devices and dangling links: they are entries all the same.
     const QList<QFileInfo> entries
         = QDir(folder).entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
-    QList<QFileInfo> folders;
-    QList<QFileInfo> files;
-    for (const QFileInfo &entry : entries)
-        (pcfolders::pathKind(entry) == pcfolders::PathKind::folder ? folders : files).append(entry);
-    const QCollator collator = naturalOrder();
-    sortNaturally(folders, collator);
-    sortNaturally(files, collator);
-    return folders + files;
+    if (isFolder) {
+        isFolder->clear();
+        isFolder->reserve(entries.size());
+        for (const QFileInfo &entry : entries)
+            isFolder->append(pcfolders::pathKind(entry) == pcfolders::PathKind::folder);
+    }
+    return entries;
 }
 
 void PcPane::listFolder(const QString &folder)
 {
-    m_model->removeRows(0, m_model->rowCount());
-    m_listedFolder = folder;
-    const QList<QFileInfo> entries = folderEntries(folder);
-    QList<QStandardItem *> rows;
-    rows.reserve(entries.size());
-    for (const QFileInfo &entry : entries)
-        rows.append(new QStandardItem(m_icons.forEntry(entry), entry.fileName()));
-    // One insertion for the whole folder: the view lays out once.
-    m_model->invisibleRootItem()->appendRows(rows);
+    QTreeView *list = m_page.list();
+    // The same folder again keeps what the user had selected, where the list stood and
+    // how far it was scrolled; another folder starts afresh.
+    const bool again = folder == m_model->folder();
+    QSet<QString> selected;
+    QString current;
+    const int scrolled = list->verticalScrollBar()->value();
+    if (again) {
+        for (const int row : filelist::selectedRows(*list))
+            selected.insert(m_model->name(row));
+        if (const int row = filelist::currentRow(*list); row >= 0)
+            current = m_model->name(row);
+    }
+    QList<bool> isFolder;
+    const QList<QFileInfo> entries = folderEntries(folder, &isFolder);
+    m_model->show(folder, entries, isFolder);
+    follow(folder);
+    showListedFolderPath();
+    if (!again)
+        return;
+    QItemSelection selection;
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        if (selected.contains(m_model->name(row)))
+            selection.select(m_model->index(row, 0), m_model->index(row, 0));
+    }
+    QItemSelectionModel *model = list->selectionModel();
+    if (const int row = m_model->rowOf(current); row >= 0)
+        model->setCurrentIndex(m_model->index(row, 0), QItemSelectionModel::NoUpdate);
+    model->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    list->verticalScrollBar()->setValue(scrolled);
+}
+
+void PcPane::follow(const QString &folder)
+{
+    if (m_watcher->directories() == QStringList { folder })
+        return;
+    if (!m_watcher->directories().isEmpty())
+        m_watcher->removePaths(m_watcher->directories());
+    m_followTimer.stop();
+    // A folder that cannot be watched (gone, no access, the system's limit reached) is
+    // still listed; it follows only F5 then.
+    if (QFileInfo(folder).isDir())
+        m_watcher->addPath(folder);
+}
+
+void PcPane::showListedFolderPath()
+{
+    QLineEdit *box = m_page.pathBox();
+    const QString shown = QDir::toNativeSeparators(currentFolder());
+    if (box->text() != shown)
+        box->setText(shown);
 }
 
 void PcPane::openFolder(const QString &folder)
 {
     QTreeView *tree = m_page.folderTree();
     const QModelIndex index = m_folders->index(folder);
-    if (!index.isValid())
+    if (!index.isValid()) {
+        if (QFileInfo(folder).isDir())
+            listFolder(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()));
         return;
+    }
     tree->scrollTo(index);
     // The same folder again is listed again, as choosing it anew would.
     if (index == tree->currentIndex())
-        listCurrentFolder();
+        showTreeFolder();
     else
         tree->setCurrentIndex(index);
 }
@@ -162,12 +210,53 @@ void PcPane::openDesktop()
 
 void PcPane::openCurrentRow()
 {
-    const QModelIndex current = m_page.list()->currentIndex();
-    if (!current.isValid())
+    const int row = filelist::currentRow(*m_page.list());
+    if (row < 0)
         return;
-    const QString path = QDir(m_listedFolder).filePath(current.data().toString());
-    if (pcfolders::pathKind(path) == pcfolders::PathKind::folder)
+    const QString path = m_model->path(row);
+    switch (pcfolders::pathKind(path)) {
+    case pcfolders::PathKind::folder:
         openFolder(path);
+        return;
+    case pcfolders::PathKind::file:
+        if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+            m_prompter.inform(u"没有打开 %1:\n桌面没有能打开它的程序。"_s.arg(QDir::toNativeSeparators(path)));
+        return;
+    case pcfolders::PathKind::unreadable:
+        m_prompter.inform(u"没有打开 %1:\n它已不在,或者无法读取(比如指向不存在之处的链接)。"_s.arg(
+            QDir::toNativeSeparators(path)));
+        return;
+    }
+}
+
+void PcPane::openTypedFolder()
+{
+    QString typed = QDir::fromNativeSeparators(m_page.pathBox()->text().trimmed());
+    if (typed.isEmpty())
+        return;
+    if (typed == u"~"_s || typed.startsWith(u"~/"_s))
+        typed = QDir::homePath() + typed.sliced(1);
+    const QFileInfo target(QDir(currentFolder()).absoluteFilePath(typed));
+    const QString path = QDir::cleanPath(target.absoluteFilePath());
+    if (!target.isDir()) {
+        m_prompter.inform((target.exists() ? u"这不是文件夹:\n%1"_s : u"找不到文件夹:\n%1"_s)
+                              .arg(QDir::toNativeSeparators(path)));
+        return;
+    }
+    openFolder(path);
+    m_page.list()->setFocus(Qt::OtherFocusReason);
+}
+
+QFileDialog *PcPane::openLocateDialog()
+{
+    auto *dialog = new QFileDialog(m_page.window(), u"定位目录"_s, currentFolder());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setFileMode(QFileDialog::Directory);
+    dialog->setOption(QFileDialog::ShowDirsOnly);
+    connect(dialog, &QFileDialog::fileSelected, this, &PcPane::openFolder);
+    // open(), not exec(): no nested event loop under whatever triggered the menu item.
+    dialog->open();
+    return dialog;
 }
 
 void PcPane::goUp()
@@ -180,6 +269,17 @@ void PcPane::goUp()
 void PcPane::selectAll()
 {
     m_page.list()->selectAll();
+}
+
+void PcPane::selectName(const QString &name)
+{
+    const int row = m_model->rowOf(name);
+    if (row < 0)
+        return;
+    QTreeView *list = m_page.list();
+    list->selectionModel()->setCurrentIndex(
+        m_model->index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    list->scrollTo(m_model->index(row, 0));
 }
 
 void PcPane::updateEditStates()
@@ -196,8 +296,18 @@ void PcPane::showContextMenu(const QPoint &globalPosition)
 
 bool PcPane::eventFilter(QObject *watched, QEvent *event)
 {
-    QListView *list = m_page.list();
-    if (watched == list->viewport() && event->type() == QEvent::MouseButtonPress) {
+    QTreeView *list = m_page.list();
+    if (watched == m_page.pathBox() && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        showListedFolderPath();
+        return true;
+    }
+    if (watched == list->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        // Seen before the list, which drops a double click on a row it may drag.
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() == Qt::LeftButton && list->indexAt(mouse->position().toPoint()).isValid())
+            openCurrentRow();
+    } else if (watched == list->viewport() && event->type() == QEvent::MouseButtonPress) {
         const auto *mouse = static_cast<QMouseEvent *>(event);
         if (mouse->button() == Qt::LeftButton)
             updateEditStates();

@@ -4,52 +4,77 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 class EditActions;
 class FileTypeIcons;
+class PcListModel;
 class PcPage;
+class Prompter;
+class QFileDialog;
 class QFileSystemModel;
-class QStandardItemModel;
+class QFileSystemWatcher;
 
-// The PC page: the drive box and the folder tree pick a folder, the list shows its
-// entries, folders first, then files, each in natural order.
+// The PC page: the drive box, the folder tree, the path box and the desktop button pick
+// a folder, the list shows its entries, folders first. Opening a row opens a folder in
+// the page and a file in the desktop's program for it. While a folder is shown, changes
+// other programs make in it show too.
 class PcPane final : public QObject
 {
     Q_OBJECT
 
 public:
-    PcPane(PcPage &page, FileTypeIcons &icons, EditActions &actions, QObject *parent = nullptr);
+    // Changes in the folder shown are gathered this long before the list follows them.
+    static constexpr int followDelayMs = 150;
 
-    // The tree's current folder, the PC side of copy, paste and delete.
+    PcPane(PcPage &page, FileTypeIcons &icons, EditActions &actions, Prompter &prompter, QObject *parent = nullptr);
+
+    // The folder the list shows: the PC side of copy, paste, delete, new folder, rename.
     QString currentFolder() const;
-    // "List PC folder" of the tree's current folder; shows its path too.
+    PcListModel &model() const { return *m_model; }
+    // Lists the folder shown again, keeping the selection, the current row and the place
+    // scrolled to ("刷新显示", F5, and after every change the program made in it).
     void listCurrentFolder();
+    // Shows folder in the list and the path box.
     void listFolder(const QString &folder);
-    // Moves the tree to folder; the list follows.
+    // Moves the tree to folder and lists it; a folder the tree does not show (a hidden
+    // one) is listed all the same.
     void openFolder(const QString &folder);
     void openVolume(int index);
     void openDesktop();
-    // A folder row is opened in the tree; a file row is left alone.
+    // A folder row opens in the page, a file row in the desktop's program for its type.
     void openCurrentRow();
+    // Enter in the path box: the folder typed there, relative to the one shown or from
+    // "~", is opened; a path that is no folder is named in a message.
+    void openTypedFolder();
+    // "定位目录" on the PC page: the desktop's folder dialog picks the folder.
+    QFileDialog *openLocateDialog();
     void goUp();
     void selectAll();
     // Copy, cut and delete are possible only with a selection in the PC list.
     void updateEditStates();
     void showContextMenu(const QPoint &globalPosition);
+    // The row showing name becomes the only one selected and the current one.
+    void selectName(const QString &name);
 
-    // The visible entries of folder: folders first, then files, each in natural order
-    // (letter case ignored, numbers by value). Hidden entries are left out.
-    static QList<QFileInfo> folderEntries(const QString &folder);
+    // The visible entries of folder, in the order the file system gives them, and
+    // whether each is a folder (a link to one counts). Hidden entries are left out.
+    static QList<QFileInfo> folderEntries(const QString &folder, QList<bool> *isFolder = nullptr);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void showTreeFolder();
+    void showListedFolderPath();
+    void follow(const QString &folder);
+
     PcPage &m_page;
-    FileTypeIcons &m_icons;
     EditActions &m_actions;
-    QStandardItemModel *m_model;
+    Prompter &m_prompter;
+    PcListModel *m_model;
     QFileSystemModel *m_folders;
-    // The folder the list shows; its rows are entries of it.
-    QString m_listedFolder;
+    // Watches only the folder shown.
+    QFileSystemWatcher *m_watcher;
+    QTimer m_followTimer;
 };

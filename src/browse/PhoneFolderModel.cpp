@@ -1,5 +1,6 @@
 #include "PhoneFolderModel.h"
 
+#include "FileDetails.h"
 #include "platform/FileTypeIcons.h"
 
 #include <QColor>
@@ -37,6 +38,20 @@ QList<qint64> listedSizes(const QStringList &sizeTexts)
     return sizes;
 }
 
+std::optional<QDateTime> listedTime(const QString &text)
+{
+    // What phones are known to send; seconds may be left out.
+    static const QStringList formats = { u"yyyy-MM-dd HH:mm:ss"_s, u"yyyy-MM-dd HH:mm"_s, u"yyyy/MM/dd HH:mm:ss"_s,
+        u"yyyy/MM/dd HH:mm"_s, u"yyyy-M-d H:mm:ss"_s, u"yyyy-M-d H:mm"_s, u"yyyy/M/d H:mm:ss"_s, u"yyyy/M/d H:mm"_s };
+    const QString trimmed = text.trimmed();
+    for (const QString &format : formats) {
+        const QDateTime time = QDateTime::fromString(trimmed, format);
+        if (time.isValid())
+            return time;
+    }
+    return std::nullopt;
+}
+
 QString unreadableNameNotice(const QString &name)
 {
     return u"手机发来的名字电脑无法读回,不能对它操作:\n"_s + name;
@@ -65,7 +80,7 @@ PhoneFolderContent phoneFolderContent(const msg::DirectoryListing &listing, cons
         if (!takes(entry))
             continue;
         content.listedFolder = msg::phoneParent(entry);
-        content.rows.append({ msg::phoneName(cleanPath(entry)), true, -1, {}, {} });
+        content.rows.append({ msg::phoneName(cleanPath(entry)), true, -1, {}, {}, int(content.rows.size()) });
     }
     content.folderCount = int(content.rows.size());
     bool firstFile = true;
@@ -78,14 +93,15 @@ PhoneFolderContent phoneFolderContent(const msg::DirectoryListing &listing, cons
         if (firstFile)
             content.listedFolder = msg::phoneParent(path);
         firstFile = false;
-        content.rows.append({ msg::phoneName(path), false, sizes.value(k, -1), times.value(k), {} });
+        content.rows.append(
+            { msg::phoneName(path), false, sizes.value(k, -1), times.value(k), {}, int(content.rows.size()) });
     }
     content.timesCoverFiles = times.size() >= content.rows.size() - content.folderCount;
     return content;
 }
 
 PhoneFolderModel::PhoneFolderModel(FileTypeIcons &icons, QObject *parent)
-    : QAbstractListModel(parent)
+    : FileListModel(parent)
     , m_icons(icons)
 {
 }
@@ -103,20 +119,29 @@ QVariant PhoneFolderModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
-        return entry.name;
+        switch (index.column()) {
+        case roworder::nameColumn:
+            return entry.name;
+        case roworder::sizeColumn:
+            return sizeText(entry.size);
+        case roworder::modifiedColumn:
+            return entry.time;
+        case roworder::typeColumn:
+            return roworder::typeText(entry.name, entry.isFolder);
+        default:
+            return {};
+        }
     case Qt::DecorationRole:
+        if (index.column() != roworder::nameColumn)
+            return {};
         return entry.isFolder ? m_icons.folder() : m_icons.forFileName(entry.name);
     case Qt::ForegroundRole:
         return entry.unreadable() ? QVariant(QColor(Qt::gray)) : QVariant();
+    case Qt::TextAlignmentRole:
+        return roworder::alignment(index.column());
     default:
         return {};
     }
-}
-
-Qt::ItemFlags PhoneFolderModel::flags(const QModelIndex &index) const
-{
-    const Qt::ItemFlags flags = QAbstractListModel::flags(index) | Qt::ItemIsDragEnabled;
-    return index.isValid() && index.row() == m_editableRow ? flags | Qt::ItemIsEditable : flags;
 }
 
 QStringList PhoneFolderModel::mimeTypes() const
@@ -128,8 +153,10 @@ QMimeData *PhoneFolderModel::mimeData(const QModelIndexList &indexes) const
 {
     // The captions, for whoever looks; the drop itself takes the list's selection.
     QStringList names;
-    for (const QModelIndex &index : indexes)
-        names.append(data(index).toString());
+    for (const QModelIndex &index : indexes) {
+        if (index.column() == roworder::nameColumn)
+            names.append(data(index).toString());
+    }
     auto *mime = new QMimeData;
     mime->setData(QString(rowsMimeType), names.join(u'\n').toUtf8());
     return mime;
@@ -137,7 +164,7 @@ QMimeData *PhoneFolderModel::mimeData(const QModelIndexList &indexes) const
 
 bool PhoneFolderModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
-    if (role != Qt::EditRole || !index.isValid() || index.row() != m_editableRow)
+    if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
         return false;
     Q_EMIT captionEdited(value.toString());
     return false;
@@ -187,8 +214,10 @@ void PhoneFolderModel::replace(PhoneFolderContent content)
     beginResetModel();
     m_rows = std::move(content.rows);
     m_folderCount = content.folderCount;
-    m_editableRow = -1;
+    setEditableRow(-1);
     m_timesCoverFiles = content.timesCoverFiles;
+    orderNewRows();
+    indexListedRows();
     endResetModel();
 }
 
@@ -197,7 +226,11 @@ void PhoneFolderModel::append(const QList<PhoneRow> &rows)
     if (rows.isEmpty())
         return;
     beginInsertRows({}, int(m_rows.size()), int(m_rows.size() + rows.size()) - 1);
-    m_rows.append(rows);
+    for (PhoneRow row : rows) {
+        row.listedIndex = int(m_rows.size());
+        m_rows.append(std::move(row));
+    }
+    indexListedRows();
     endInsertRows();
 }
 
@@ -207,12 +240,56 @@ void PhoneFolderModel::clear()
     replace({});
 }
 
+const PhoneRow &PhoneFolderModel::listedFile(int fileNumber) const
+{
+    return m_rows.at(m_rowOfListed.at(m_folderCount + fileNumber));
+}
+
 void PhoneFolderModel::setPicture(int fileNumber, QByteArray picture)
 {
-    const int row = m_folderCount + fileNumber;
-    if (fileNumber < 0 || row >= m_rows.size())
+    const int listed = m_folderCount + fileNumber;
+    if (fileNumber < 0 || listed >= m_rows.size())
         return;
-    m_rows[row].picture = std::move(picture);
+    m_rows[m_rowOfListed.at(listed)].picture = std::move(picture);
+}
+
+QList<roworder::Facts> PhoneFolderModel::rowFacts() const
+{
+    QList<roworder::Facts> facts;
+    facts.reserve(m_rows.size());
+    const bool byTime = sortColumn() == roworder::modifiedColumn;
+    for (const PhoneRow &row : m_rows) {
+        // Reading a time text costs: only a sort by time reads them.
+        const std::optional<QDateTime> time = byTime ? listedTime(row.time) : std::nullopt;
+        facts.append(
+            { row.name, row.isFolder, row.size, time ? time->toMSecsSinceEpoch() : roworder::unknownTime });
+    }
+    return facts;
+}
+
+QList<int> PhoneFolderModel::unsortedOrder() const
+{
+    QList<int> positions(m_rows.size());
+    for (int row = 0; row < m_rows.size(); ++row)
+        positions[m_rows.at(row).listedIndex] = row;
+    return positions;
+}
+
+void PhoneFolderModel::permuteRows(const QList<int> &positions)
+{
+    QList<PhoneRow> ordered;
+    ordered.reserve(positions.size());
+    for (const int position : positions)
+        ordered.append(std::move(m_rows[position]));
+    m_rows = std::move(ordered);
+    indexListedRows();
+}
+
+void PhoneFolderModel::indexListedRows()
+{
+    m_rowOfListed.resize(m_rows.size());
+    for (int row = 0; row < m_rows.size(); ++row)
+        m_rowOfListed[m_rows.at(row).listedIndex] = row;
 }
 
 void PhoneFolderModel::clearPictures()

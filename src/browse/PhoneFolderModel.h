@@ -1,8 +1,9 @@
 #pragma once
 
+#include "FileListModel.h"
 #include "link/Messages.h"
 
-#include <QAbstractListModel>
+#include <QDateTime>
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -22,6 +23,8 @@ struct PhoneRow
     QString time;
     // The thumbnail fetched for a file row; empty until then.
     QByteArray picture;
+    // The row's place in the listing, which a sort leaves as it was.
+    int listedIndex = -1;
 
     // The phone sent the name in bytes that are not GBK: it is shown with replacement
     // characters and cannot be named back to the phone.
@@ -55,6 +58,9 @@ struct PhoneFolderContent
 
 // Pure: a listing's size section as numbers, -1 for a piece that is not a size.
 QList<qint64> listedSizes(const QStringList &sizeTexts);
+// Pure: the time a phone listing gives for a file ("2024-05-01 13:45:10" and the like,
+// local time); nothing when the text is not one it can read.
+std::optional<QDateTime> listedTime(const QString &text);
 
 // Pure: the rows of a listing. sizes (from listedSizes) and times are the listing's own
 // value sections, or the earlier ones where this listing leaves them out. With
@@ -64,9 +70,10 @@ PhoneFolderContent phoneFolderContent(const msg::DirectoryListing &listing, cons
     const QStringList &times, const std::optional<QString> &childrenOf = std::nullopt);
 
 // The phone folder's one owner: the folder the phone listed last and its rows, folder
-// rows first, and the folder a navigation asked for. Icons are looked up only for the
+// rows first, and the folder a navigation asked for. The rows stand in the listing's
+// order until the details view sorts them by a column. Icons are looked up only for the
 // rows a view draws.
-class PhoneFolderModel final : public QAbstractListModel
+class PhoneFolderModel final : public FileListModel
 {
     Q_OBJECT
 
@@ -81,7 +88,6 @@ public:
     QMimeData *mimeData(const QModelIndexList &indexes) const override;
     Qt::DropActions supportedDragActions() const override { return Qt::CopyAction; }
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
-    Qt::ItemFlags flags(const QModelIndex &index) const override;
     // An edit of the editable row's caption is reported, not applied: the phone renames
     // and its next listing shows the result.
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
@@ -102,8 +108,6 @@ public:
     void clear();
     // Rows shown ahead of the phone's listing, which replaces them.
     void append(const QList<PhoneRow> &rows);
-    // The one row whose caption may be edited, -1 for none. A new listing ends it.
-    void setEditableRow(int row) { m_editableRow = row; }
 
     const PhoneRow &row(int row) const { return m_rows.at(row); }
     // phoneDirCount: the folder rows at the top.
@@ -111,21 +115,29 @@ public:
     int fileCount() const { return int(m_rows.size()) - m_folderCount; }
     bool isFolderRow(int row) const { return row < m_folderCount; }
     bool timesCoverFiles() const { return m_timesCoverFiles; }
-    // File number k (from 0) is row folderCount() + k.
+    // File number k (from 0) is the k-th file of the listing, wherever a sort put its row.
+    const PhoneRow &listedFile(int fileNumber) const;
     void setPicture(int fileNumber, QByteArray picture);
     void clearPictures();
 
 Q_SIGNALS:
     void captionEdited(const QString &caption);
 
+protected:
+    QList<roworder::Facts> rowFacts() const override;
+    QList<int> unsortedOrder() const override;
+    void permuteRows(const QList<int> &positions) override;
+
 private:
     void replace(PhoneFolderContent content);
+    void indexListedRows();
     void keepPictures(QList<PhoneRow> &rows) const;
 
     FileTypeIcons &m_icons;
     QList<PhoneRow> m_rows;
+    // The row of each listed entry: m_rowOfListed[row(r).listedIndex] == r.
+    QList<int> m_rowOfListed;
     int m_folderCount = 0;
-    int m_editableRow = -1;
     bool m_timesCoverFiles = false;
     QString m_listedFolder;
     QString m_requestedFolder;

@@ -10,18 +10,20 @@
 #include "state/PhoneFolderState.h"
 #include "ui/ChangeFolderDialog.h"
 #include "ui/EditActions.h"
+#include "ui/FileList.h"
 #include "ui/PhonePage.h"
 #include "ui/Prompter.h"
 
 #include <QAction>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QListView>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QToolButton>
+#include <QTreeView>
 
 using namespace Qt::StringLiterals;
 
@@ -46,8 +48,12 @@ PhonePane::PhonePane(PhoneFolderState &state, PhoneFolderModel &model, PhonePage
     , m_clipboard(clipboard)
     , m_prompter(prompter)
 {
-    QListView *list = m_page.list();
+    QTreeView *list = m_page.list();
     list->setModel(&m_model);
+    filelist::setMode(list, filelist::Mode::list);
+    // The rows stand as the phone listed them until a click on a column's header sorts.
+    list->header()->setSortIndicator(-1, Qt::AscendingOrder);
+    list->setSortingEnabled(true);
     // Double clicks land anywhere in the list, blank space included, and presses are
     // seen before the list acts on them.
     list->installEventFilter(this);
@@ -96,19 +102,19 @@ void PhonePane::openRow()
 {
     if (!m_connection.guard())
         return;
-    const QModelIndex current = m_page.list()->currentIndex();
-    if (current.row() >= m_model.folderCount()) {
+    const int current = filelist::currentRow(*m_page.list());
+    if (current >= m_model.folderCount()) {
         m_actions.rename()->trigger();
         return;
     }
-    if (current.isValid() && m_model.row(current.row()).unreadable()) {
-        m_prompter.inform(unreadableNameNotice(m_model.row(current.row()).name));
+    if (current >= 0 && m_model.row(current).unreadable()) {
+        m_prompter.inform(unreadableNameNotice(m_model.row(current).name));
         return;
     }
     // One busy pointer however many requests are pending: the listing restores it once.
     if (!QGuiApplication::overrideCursor())
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    navigate(folder() + current.data().toString());
+    navigate(folder() + (current >= 0 ? m_model.row(current).name : QString()));
 }
 
 void PhonePane::openTypedFolder()
@@ -181,19 +187,14 @@ void PhonePane::showContextMenu(const QPoint &globalPosition)
         !m_clipboard.pcEntries().isEmpty() || !m_clipboard.phoneEntries().isEmpty());
 }
 
-void PhonePane::selectFileRows()
+void PhonePane::selectAll()
 {
-    const int firstFile = m_model.folderCount();
-    const int rows = m_model.rowCount();
-    QItemSelection files;
-    if (firstFile < rows)
-        files.select(m_model.index(firstFile, 0), m_model.index(rows - 1, 0));
-    m_page.list()->selectionModel()->select(files, QItemSelectionModel::ClearAndSelect);
+    m_page.list()->selectAll();
 }
 
 bool PhonePane::eventFilter(QObject *watched, QEvent *event)
 {
-    QListView *list = m_page.list();
+    QTreeView *list = m_page.list();
     const QEvent::Type type = event->type();
     if (watched == m_page.pathBox() && type == QEvent::KeyPress
         && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {

@@ -29,7 +29,7 @@ void Thumbnails::request(const QString &phoneFolder)
     QStringList lines;
     lines.reserve(files);
     for (int k = 0; k < files; ++k) {
-        const QString &name = m_folder.row(m_folder.folderCount() + k).name;
+        const QString &name = m_folder.listedFile(k).name;
         const QString path = phoneFolder + name;
         // A name the request cannot carry (one the phone sent in bytes that are not GBK)
         // asks for no picture, so the request still goes and the other rows get theirs.

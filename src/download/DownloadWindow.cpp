@@ -19,6 +19,7 @@ const QString installedQuestion = u"您已经安装手机端,还要下载吗?"_s
 const QString fetchedNotice = u"现在已经获取最新版下载二维码，请用手机扫描二维码下载！"_s;
 const QString unreachableNotice = u"无法连接下载服务，没有获取到下载二维码。\r\n原因：%1"_s;
 const QString noLinkNotice = u"下载服务的回应里没有下载地址，没有获取到下载二维码。\r\n回应：%1"_s;
+const QString keptNotice = u"\r\n仍显示之前获取的下载二维码。"_s;
 const QString instructions = u"\r\n下载说明:\r\n"
                              u"    如果您没有安装Pemblo手机端，请用手机扫描左侧二维码下载手机端。\r\n"
                              u"    下载完毕后，点击安装下载的文件，运行手机端后点击“连接”。"_s;
@@ -135,40 +136,43 @@ void DownloadWindow::fetchLatest()
 {
     if (m_fetching)
         return;
-    downloadLink::setCached(m_settings, QString());
     m_reportAnswer = true;
-    // Straight to the service: had the cache kept the old link, drawing it would pass
-    // for the latest.
+    // The cached link stays until a new one comes: a failed request must not cost the
+    // user a code that worked.
     askService();
+}
+
+QString DownloadWindow::failureText(const downloadLink::Answer &answer)
+{
+    switch (answer.outcome) {
+    case downloadLink::Outcome::obtained:
+        return {};
+    case downloadLink::Outcome::noAddress:
+        return noAddressText();
+    case downloadLink::Outcome::unreachable:
+        return unreachableNotice.arg(answer.status);
+    case downloadLink::Outcome::noLink:
+        return noLinkNotice.arg(answer.status);
+    }
+    return {};
 }
 
 void DownloadWindow::takeAnswer(const downloadLink::Answer &answer)
 {
     setFetching(false);
-    if (answer.outcome == downloadLink::Outcome::noAddress) {
-        m_code = QImage();
-        m_picture->setPixmap(QPixmap());
-        m_picture->setText(noAddressText());
-    } else {
-        // A failed request leaves the code of the empty text, as the cache does.
-        drawCode(answer.link);
-    }
+    const bool obtained = answer.outcome == downloadLink::Outcome::obtained;
+    // Without a new link the one cached before, if any, is still the one to scan.
+    const QString link = obtained ? answer.link : downloadLink::cached(m_settings);
+    if (link.isEmpty())
+        showNoCode(failureText(answer));
+    else
+        drawCode(link);
     if (!std::exchange(m_reportAnswer, false))
         return;
-    switch (answer.outcome) {
-    case downloadLink::Outcome::obtained:
+    if (obtained)
         m_prompter.inform(fetchedNotice);
-        break;
-    case downloadLink::Outcome::noAddress:
-        m_prompter.inform(noAddressText());
-        break;
-    case downloadLink::Outcome::unreachable:
-        m_prompter.inform(unreachableNotice.arg(answer.status));
-        break;
-    case downloadLink::Outcome::noLink:
-        m_prompter.inform(noLinkNotice.arg(answer.status));
-        break;
-    }
+    else
+        m_prompter.inform(failureText(answer) + (link.isEmpty() ? QString() : keptNotice));
 }
 
 void DownloadWindow::drawCode(const QString &link)
@@ -176,6 +180,14 @@ void DownloadWindow::drawCode(const QString &link)
     m_code = qr::picture(link, codeSettings);
     m_picture->setText(QString());
     m_picture->setPixmap(QPixmap::fromImage(m_code));
+}
+
+void DownloadWindow::showNoCode(const QString &reason)
+{
+    // A code of no link would scan as nothing: the reason stands in its place.
+    m_code = QImage();
+    m_picture->setPixmap(QPixmap());
+    m_picture->setText(reason);
 }
 
 void DownloadWindow::setFetching(bool fetching)

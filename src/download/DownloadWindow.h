@@ -27,7 +27,8 @@ public:
     // The cached link's code. When nothing is cached the service is asked first and the
     // code is drawn when its answer comes; the button rests meanwhile.
     void showQrCode();
-    // "下载最新版": forget the cached link, ask anew, and say what came of it.
+    // "下载最新版": ask anew and say what came of it. Only a link obtained replaces the one
+    // cached; without one the window goes on showing the cached link's code.
     void fetchLatest();
 
     bool isFetching() const { return m_fetching; }
@@ -36,11 +37,14 @@ public:
     QImage codePicture() const { return m_code; }
 
     static QString noAddressText();
+    // Why an answer brought no link; empty for one that did.
+    static QString failureText(const downloadLink::Answer &answer);
 
 private:
     void askService();
     void takeAnswer(const downloadLink::Answer &answer);
     void drawCode(const QString &link);
+    void showNoCode(const QString &reason);
     void setFetching(bool fetching);
 
     Settings &m_settings;

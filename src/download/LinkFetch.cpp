@@ -23,7 +23,10 @@ void LinkFetch::start(const QString &url)
 
 void LinkFetch::takeResult(const QString &body)
 {
-    downloadLink::setCached(m_settings, body);
-    Q_EMIT finished(downloadLink::answerOf(body, m_client->exchange().status));
+    const downloadLink::Answer answer = downloadLink::answerOf(body, m_client->exchange().status);
+    // Only a link replaces the one cached: a failed request keeps a link that worked.
+    if (answer.outcome == downloadLink::Outcome::obtained)
+        downloadLink::setCached(m_settings, answer.link);
+    Q_EMIT finished(answer);
     deleteLater();
 }

@@ -7,9 +7,9 @@
 class HttpClient;
 class Settings;
 
-// One request to the web service for the link, run off the GUI thread. The answer is
-// cached whatever it is (an empty one too, so the next opening asks again), then
-// reported; the object deletes itself after reporting. Give it a parent that outlives
+// One request to the web service for the link, run off the GUI thread. A link it brings
+// is cached, then the answer is reported, link or not; the object deletes itself after
+// reporting. Give it a parent that outlives
 // whoever asked, so that an answer arriving after that window closed is still cached.
 class LinkFetch final : public QObject
 {

@@ -12,12 +12,12 @@
 
 #include <QAction>
 #include <QKeyEvent>
-#include <QListView>
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QShortcut>
 #include <QToolButton>
+#include <QTreeView>
 
 using namespace Qt::StringLiterals;
 

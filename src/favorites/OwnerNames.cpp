@@ -12,6 +12,7 @@ using namespace Qt::StringLiterals;
 namespace {
 constexpr QStringView section = u"手机登记";
 constexpr QStringView notRecorded = u"未登记";
+constexpr QStringView nameLine = u"当前连接手机:";
 } // namespace
 
 OwnerNames::OwnerNames(
@@ -28,7 +29,7 @@ OwnerNames::OwnerNames(
 void OwnerNames::showOwnerOf(const QString &phoneKey)
 {
     const QString owner = m_settings.readSetting(section, phoneKey, notRecorded);
-    m_topBar.showConnectionHint(u"当前连接手机:"_s + owner);
+    m_topBar.showConnectionHint(nameLine.toString() + owner);
 }
 
 void OwnerNames::showDisconnected()
@@ -38,14 +39,17 @@ void OwnerNames::showDisconnected()
 
 void OwnerNames::recordOwner()
 {
+    // Only the line naming the connected phone is about a phone.
     const QString hint = m_topBar.connectionHint()->text();
-    if (!hint.contains(notRecorded))
+    const QString key = m_phoneFolder.currentPhoneKey;
+    if (!hint.startsWith(nameLine) || key.isEmpty())
         return;
     // The name belongs to the phone shown when the line was clicked, whatever the
-    // window has received while the box was open.
-    const QString key = m_phoneFolder.currentPhoneKey;
+    // window has received while the box was open. The box offers the name recorded, to
+    // be changed.
+    const QString recorded = m_settings.readSetting(section, key);
     m_prompter.askText(
-        QString(), u"请填入当前手机主人姓名"_s, QString(), [this, key, hint](std::optional<QString> name) {
+        QString(), u"请填入当前手机主人姓名"_s, recorded, [this, key, hint](std::optional<QString> name) {
             // Cancelling records nothing: an empty name could never be changed from here.
             if (!name)
                 return;

@@ -9,7 +9,7 @@ class TopBar;
 struct PhoneFolderState;
 
 // The phone owner's name, kept in set.ini per phone key and shown in the connection hint
-// line of the top bar. A phone without a name can be given one by clicking that line.
+// line of the top bar. Clicking that line gives the phone a name or changes it.
 class OwnerNames final : public QObject
 {
     Q_OBJECT
@@ -21,7 +21,8 @@ public:
     // A listing named the phone: its owner's name, or "未登记".
     void showOwnerOf(const QString &phoneKey);
     void showDisconnected();
-    // A click on the hint line: while it says "未登记", the name typed is recorded.
+    // A click on the hint line: while it names the connected phone, the box offers the
+    // name recorded (none for "未登记") and records the name typed.
     void recordOwner();
 
 private:

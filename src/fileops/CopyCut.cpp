@@ -1,36 +1,20 @@
 #include "CopyCut.h"
 
+#include "browse/PcListModel.h"
 #include "browse/PcPane.h"
 #include "browse/PhoneFolderModel.h"
 #include "browse/PhonePane.h"
 #include "state/Clipboard.h"
 #include "ui/EditActions.h"
+#include "ui/FileList.h"
 #include "ui/MainWindow.h"
 #include "ui/PcPage.h"
 #include "ui/PhonePage.h"
 
 #include <QAction>
-#include <QDir>
-#include <QListView>
-
-#include <algorithm>
+#include <QTreeView>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-// The selected rows of a list, in ascending order.
-QList<int> selectedRows(const QListView &list)
-{
-    QList<int> rows;
-    if (!list.selectionModel())
-        return rows;
-    for (const QModelIndex &index : list.selectionModel()->selectedIndexes())
-        rows.append(index.row());
-    std::sort(rows.begin(), rows.end());
-    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-    return rows;
-}
-} // namespace
 
 CopyCut::CopyCut(MainWindow &window, const PcPane &pcPane, const PhonePane &phonePane,
     const PhoneFolderModel &phoneFolder, Clipboard &clipboard, QObject *parent)
@@ -53,13 +37,10 @@ void CopyCut::copy()
 
 void CopyCut::copyPcSelection()
 {
-    const QListView &list = *m_window.pc().list();
-    const QDir folder(m_pcPane.currentFolder());
+    const PcListModel &model = m_pcPane.model();
     QList<PcClipEntry> entries;
-    for (const int row : selectedRows(list)) {
-        const QString name = list.model()->index(row, 0).data().toString();
-        entries.append({ folder.filePath(name), name });
-    }
+    for (const int row : filelist::selectedRows(*m_window.pc().list()))
+        entries.append({ model.path(row), model.name(row) });
     m_clipboard.copyPc(entries);
     m_window.actions().setPasteEnabled(true);
 }
@@ -74,7 +55,7 @@ QList<PhoneClipEntry> CopyCut::phoneSelection() const
 {
     const QString phoneFolder = m_phonePane.folder();
     QList<PhoneClipEntry> entries;
-    for (const int row : selectedRows(*m_window.phone().list())) {
+    for (const int row : filelist::selectedRows(*m_window.phone().list())) {
         if (row >= m_phoneFolder.rowCount())
             continue;
         const PhoneRow &entry = m_phoneFolder.row(row);

@@ -1,5 +1,6 @@
 #include "DownloadJob.h"
 
+#include "browse/PhoneFolderModel.h"
 #include "link/GbkCodec.h"
 #include "link/Messages.h"
 #include "link/PhoneLink.h"
@@ -15,20 +16,6 @@ using namespace Qt::StringLiterals;
 namespace {
 const QString cannotSendText = u"名字无法发送给手机"_s;
 } // namespace
-
-std::optional<QDateTime> listedTime(const QString &text)
-{
-    // What phones are known to send; seconds may be left out.
-    static const QStringList formats = { u"yyyy-MM-dd HH:mm:ss"_s, u"yyyy-MM-dd HH:mm"_s, u"yyyy/MM/dd HH:mm:ss"_s,
-        u"yyyy/MM/dd HH:mm"_s, u"yyyy-M-d H:mm:ss"_s, u"yyyy-M-d H:mm"_s, u"yyyy/M/d H:mm:ss"_s, u"yyyy/M/d H:mm"_s };
-    const QString trimmed = text.trimmed();
-    for (const QString &format : formats) {
-        const QDateTime time = QDateTime::fromString(trimmed, format);
-        if (time.isValid())
-            return time;
-    }
-    return std::nullopt;
-}
 
 DownloadJob::DownloadJob(DownloadPlan plan, PhoneLink &link, QObject *parent)
     : TransferJob(parent)

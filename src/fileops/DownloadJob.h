@@ -38,10 +38,6 @@ struct DownloadPlan
     bool askedTogether = false;
 };
 
-// Pure: the time a phone listing gives for a file ("2024-05-01 13:45:10" and the like,
-// local time); nothing when the text is not one it can read.
-std::optional<QDateTime> listedTime(const QString &text);
-
 // Phone files coming to the PC, one data frame each. A file streams into a temporary
 // file beside its target and replaces the target only once its whole frame has
 // arrived; a frame that does not match the file's listing is named, never carried into

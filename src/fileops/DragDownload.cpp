@@ -7,8 +7,8 @@
 #include "ui/PhonePage.h"
 
 #include <QDropEvent>
-#include <QListView>
 #include <QMimeData>
+#include <QTreeView>
 
 DragDownload::DragDownload(MainWindow &window, CopyCut &copyCut, Paste &paste, QObject *parent)
     : QObject(parent)
@@ -16,7 +16,7 @@ DragDownload::DragDownload(MainWindow &window, CopyCut &copyCut, Paste &paste, Q
     , m_copyCut(copyCut)
     , m_paste(paste)
 {
-    QListView *phoneList = m_window.phone().list();
+    QTreeView *phoneList = m_window.phone().list();
     phoneList->setDragEnabled(true);
     phoneList->setDragDropMode(QAbstractItemView::DragOnly);
     // Drops on the PC page's controls come up to the window; installed last, this filter

@@ -13,8 +13,8 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QFileInfo>
-#include <QListView>
 #include <QMimeData>
+#include <QTreeView>
 
 using namespace Qt::StringLiterals;
 

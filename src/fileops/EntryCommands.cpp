@@ -1,12 +1,15 @@
 #include "EntryCommands.h"
 
 #include "PhoneNames.h"
+#include "browse/PcListModel.h"
 #include "browse/PcPane.h"
+#include "browse/RowOrder.h"
 #include "browse/PhoneFolderModel.h"
 #include "browse/PhonePane.h"
 #include "link/Messages.h"
 #include "link/PhoneLink.h"
 #include "state/PhoneFolderState.h"
+#include "ui/FileList.h"
 #include "ui/MainWindow.h"
 #include "ui/PcPage.h"
 #include "ui/PhonePage.h"
@@ -15,7 +18,7 @@
 #include <QAbstractItemDelegate>
 #include <QDir>
 #include <QFileInfo>
-#include <QListView>
+#include <QTreeView>
 
 #include <algorithm>
 
@@ -23,17 +26,19 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QModelIndexList selectedRowsInOrder(const QListView &list)
-{
-    QModelIndexList rows = list.selectionModel()->selectedRows();
-    std::sort(rows.begin(), rows.end(), [](const QModelIndex &a, const QModelIndex &b) { return a.row() < b.row(); });
-    return rows;
-}
-
 QString foldersKeptText(const QStringList &names)
 {
     return u"以下文件夹没有删除,这里只删除文件:\n"_s + names.join(u'\n');
 }
+
+// A name the PC's file system cannot take within a folder.
+bool unfitPcName(const QString &name)
+{
+    return name == u"."_s || name == u".."_s || name.contains(u'/') || name.contains(QDir::separator())
+        || name.contains(QChar(0));
+}
+
+const QString unfitPcNameText = u"名字不能是 . 或 ..,也不能含有 / 。"_s;
 
 bool showsName(const PhoneFolderModel &folder, const QString &name)
 {
@@ -58,10 +63,13 @@ EntryCommands::EntryCommands(MainWindow &window, PcPane &pcPane, PhonePane &phon
     , m_prompter(prompter)
 {
     connect(&m_phoneFolder, &PhoneFolderModel::captionEdited, this, &EntryCommands::finishRename);
+    connect(&m_pcPane.model(), &PcListModel::captionEdited, this, &EntryCommands::finishPcRename);
     // Enter and a lost focus commit before the editor closes, Escape only closes it:
     // either way the row is not editable any more.
     connect(m_window.phone().list()->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
         [this] { m_phoneFolder.setEditableRow(-1); });
+    connect(m_window.pc().list()->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
+        [this] { m_pcPane.model().setEditableRow(-1); });
     // Every listing replaces the rows in one reset. Once the user has moved on, the
     // listings are of other folders and say nothing about a rename.
     connect(&m_phoneFolder, &PhoneFolderModel::modelReset, this, &EntryCommands::checkRename);
@@ -74,7 +82,13 @@ void EntryCommands::deleteSelected()
     // What was selected when the question was asked is deleted: a listing arriving
     // while it is open cannot change that.
     if (m_window.currentPage() == MainWindow::phonePage) {
-        m_prompter.askYesNo(question, [this, selection = selectedOnPhone()](bool yes) {
+        PhoneSelection selection = selectedOnPhone();
+        QStringList names;
+        for (const QString &path : std::as_const(selection.files))
+            names.append(msg::phoneName(path));
+        for (const QString &path : std::as_const(selection.folders))
+            names.append(msg::phoneName(path.chopped(1)) + u'/');
+        m_prompter.askYesNo(question, deletionText(names), [this, selection = std::move(selection)](bool yes) {
             if (yes)
                 deleteOnPhone(selection);
         });
@@ -86,21 +100,34 @@ void EntryCommands::deleteSelected()
         m_prompter.inform(foldersKeptText(selection.folders));
         return;
     }
-    m_prompter.askYesNo(question, [this, selection = std::move(selection)](bool yes) {
+    QStringList names;
+    for (const QString &path : std::as_const(selection.files))
+        names.append(QFileInfo(path).fileName());
+    m_prompter.askYesNo(question, deletionText(names), [this, selection = std::move(selection)](bool yes) {
         if (yes)
             deleteOnPc(selection);
     });
+}
+
+QString EntryCommands::deletionText(const QStringList &names)
+{
+    if (names.isEmpty())
+        return u"没有选中任何文件。"_s;
+    QStringList lines = names.first(std::min(names.size(), maxNamedDeletions));
+    if (names.size() > maxNamedDeletions)
+        lines.append(u"……以及另外 %1 项"_s.arg(names.size() - maxNamedDeletions));
+    return u"将删除 %1 项:\n"_s.arg(names.size()) + lines.join(u'\n');
 }
 
 EntryCommands::PhoneSelection EntryCommands::selectedOnPhone() const
 {
     PhoneSelection selection;
     const QString folder = m_phonePane.folder();
-    for (const QModelIndex &index : selectedRowsInOrder(*m_window.phone().list())) {
-        const QString path = folder + index.data().toString();
+    for (const int row : filelist::selectedRows(*m_window.phone().list())) {
+        const QString path = folder + m_phoneFolder.row(row).name;
         if (!phoneNames::requestCanCarry(path))
             selection.notSent.append(path);
-        else if (m_phoneFolder.isFolderRow(index.row()))
+        else if (m_phoneFolder.isFolderRow(row))
             selection.folders.append(path + u'/');
         else
             selection.files.append(path);
@@ -111,10 +138,10 @@ EntryCommands::PhoneSelection EntryCommands::selectedOnPhone() const
 EntryCommands::PcSelection EntryCommands::selectedOnPc() const
 {
     PcSelection selection;
-    const QDir folder(m_pcPane.currentFolder());
-    for (const QModelIndex &index : selectedRowsInOrder(*m_window.pc().list())) {
-        const QString name = index.data().toString();
-        const QFileInfo entry(folder.filePath(name));
+    const PcListModel &model = m_pcPane.model();
+    for (const int row : filelist::selectedRows(*m_window.pc().list())) {
+        const QString name = model.name(row);
+        const QFileInfo entry(model.path(row));
         if (entry.isDir() && !entry.isSymLink())
             selection.folders.append(name);
         else
@@ -155,8 +182,10 @@ void EntryCommands::deleteOnPc(const PcSelection &selection)
 
 void EntryCommands::newFolder()
 {
-    if (m_window.currentPage() != MainWindow::phonePage)
+    if (m_window.currentPage() != MainWindow::phonePage) {
+        newPcFolder();
         return;
+    }
     m_prompter.askText(u"文件夹名"_s, u"请输入文件夹名"_s, QString(),
         [this, folder = m_phonePane.folder()](std::optional<QString> name) {
             // The phone's answer lists the folder again.
@@ -165,18 +194,66 @@ void EntryCommands::newFolder()
         });
 }
 
+void EntryCommands::newPcFolder()
+{
+    m_prompter.askText(u"文件夹名"_s, u"请输入文件夹名"_s, QString(),
+        [this, folder = m_pcPane.currentFolder()](std::optional<QString> name) {
+            if (!name || name->isEmpty())
+                return;
+            const QString path = QDir(folder).filePath(*name);
+            if (unfitPcName(*name)) {
+                m_prompter.inform(u"没有新建文件夹 %1:\n"_s.arg(*name) + unfitPcNameText);
+            } else if (QFileInfo(path).exists() || QFileInfo(path).isSymLink()) {
+                m_prompter.inform(u"没有新建文件夹:已有同名的文件或文件夹\n%1"_s.arg(QDir::toNativeSeparators(path)));
+            } else if (!QDir(folder).mkdir(*name)) {
+                m_prompter.inform(u"无法新建文件夹(没有写入的权限,或者磁盘已满):\n%1"_s.arg(
+                    QDir::toNativeSeparators(path)));
+            } else if (m_pcPane.currentFolder() == folder) {
+                m_pcPane.listCurrentFolder();
+                m_pcPane.selectName(*name);
+            }
+        });
+}
+
 void EntryCommands::startRename()
 {
-    if (m_window.currentPage() != MainWindow::phonePage)
+    const bool phone = m_window.currentPage() == MainWindow::phonePage;
+    QTreeView *list = phone ? m_window.phone().list() : m_window.pc().list();
+    const int row = filelist::currentRow(*list);
+    if (row < 0)
         return;
-    QListView *list = m_window.phone().list();
-    const QModelIndex current = list->currentIndex();
-    if (!current.isValid())
+    const QModelIndex caption = list->model()->index(row, roworder::nameColumn);
+    list->selectionModel()->setCurrentIndex(caption, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    if (phone) {
+        m_state.renameOldPath = m_phonePane.folder() + m_phoneFolder.row(row).name;
+        m_phoneFolder.setEditableRow(row);
+    } else {
+        m_pcPane.model().setEditableRow(row);
+    }
+    list->edit(caption);
+}
+
+void EntryCommands::finishPcRename(const QString &oldName, const QString &newName)
+{
+    if (newName.isEmpty() || newName == oldName)
         return;
-    list->selectionModel()->select(current, QItemSelectionModel::ClearAndSelect);
-    m_state.renameOldPath = m_phonePane.folder() + current.data().toString();
-    m_phoneFolder.setEditableRow(current.row());
-    list->edit(current);
+    const QDir folder(m_pcPane.currentFolder());
+    const QString target = folder.filePath(newName);
+    if (unfitPcName(newName)) {
+        m_prompter.inform(u"没有更名为 %1:\n"_s.arg(newName) + unfitPcNameText);
+        return;
+    }
+    // The system's rename would replace a file of that name without a word.
+    if (QFileInfo(target).exists() || QFileInfo(target).isSymLink()) {
+        m_prompter.inform(u"没有更名:已有同名的文件或文件夹\n%1"_s.arg(QDir::toNativeSeparators(target)));
+        return;
+    }
+    if (!QDir(folder).rename(oldName, newName)) {
+        m_prompter.inform(u"无法把 %1 更名为 %2(没有写入的权限,或者它已不在)。"_s.arg(oldName, newName));
+        return;
+    }
+    m_pcPane.listCurrentFolder();
+    m_pcPane.selectName(newName);
 }
 
 void EntryCommands::finishRename(const QString &caption)

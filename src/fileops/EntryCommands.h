@@ -12,15 +12,18 @@ class PhonePane;
 class Prompter;
 struct PhoneFolderState;
 
-// Delete on either page, a new folder and the in-place rename on the phone page. On the
-// phone the phone does the work and its next listing shows the result; on the PC the
-// files are deleted from the disk at once and folders are left alone. The shown page
-// decides which list is meant.
+// Delete, a new folder and the in-place rename on either page. On the phone the phone
+// does the work and its next listing shows the result; on the PC the disk is changed at
+// once (a delete takes files and leaves folders alone). The shown page decides which
+// list is meant.
 class EntryCommands final : public QObject
 {
     Q_OBJECT
 
 public:
+    // The delete question names this many of the entries it is about, and counts the rest.
+    static constexpr qsizetype maxNamedDeletions = 10;
+
     EntryCommands(MainWindow &window, PcPane &pcPane, PhonePane &phonePane, PhoneFolderModel &phoneFolder,
         PhoneFolderState &state, PhoneLink &link, Prompter &prompter, QObject *parent = nullptr);
 
@@ -28,9 +31,11 @@ public:
     // selection of folders alone is not asked about.
     void deleteSelected();
     void newFolder();
-    // Opens the phone list's current row for editing its caption; the end of the edit
-    // asks the phone to rename.
+    // Opens the current row of the page's list for editing its caption; the end of the
+    // edit renames the entry.
     void startRename();
+    // Pure: the informative text of the delete question for entries of these names.
+    static QString deletionText(const QStringList &names);
 
 private:
     struct PhoneSelection
@@ -58,6 +63,8 @@ private:
     void deleteOnPhone(const PhoneSelection &selection);
     void deleteOnPc(const PcSelection &selection);
     void finishRename(const QString &caption);
+    void newPcFolder();
+    void finishPcRename(const QString &oldName, const QString &newName);
     // A listing replaced the phone rows: it answers the oldest rename still unchecked.
     void checkRename();
     // Sends the message unless one of the paths in it cannot be carried as it is; then

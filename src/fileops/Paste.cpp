@@ -292,17 +292,19 @@ void Paste::startDownload(const DownloadSelection &selection, const QList<bool> 
     const QString pcFolder = m_pcPane.currentFolder();
     QList<PhoneFolderWalk::Entry> kept;
     QStringList declinedPaths;
+    const bool cut = m_clipboard.phoneCut();
     for (qsizetype i = 0; i < selection.files.size(); ++i) {
-        // A declined file stays where it is; one pasted by itself leaves the list.
+        // A declined file stays where it is; one pasted by itself leaves the list. A
+        // copy keeps it for a paste elsewhere.
         if (declined.value(i))
             declinedPaths.append(selection.files.at(i).phonePath);
         else
             kept.append(selection.files.at(i));
     }
-    m_clipboard.removePhoneEntries(declinedPaths);
+    if (cut)
+        m_clipboard.removePhoneEntries(declinedPaths);
     if (kept.isEmpty() && selection.folders.isEmpty())
         return;
-    const bool cut = m_clipboard.phoneCut();
 
     // Nothing is asked for that cannot be stored.
     QList<qint64> sizes;
@@ -356,10 +358,11 @@ void Paste::downloadEnded(const TransferJob &job, const QStringList &cutFolders)
         m_resumable = Resumable { m_phoneKey, download.remainingPlan(), cutFolders };
     const bool whole = result.ranToEnd() && (!cut || (result.failed.isEmpty() && result.differed.isEmpty()));
     // A download that did not bring everything keeps the rest pending: pasting again
-    // goes on with it.
-    if (whole)
+    // goes on with it. A whole copy stays, to be pasted into another folder too, as the
+    // desktop's file managers let a copy be pasted again.
+    if (whole && cut)
         m_clipboard.clearPhone();
-    else
+    else if (!whole)
         m_clipboard.removePhoneEntries(result.arrived);
     if (cut) {
         setPasteEnabled(!m_clipboard.phoneEntries().isEmpty());

@@ -1,7 +1,6 @@
 #include "Controls.h"
 
 #include <QFontMetrics>
-#include <QListView>
 #include <QRegion>
 #include <QStyle>
 
@@ -30,18 +29,6 @@ void setTextColour(QLabel *label, const QColor &colour)
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, colour);
     label->setPalette(palette);
-}
-
-QListView *reportList(QWidget *parent, const QString &designName, QRect geometry)
-{
-    auto *list = place(new QListView(parent), designName, geometry);
-    list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    list->setIconSize(iconSize);
-    list->setUniformItemSizes(true);
-    list->setContextMenuPolicy(Qt::CustomContextMenu);
-    // Captions change only through the rename command, never by a stray key or click.
-    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    return list;
 }
 
 void maskToControls(QWidget *page)

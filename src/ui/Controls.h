@@ -10,8 +10,6 @@
 
 #include <initializer_list>
 
-class QAbstractItemModel;
-class QListView;
 
 // Building blocks of the window's pages: every control is placed by pixel at its
 // designed place and carries its design name as objectName().
@@ -33,8 +31,6 @@ template<typename Widget> Widget *place(Widget *widget, const QString &designNam
 QToolButton *imageButton(QWidget *parent, const QString &designName, QRect geometry, const QPixmap &picture);
 QLabel *pictureBox(QWidget *parent, const QString &designName, QRect geometry, const QPixmap &picture);
 void setTextColour(QLabel *label, const QColor &colour);
-// A one-column list of icons and captions with multiple selection.
-QListView *reportList(QWidget *parent, const QString &designName, QRect geometry);
 // A page covers a large area; its mask is the area of its controls (hidden ones
 // included, since they may show later) so what lies under it stays clickable.
 void maskToControls(QWidget *page);

@@ -1,6 +1,7 @@
 #include "EditActions.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QMenu>
 #include <QToolButton>
 #include <QWidget>
@@ -29,14 +30,25 @@ EditActions::EditActions(QWidget *window)
     m_selectAll = add(m_editMenu, u"全选"_s, QKeySequence::SelectAll);
     m_thumbnails = add(m_editMenu, u"缩略图"_s);
     m_rename = add(m_editMenu, u"文件更名"_s, QKeySequence(Qt::Key_F2));
-    m_newFolder = add(m_editMenu, u"新建文件夹"_s);
-    m_refresh = add(m_editMenu, u"刷新显示"_s, QKeySequence::Refresh);
+    m_newFolder = add(m_editMenu, u"新建文件夹"_s, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
+    m_refresh = add(m_editMenu, u"刷新显示"_s, QKeySequence(Qt::Key_F5));
     m_locate = add(m_editMenu, u"定位目录"_s);
     // Shown once a right click in the phone list offers it.
     m_thumbnails->setVisible(false);
-    // Rename shows only in the menu over the phone list. An action that is not visible
-    // takes no shortcut, so outside the menu it stays visible and F2 always works.
-    connect(m_editMenu, &QMenu::aboutToHide, m_rename, [this] { m_rename->setVisible(true); });
+
+    // The way the list of the page showing shows its rows: the keys of the desktop's
+    // file managers.
+    m_editMenu->addSeparator();
+    QMenu *view = m_editMenu->addMenu(u"查看"_s);
+    view->setObjectName(u"查看"_s);
+    m_listMode = add(view, u"列表"_s, QKeySequence(Qt::CTRL | Qt::Key_1));
+    m_detailsMode = add(view, u"详细信息"_s, QKeySequence(Qt::CTRL | Qt::Key_2));
+    auto *modes = new QActionGroup(this);
+    for (QAction *mode : { m_listMode, m_detailsMode }) {
+        mode->setCheckable(true);
+        modes->addAction(mode);
+    }
+    m_listMode->setChecked(true);
     // Nothing is pending before the first copy or cut.
     m_paste->setEnabled(false);
 
@@ -71,10 +83,14 @@ void EditActions::setPasteEnabled(bool enabled)
 void EditActions::popUp(List list, const QPoint &globalPosition, bool pastePending)
 {
     // The states are set before the menu shows, so they hold for this pop-up already.
-    m_rename->setVisible(list == List::phone);
     if (list == List::phone) {
         m_paste->setEnabled(pastePending);
         m_thumbnails->setVisible(true);
     }
     m_editMenu->popup(globalPosition);
+}
+
+void EditActions::showListMode(filelist::Mode mode)
+{
+    (mode == filelist::Mode::details ? m_detailsMode : m_listMode)->setChecked(true);
 }

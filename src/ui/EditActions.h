@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FileList.h"
+
 #include <QObject>
 
 class QAction;
@@ -27,9 +29,11 @@ public:
     // a focus change or a selection change.
     void showSelection(bool anySelected);
     void setPasteEnabled(bool enabled);
-    // The "编辑" menu over a list: rename shows only over the phone list; the phone
-    // list also offers thumbnails and enables paste when something is pending.
+    // The "编辑" menu over a list: the phone list also offers thumbnails and enables
+    // paste when something is pending.
     void popUp(List list, const QPoint &globalPosition, bool pastePending);
+    // The "查看" items show the way the list of the page showing shows its rows.
+    void showListMode(filelist::Mode mode);
 
     QMenu *editMenu() const { return m_editMenu; }
     QMenu *favouritesMenu() const { return m_favouritesMenu; }
@@ -43,6 +47,8 @@ public:
     QAction *newFolder() const { return m_newFolder; }
     QAction *refresh() const { return m_refresh; }
     QAction *locate() const { return m_locate; }
+    QAction *listMode() const { return m_listMode; }
+    QAction *detailsMode() const { return m_detailsMode; }
     QAction *deleteFavourite() const { return m_deleteFavourite; }
 
 private:
@@ -57,6 +63,8 @@ private:
     QAction *m_newFolder;
     QAction *m_refresh;
     QAction *m_locate;
+    QAction *m_listMode; // 查看 > 列表
+    QAction *m_detailsMode; // 查看 > 详细信息
     QMenu *m_favouritesMenu; // 收藏菜单
     QAction *m_deleteFavourite;
 };

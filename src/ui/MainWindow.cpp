@@ -13,7 +13,9 @@
 #include <QIcon>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QShortcut>
 #include <QTabBar>
+#include <QTreeView>
 
 #include <algorithm>
 
@@ -61,6 +63,7 @@ MainWindow::MainWindow(QWidget *parent)
     m_actions->bindButtons(
         m_topBar->cutButton(), m_topBar->copyButton(), m_topBar->pasteButton(), m_topBar->deleteButton());
     m_tips = new BalloonTips(this);
+    bindPageKeys();
     showPage(pcPage);
     fitToFont();
 }
@@ -109,6 +112,30 @@ void MainWindow::showPage(int page)
     m_phonePage->setVisible(page == phonePage);
     m_tabBar->raise();
     (page == pcPage ? static_cast<QWidget *>(m_pcPage) : m_phonePage)->raise();
+}
+
+QTreeView *MainWindow::currentList() const
+{
+    return currentPage() == phonePage ? m_phonePage->list() : m_pcPage->list();
+}
+
+void MainWindow::bindPageKeys()
+{
+    const auto bind = [this](const QList<QKeySequence> &keys, const std::function<int()> &page) {
+        for (const QKeySequence &key : keys)
+            connect(new QShortcut(key, this), &QShortcut::activated, this, [this, page] { setCurrentPage(page()); });
+    };
+    bind({ QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageDown) },
+        [this] { return (currentPage() + 1) % controls::tabCount; });
+    // Shift+Tab arrives as Backtab.
+    bind({ QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab),
+             QKeySequence(Qt::CTRL | Qt::Key_PageUp) },
+        [this] { return (currentPage() + controls::tabCount - 1) % controls::tabCount; });
+    bind({ QKeySequence(Qt::ALT | Qt::Key_1) }, [] { return pcPage; });
+    bind({ QKeySequence(Qt::ALT | Qt::Key_2) }, [] { return phonePage; });
+    // The window has no menu bar to show the keys in: the tabs' tips name them.
+    m_tabBar->setTabToolTip(pcPage, u"Alt+1"_s);
+    m_tabBar->setTabToolTip(phonePage, u"Alt+2"_s);
 }
 
 QTabBar *MainWindow::tabBar() const

@@ -10,6 +10,7 @@ class FixedTabBar;
 class PcPage;
 class PhonePage;
 class QTabBar;
+class QTreeView;
 class TopBar;
 
 // The one main window: the top bar, the tab control with its two pages, the shared edit
@@ -32,6 +33,8 @@ public:
 
     int currentPage() const;
     void setCurrentPage(int page);
+    // The file list of the page showing.
+    QTreeView *currentList() const;
 
     TopBar &topBar() const { return *m_topBar; }
     PcPage &pc() const { return *m_pcPage; }
@@ -52,6 +55,9 @@ protected:
 
 private:
     void showPage(int page);
+    // Ctrl+Tab and Ctrl+PgDn go to the next page, Ctrl+Shift+Tab and Ctrl+PgUp to the one
+    // before, Alt+1 and Alt+2 to the page of that number.
+    void bindPageKeys();
     // Finds the room the captions need at the window's font; the smallest window
     // grows by it.
     void fitToFont();

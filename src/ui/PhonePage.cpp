@@ -1,12 +1,13 @@
 #include "PhonePage.h"
 
 #include "Controls.h"
+#include "FileList.h"
 #include "Pictures.h"
 
 #include <QLineEdit>
-#include <QListView>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QTreeView>
 
 using namespace Qt::StringLiterals;
 using namespace controls;
@@ -25,7 +26,7 @@ PhonePage::PhonePage(QWidget *tabControl, QRect area)
     m_upButton = imageButton(this, u"按钮1"_s, { 672, 28, 64, 24 }, pictures::up());
     m_addFavouriteButton = imageButton(this, u"添加收藏按钮"_s, { 743, 28, 21, 24 }, pictures::addFavourite());
     m_favouritesButton = imageButton(this, u"收藏夹按钮"_s, { 769, 28, 21, 24 }, pictures::favourites());
-    m_list = reportList(this, u"超级列表框2"_s, { 11, 57, 783, 471 });
+    m_list = filelist::make(this, u"超级列表框2"_s, { 11, 57, 783, 471 });
     m_favouritesList = place(new QListWidget(this), u"列表框1"_s, { 673, 53, 120, 267 });
     m_favouritesList->setContextMenuPolicy(Qt::CustomContextMenu);
     m_favouritesList->hide();

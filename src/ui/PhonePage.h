@@ -6,9 +6,9 @@
 
 class QLabel;
 class QLineEdit;
-class QListView;
 class QListWidget;
 class QToolButton;
+class QTreeView;
 
 // The second page ("手机文件"): the phone path box, the up button, the favourites
 // buttons and their drop-down list, the phone list and the text picture.
@@ -29,7 +29,7 @@ public:
     QToolButton *addFavouriteButton() const { return m_addFavouriteButton; }
     QToolButton *favouritesButton() const { return m_favouritesButton; }
     QListWidget *favouritesList() const { return m_favouritesList; }
-    QListView *list() const { return m_list; }
+    QTreeView *list() const { return m_list; }
     QLabel *textPicture() const { return m_textPicture; }
 
 Q_SIGNALS:
@@ -45,7 +45,7 @@ private:
     QToolButton *m_upButton; // 按钮1
     QToolButton *m_addFavouriteButton; // 添加收藏按钮
     QToolButton *m_favouritesButton; // 收藏夹按钮
-    QListView *m_list; // 超级列表框2
+    QTreeView *m_list; // 超级列表框2
     QListWidget *m_favouritesList; // 列表框1
     QLabel *m_textPicture; // 发文字
     controls::Arrangement m_arrangement;

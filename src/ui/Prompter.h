@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 // Every question and notice of the program goes through here, so tests can script the
 // answers and read the texts. Answers arrive through callbacks: a prompt never runs a
@@ -21,7 +22,9 @@ public:
     virtual ~Prompter() = default;
 
     virtual void inform(const QString &text, Done done = {}) = 0;
-    virtual void askYesNo(const QString &text, YesNo answer) = 0;
+    void askYesNo(const QString &text, YesNo answer) { askYesNo(text, QString(), std::move(answer)); }
+    // informative: a second text under the question, such as what it is about.
+    virtual void askYesNo(const QString &text, const QString &informative, YesNo answer) = 0;
     // A question with a button for each choice, the first the default.
     virtual void askChoice(const QString &text, const QStringList &choices, Choice answer) = 0;
     // An input box: title empty for none of our own, initial the text offered.

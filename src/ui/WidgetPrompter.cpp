@@ -25,9 +25,10 @@ void WidgetPrompter::inform(const QString &text, Done done)
     box->open();
 }
 
-void WidgetPrompter::askYesNo(const QString &text, YesNo answer)
+void WidgetPrompter::askYesNo(const QString &text, const QString &informative, YesNo answer)
 {
     auto *box = new QMessageBox(QMessageBox::Question, QString(), text, QMessageBox::Yes | QMessageBox::No, m_parent);
+    box->setInformativeText(informative);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setDefaultButton(QMessageBox::Yes);
     // Only an explicit Yes goes ahead; closing the box counts as No.

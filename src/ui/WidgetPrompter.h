@@ -15,7 +15,8 @@ public:
     explicit WidgetPrompter(QWidget *parent);
 
     void inform(const QString &text, Done done = {}) override;
-    void askYesNo(const QString &text, YesNo answer) override;
+    using Prompter::askYesNo;
+    void askYesNo(const QString &text, const QString &informative, YesNo answer) override;
     void askChoice(const QString &text, const QStringList &choices, Choice answer) override;
     void askText(const QString &title, const QString &prompt, const QString &initial, TextAnswer answer) override;
     void withdraw(const QString &question) override;

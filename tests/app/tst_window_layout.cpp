@@ -17,12 +17,12 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QStyleOption>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeView>
 
 using namespace Qt::StringLiterals;
 
@@ -118,7 +118,9 @@ QStringList overlaps(const MainWindow &window)
     const QList<const QWidget *> pages { &window.pc(), &window.phone() };
     for (const QWidget *page : pages)
         for (const QWidget *control : page->findChildren<const QWidget *>(Qt::FindDirectChildrenOnly)) {
-            if (control->objectName() != u"列表框1"_s)
+            // The favourites drop down over the list; the line between the folder tree
+            // and the PC list takes the mouse over their edges.
+            if (control->objectName() != u"列表框1"_s && control->objectName() != u"分隔条"_s)
                 shown << control;
         }
     QStringList pairs;

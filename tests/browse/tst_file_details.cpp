@@ -24,13 +24,13 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTest>
 #include <QToolButton>
 #include <QToolTip>
+#include <QTreeView>
 
 using namespace Qt::StringLiterals;
 
@@ -68,7 +68,7 @@ struct Details final : AppWithPeer
     PhonePane &pane() { return app().phonePane(); }
     FileDetails &details() { return app().fileDetails(); }
     PicturePreview *preview() { return details().preview(); }
-    QListView *list() { return window().phone().list(); }
+    QTreeView *list() { return window().phone().list(); }
     QPoint rowCentre(int row) { return list()->visualRect(list()->model()->index(row, 0)).center(); }
     // Rests the pointer on a row; the preview, if any, goes above it.
     QPoint hoverRow(int row, QPoint within = {})
@@ -322,7 +322,7 @@ void TestFileDetails::browseAndPreviewThePhonePeer()
     }
     PhonePeer phone(root.path(), u"PREVIEW1"_s, testing::loopbackNetwork(t.portBase));
     MainWindow &window = t.app->window();
-    QListView *list = window.phone().list();
+    QTreeView *list = window.phone().list();
     window.tabBar()->setCurrentIndex(MainWindow::phonePage);
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));

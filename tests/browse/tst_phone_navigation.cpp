@@ -20,7 +20,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
-#include <QListView>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
@@ -31,6 +30,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeView>
 
 using namespace Qt::StringLiterals;
 
@@ -64,7 +64,7 @@ struct Nav final : AppWithPeer
         pane().showListing(QString());
         return box()->text();
     }
-    QListView *list() { return window().phone().list(); }
+    QTreeView *list() { return window().phone().list(); }
     QWidget *viewport() { return list()->viewport(); }
     QPoint rowCentre(int row) { return list()->visualRect(window().phone().list()->model()->index(row, 0)).center(); }
     QPoint blank() { return { 300, viewport()->height() - 10 }; }
@@ -73,14 +73,14 @@ struct Nav final : AppWithPeer
 };
 
 // A real double click: the first click makes the row current, then the double click.
-void doubleClick(QListView *list, QPoint point)
+void doubleClick(QTreeView *list, QPoint point)
 {
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, point);
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, point);
 }
 
 // A caption editor is open in the list.
-bool editing(const QListView *list)
+bool editing(const QTreeView *list)
 {
     const QLineEdit *editor = list->viewport()->findChild<QLineEdit *>();
     return editor && editor->isVisible();
@@ -206,13 +206,17 @@ void TestPhoneNavigation::goUp()
     QCOMPARE(n.answered(), answered);
 }
 
-// Fault: refresh tied to the phone page, clearing the thumbnails, or taking the place of
-// the folder a navigation asked for.
+// Fault: refresh on the PC page asking the phone instead of listing the PC folder,
+// refresh clearing the thumbnails, or taking the place of the folder a navigation asked
+// for.
 void TestPhoneNavigation::refreshFromEitherPage()
 {
     Nav n;
     QVERIFY(n.ok);
     n.window().tabBar()->setCurrentIndex(MainWindow::pcPage);
+    n.window().actions().refresh()->trigger();
+    QCOMPARE(n.requests(), QStringList());
+    n.window().tabBar()->setCurrentIndex(MainWindow::phonePage);
     n.window().actions().refresh()->trigger();
     QCOMPARE(n.requests(), QStringList { u"|展开目录|/sdcard/"_s });
     QVERIFY(n.hasPictures());
@@ -404,7 +408,8 @@ void TestPhoneNavigation::typedTextIsNoTarget()
 }
 
 // Fault: copy, cut and delete (and their toolbar buttons) enabled with nothing to act
-// on, or not coming back with a selection; select all taking folder rows.
+// on, or not coming back with a selection; select all leaving folder rows out, unlike
+// on the PC page.
 void TestPhoneNavigation::editStatesFollowSelection()
 {
     Nav n;
@@ -431,7 +436,7 @@ void TestPhoneNavigation::editStatesFollowSelection()
     for (const QModelIndex &index : n.list()->selectionModel()->selectedRows())
         selected.append(index.row());
     std::sort(selected.begin(), selected.end());
-    QCOMPARE(selected, (QList<int> { 2, 3 }));
+    QCOMPARE(selected, (QList<int> { 0, 1, 2, 3 }));
 }
 
 // Fault: paste offered with both clipboards empty (or withheld with one filled),
@@ -515,8 +520,8 @@ void TestPhoneNavigation::keys_data()
     QTest::newRow("f5 refreshes") << false << QString() << QKeySequence(Qt::Key_F5)
                                   << QStringList { u"|展开目录|/sdcard/"_s } << sdcard << list << QList<int> { 0 }
                                   << sdcard;
-    QTest::newRow("ctrl+a selects the file rows") << false << QString() << QKeySequence(Qt::CTRL | Qt::Key_A)
-                                                  << QStringList() << sdcard << list << QList<int> { 2, 3 } << sdcard;
+    QTest::newRow("ctrl+a selects every row") << false << QString() << QKeySequence(Qt::CTRL | Qt::Key_A)
+                                              << QStringList() << sdcard << list << QList<int> { 0, 1, 2, 3 } << sdcard;
     QTest::newRow("ctrl+l to the path box") << false << QString() << QKeySequence(Qt::CTRL | Qt::Key_L) << QStringList()
                                             << sdcard << path << QList<int> { 0 } << sdcard;
     QTest::newRow("enter in the path box lists the typed folder")
@@ -579,7 +584,7 @@ void TestPhoneNavigation::captionsAreEditedOnlyByRename()
     QTest::mouseClick(n.viewport(), Qt::LeftButton, {}, n.rowCentre(2));
     QVERIFY(!editing(n.list()));
 
-    QListView *pcList = n.window().pc().list();
+    QTreeView *pcList = n.window().pc().list();
     pcList->setFocus();
     QTest::keyClick(pcList, Qt::Key_F2);
     QVERIFY(!editing(pcList));

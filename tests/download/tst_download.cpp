@@ -69,6 +69,8 @@ private Q_SLOTS:
     void emptyCacheAsksTheService();
     void fetchLatestSaysWhatItGot_data();
     void fetchLatestSaysWhatItGot();
+    void failedFetchDrawsNoCode_data();
+    void failedFetchDrawsNoCode();
     void noServiceAddressAsksNobody();
     void questionWhileConnected_data();
     void questionWhileConnected();
@@ -285,28 +287,31 @@ void TestDownload::fetchLatestSaysWhatItGot_data()
 {
     QTest::addColumn<Service>("service");
     QTest::addColumn<QByteArray>("answer"); // the body the answering service sends
-    QTest::addColumn<QString>("cachedAfter");
+    QTest::addColumn<QString>("linkAfter"); // cached and drawn
     QTest::addColumn<QString>("notice");
 
+    const QString kept = u"\r\n仍显示之前获取的下载二维码。"_s;
     QTest::newRow("no service address")
-        << Service::none << QByteArray() << QString()
+        << Service::none << QByteArray() << u"http://old/link"_s
         << u"没有设置下载服务地址，无法获取下载二维码。\r\n"
-           u"请在 set.ini 的 [手机端下载地址] 一节写入 服务地址=主机名或地址[:端口]。"_s;
-    QTest::newRow("service unreachable") << Service::closed << QByteArray() << QString()
-                                         << u"无法连接下载服务，没有获取到下载二维码。\r\n原因：711 发送请求失败!"_s;
-    QTest::newRow("answer without a link") << Service::answering << QByteArray() << QString()
-                                           << u"下载服务的回应里没有下载地址，没有获取到下载二维码。\r\n回应：200 OK"_s;
+           u"请在 set.ini 的 [手机端下载地址] 一节写入 服务地址=主机名或地址[:端口]。"_s
+            + kept;
+    QTest::newRow("service unreachable") << Service::closed << QByteArray() << u"http://old/link"_s
+                                         << u"无法连接下载服务，没有获取到下载二维码。\r\n原因：711 发送请求失败!"_s + kept;
+    QTest::newRow("answer without a link")
+        << Service::answering << QByteArray() << u"http://old/link"_s
+        << u"下载服务的回应里没有下载地址，没有获取到下载二维码。\r\n回应：200 OK"_s + kept;
     QTest::newRow("link obtained") << Service::answering << QByteArray("http://new/link") << u"http://new/link"_s
                                    << fetchedNotice;
 }
 
-// "下载最新版" forgets the cached link and asks anew; its notice says a code was fetched
-// only when a link came, otherwise why none did.
+// "下载最新版" asks anew; its notice says a code was fetched only when a link came,
+// otherwise why none did. Fault: a failed request wiping a cached link that worked.
 void TestDownload::fetchLatestSaysWhatItGot()
 {
     QFETCH(Service, service);
     QFETCH(QByteArray, answer);
-    QFETCH(QString, cachedAfter);
+    QFETCH(QString, linkAfter);
     QFETCH(QString, notice);
     if (service == Service::closed)
         useHost(m_closedPort);
@@ -322,18 +327,39 @@ void TestDownload::fetchLatestSaysWhatItGot()
     QTest::mouseClick(window->findChild<QPushButton *>(u"按钮1"_s), Qt::LeftButton);
     QTRY_VERIFY(!window->isFetching());
     QCOMPARE(m_prompter->shown, QStringList { notice });
-    // Written, not removed: an empty value asks again at the next opening.
-    QCOMPARE(m_settings->readSetting(downloadLink::section, downloadLink::cacheKey, u"missing"_s), cachedAfter);
-    if (!cachedAfter.isEmpty()) {
-        QCOMPARE(scan(window->codePicture(), m_dir), cachedAfter);
-    } else if (service == Service::none) {
+    QCOMPARE(downloadLink::cached(*m_settings), linkAfter);
+    QCOMPARE(scan(window->codePicture(), m_dir), linkAfter);
+}
+
+void TestDownload::failedFetchDrawsNoCode_data()
+{
+    QTest::addColumn<QByteArray>("cacheLine"); // what set.ini holds for the link beforehand
+
+    QTest::newRow("nothing cached") << QByteArray();
+    QTest::newRow("an empty link left by an older version") << QByteArray("V7.0=\r\n");
+}
+
+// Fault: the code of an empty link drawn (it scans as nothing), at opening or at the next
+// start, instead of saying why there is none.
+void TestDownload::failedFetchDrawsNoCode()
+{
+    QFETCH(QByteArray, cacheLine);
+    QFile ini(m_settings->filePath());
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write(gbk::encodeLossy(u"[手机端下载地址]\r\n服务地址=127.0.0.1:%1\r\n"_s.arg(m_closedPort)) + cacheLine);
+    ini.close();
+    const QString reason = u"无法连接下载服务，没有获取到下载二维码。\r\n原因：711 发送请求失败!"_s;
+    // Twice, as at two starts of the program.
+    for (int opening = 0; opening < 2; ++opening) {
+        DownloadWindow *window = openWindow();
+        QVERIFY(window);
+        QTRY_VERIFY(!window->isFetching());
         QVERIFY(window->codePicture().isNull());
-        QCOMPARE(window->findChild<QLabel *>(u"图片框1"_s)->text(), DownloadWindow::noAddressText());
-    } else {
-        // The code of the empty text.
-        QCOMPARE(window->codePicture(), qr::picture(QString(), { 1, 1, 0.15 }));
-        QVERIFY(!window->codePicture().isNull());
+        QCOMPARE(window->findChild<QLabel *>(u"图片框1"_s)->text(), reason);
+        QCOMPARE(downloadLink::cached(*m_settings), QString());
+        window->close();
     }
+    QVERIFY(m_prompter->shown.isEmpty());
 }
 
 void TestDownload::noServiceAddressAsksNobody()

@@ -20,7 +20,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
@@ -28,6 +27,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeView>
 
 using namespace Qt::StringLiterals;
 using favourites::Favourite;
@@ -453,7 +453,7 @@ void TestFavourites::keyboard()
     f.listing(u"X1"_s);
     f.window().activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&f.window()));
-    QListView *phoneList = f.page().list();
+    QTreeView *phoneList = f.page().list();
     phoneList->setFocus();
     // A selected phone row arms the window's Delete shortcut.
     phoneList->setCurrentIndex(phoneList->model()->index(1, 0));
@@ -521,31 +521,29 @@ void TestFavourites::recordOwner_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("ini");
     QTest::addColumn<QString>("hint");
-    QTest::addColumn<bool>("clickableAfter");
     QTest::addColumn<QString>("notice");
 
     QTest::newRow("a name") << false << u"张三"_s << g(u"[手机登记]\r\n手机X1=张三\r\n") << u"当前连接手机:张三"_s
-                            << false << QString();
+                            << QString();
     QTest::newRow("a name holding 未登记") << false << u"未登记的人"_s << g(u"[手机登记]\r\n手机X1=未登记的人\r\n")
-                                           << u"当前连接手机:未登记的人"_s << true << QString();
-    QTest::newRow("empty name") << false << QString() << g(u"[手机登记]\r\n手机X1=\r\n") << u"当前连接手机:"_s << false
+                                           << u"当前连接手机:未登记的人"_s << QString();
+    QTest::newRow("empty name") << false << QString() << g(u"[手机登记]\r\n手机X1=\r\n") << u"当前连接手机:"_s
                                 << QString();
-    QTest::newRow("cancelled") << true << QString() << QByteArray("<no set.ini>") << u"当前连接手机:未登记"_s << true
+    QTest::newRow("cancelled") << true << QString() << QByteArray("<no set.ini>") << u"当前连接手机:未登记"_s
                                << QString();
-    QTest::newRow("not gbk") << false << nameNotGbk << QByteArray("<no set.ini>") << u"当前连接手机:未登记"_s << true
+    QTest::newRow("not gbk") << false << nameNotGbk << QByteArray("<no set.ini>") << u"当前连接手机:未登记"_s
                              << u"姓名没有登记:含有GBK以外的字符,或set.ini无法写入!"_s;
 }
 
 // Fault: the name stored under another key or in another form, the line not following at
-// once, a recorded name still clickable (or one holding 未登记 not), clicks reacting
-// before any listing or with the right button, a cancel locking the phone's name.
+// once, a recorded name that cannot be changed or is not offered for changing, clicks
+// reacting before any listing or with the right button, a cancel recording a name.
 void TestFavourites::recordOwner()
 {
     QFETCH(bool, cancelled);
     QFETCH(QString, name);
     QFETCH(QByteArray, ini);
     QFETCH(QString, hint);
-    QFETCH(bool, clickableAfter);
     QFETCH(QString, notice);
     Favs f;
     QVERIFY(f.ok);
@@ -565,14 +563,18 @@ void TestFavourites::recordOwner()
     QCOMPARE(f.ini(), ini);
     QCOMPARE(f.hint()->text(), hint);
 
-    // The same phone again, after it left and came back.
+    // The same phone again, after it left and came back: a click offers the name
+    // recorded and changes it.
     QVERIFY(f.dropPhone());
     QVERIFY(f.connect());
     f.listing(u"X1"_s);
     QCOMPARE(f.hint()->text(), hint);
-    f.t.prompter.shown.clear();
+    f.t.prompter.queueText(u"李四"_s);
     f.clickHint();
-    QCOMPARE(f.t.prompter.shown, clickableAfter ? QStringList { ownerPrompt } : QStringList());
+    const bool recorded = !cancelled && notice.isEmpty();
+    QCOMPARE(f.t.prompter.initialTexts.last(), recorded ? name : QString());
+    QCOMPARE(f.ini(), g(u"[手机登记]\r\n手机X1=李四\r\n"));
+    QCOMPARE(f.hint()->text(), u"当前连接手机:李四"_s);
 }
 
 // Identifiers that differ only in letter case name one phone: set.ini compares key names

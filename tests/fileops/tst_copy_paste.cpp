@@ -22,7 +22,6 @@
 #include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
@@ -81,7 +80,7 @@ struct Paster final : AppWithPeer
     void selectPc(const QStringList &names)
     {
         showPage(MainWindow::pcPage);
-        QListView *list = window().pc().list();
+        QTreeView *list = window().pc().list();
         list->selectionModel()->clearSelection();
         for (int row = 0; row < list->model()->rowCount(); ++row) {
             if (names.contains(list->model()->index(row, 0).data().toString()))
@@ -116,7 +115,7 @@ struct Paster final : AppWithPeer
     void selectPhone(const QStringList &names)
     {
         showPage(MainWindow::phonePage);
-        QListView *list = window().phone().list();
+        QTreeView *list = window().phone().list();
         list->selectionModel()->clearSelection();
         for (int row = 0; row < list->model()->rowCount(); ++row) {
             if (names.contains(list->model()->index(row, 0).data().toString()))
@@ -540,7 +539,8 @@ void TestCopyPaste::downloadDeclined_data()
 }
 
 // Fault: a declined entry requested or paired with a received file, the questions not
-// naming the PC path, files written under the wrong names, the copy pending once done.
+// naming the PC path, files written under the wrong names, the copy spent by its first
+// paste so that pasting it into another folder does nothing.
 void TestCopyPaste::downloadDeclined()
 {
     QFETCH(int, declined);
@@ -582,11 +582,19 @@ void TestCopyPaste::downloadDeclined()
             i == declined ? QByteArray("old") : QByteArray("new-") + QByteArray::number(++number));
     // No temporary file is left beside the targets.
     QCOMPARE(QDir(p.pc.path()).entryList(QDir::Files | QDir::Hidden).size(), 3);
-    // The copy is done: pasting again asks for nothing, the declined file included.
+    // The copy stays: pasted into another folder, every file comes there too.
     QCOMPARE(p.requests().size(), 2);
+    const QString other = p.pc.filePath(u"other"_s);
+    QVERIFY(QDir().mkdir(other));
+    p.showPcFolder(other);
     p.paste();
-    QCOMPARE(p.requests(), QStringList {});
     QCOMPARE(p.t.prompter.shown, questions);
+    for (int i = 0; i < 3; ++i) {
+        QTRY_COMPARE(p.peer.commandTexts().last(), u"|复制到电脑|/sdcard/DCIM/"_s + names.at(i));
+        p.peer.sendDataBytes(frame::build("again"));
+    }
+    for (const QString &name : names)
+        QTRY_COMPARE(Paster::read(QDir(other).filePath(name)), QByteArray("again"));
 }
 
 // Fault: the cut not requested one file at a time, a phone file deleted before it is
@@ -783,7 +791,7 @@ void TestCopyPaste::cancelMidFile()
     p.progress().cancelButton()->click();
     QVERIFY(!p.progress().isVisible());
     // The list shows the folder as it is: no a.bin.
-    QListView *list = p.window().pc().list();
+    QTreeView *list = p.window().pc().list();
     QTRY_COMPARE(list->model()->rowCount(), 2);
     p.peer.sendDataBytes(whole.sliced(50000));
     // Longer than a copy waits before it asks for the next file.
@@ -810,7 +818,7 @@ void TestCopyPaste::phoneRowsDraggedOntoThePcPage()
     QVERIFY(p.connect(true));
     p.listPhone(u"/sdcard/"_s, { u"DCIM"_s }, { u"a.txt"_s, u"b.txt"_s }, { 2, 2 });
     p.selectPhone({ u"a.txt"_s, u"b.txt"_s });
-    QListView *phoneList = p.window().phone().list();
+    QTreeView *phoneList = p.window().phone().list();
     const std::unique_ptr<QMimeData> rows(
         p.app().phoneFolder().mimeData(phoneList->selectionModel()->selectedIndexes()));
 

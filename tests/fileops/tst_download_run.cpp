@@ -26,13 +26,13 @@
 
 #include <QAction>
 #include <QDirIterator>
-#include <QListView>
 #include <QMap>
 #include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QStandardItemModel>
 #include <QTest>
+#include <QTreeView>
 
 using namespace Qt::StringLiterals;
 using msg::listingSection;
@@ -383,7 +383,8 @@ void TestDownloadRun::downloadSequences()
         expected.insert(names.at(i), contents.at(i));
     QCOMPARE(fileTree(f.pc.path()), expected);
     QTRY_VERIFY(!f.app().transfers().busy());
-    QVERIFY(f.pending().isEmpty());
+    // A cut is done with; a copy stays, to be pasted elsewhere too.
+    QCOMPARE(f.pending().isEmpty(), cut);
     QVERIFY(f.t.prompter.shown.isEmpty());
     // Nothing further is asked for once the run is over.
     QTest::qWait(2 * DownloadJob::continueDelayMs);
@@ -667,9 +668,10 @@ void TestDownloadRun::unwritableFileIsReported_data()
     QTest::addColumn<QStringList>("commands");
     QTest::addColumn<QStringList>("pending");
 
-    // Both go on: nothing the PC could not write is ever deleted from the phone.
+    // Both go on: nothing the PC could not write is ever deleted from the phone. The copy
+    // stays whole, to be pasted elsewhere.
     QTest::newRow("copy") << false << QStringList { u"|复制到电脑|/sdcard/b.txt"_s, u"|复制到电脑|/sdcard/c.txt"_s }
-                          << QStringList {};
+                          << QStringList { u"/sdcard/a.txt"_s, u"/sdcard/b.txt"_s, u"/sdcard/c.txt"_s };
     QTest::newRow("cut") << true
                          << QStringList { u"|删除手机文件|/sdcard/a.txt"_s, u"|复制到电脑|/sdcard/b.txt"_s,
                                 u"|复制到电脑|/sdcard/c.txt"_s, u"|删除手机文件|/sdcard/c.txt"_s,
@@ -913,7 +915,7 @@ void TestDownloadRun::nameWithoutGbkFormFailsAlone()
         + gbk::encodeLossy(QString(u"|文件|/sdcard/good.txt"_s + listingSection + u"3;4"_s + listingSection));
     f.phone.sendCommandBytes(frame::build(listing));
     QTRY_COMPARE(f.app().phoneFolder().fileCount(), 2);
-    QListView *list = f.app().window().phone().list();
+    QTreeView *list = f.app().window().phone().list();
     list->selectAll();
     f.app().copyCut().copyPhoneSelection();
     user::openPcFolder(f.app(), f.pc.path());

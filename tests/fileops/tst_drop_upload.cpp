@@ -15,10 +15,10 @@
 #include "ui/ProgressWindow.h"
 
 #include <QDropEvent>
-#include <QListView>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeView>
 
 using namespace Qt::StringLiterals;
 
@@ -156,7 +156,7 @@ void TestDropUpload::dropOfFiles()
     QCOMPARE(d.window().currentPage(), int(MainWindow::phonePage));
     QCOMPARE(d.rows(), (QStringList { u"DCIM"_s, u"old.txt"_s, u"a.txt"_s, u"空"_s }));
     QCOMPARE(d.app().phoneFolder().row(2).size, a.size());
-    QVERIFY(!d.app().phoneFolder().index(3).data(Qt::DecorationRole).value<QIcon>().isNull());
+    QVERIFY(!d.app().phoneFolder().index(3, 0).data(Qt::DecorationRole).value<QIcon>().isNull());
     ProgressWindow &progress = d.app().progressWindow();
     QVERIFY(progress.isVisible());
     QVERIFY(!progress.isModal());

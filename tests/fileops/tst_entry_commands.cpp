@@ -4,6 +4,7 @@
 #include "TestFiles.h"
 #include "UserActions.h"
 #include "browse/PhonePane.h"
+#include "fileops/EntryCommands.h"
 #include "link/Frame.h"
 #include "link/PhoneLink.h"
 #include "ui/EditActions.h"
@@ -15,10 +16,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QListView>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeView>
 
 using namespace Qt::StringLiterals;
 
@@ -38,7 +39,7 @@ struct PhoneShown final : AppWithPeer
         ok = ok && QTest::qWaitForWindowActive(&window());
     }
 
-    QListView *list() { return window().phone().list(); }
+    QTreeView *list() { return window().phone().list(); }
     QModelIndex index(int row) { return list()->model()->index(row, 0); }
     void select(const QList<int> &rows)
     {
@@ -76,6 +77,7 @@ private Q_SLOTS:
     void deleteAnsweredNo();
     void deleteOnThePc_data();
     void deleteOnThePc();
+    void deleteQuestionNamesAtMostTen();
     void newFolder_data();
     void newFolder();
     void rename_data();
@@ -90,28 +92,35 @@ void TestEntryCommands::deleteOnThePhone_data()
 {
     QTest::addColumn<QList<int>>("rows");
     QTest::addColumn<QStringList>("requests");
+    QTest::addColumn<QString>("named"); // under the question
 
     QTest::newRow("files and folders: files first")
         << QList<int> { 3, 0, 2, 1 }
         << QStringList { u"|删除手机文件|/sdcard/a.txt\r\n/sdcard/b c.jpg"_s,
-               u"|删除手机目录|/sdcard/DCIM/\r\n/sdcard/音乐/"_s };
-    QTest::newRow("folders only") << QList<int> { 1 } << QStringList { u"|删除手机目录|/sdcard/音乐/"_s };
-    QTest::newRow("first file row is a file") << QList<int> { 2 } << QStringList { u"|删除手机文件|/sdcard/a.txt"_s };
+               u"|删除手机目录|/sdcard/DCIM/\r\n/sdcard/音乐/"_s }
+        << u"将删除 4 项:\na.txt\nb c.jpg\nDCIM/\n音乐/"_s;
+    QTest::newRow("folders only") << QList<int> { 1 } << QStringList { u"|删除手机目录|/sdcard/音乐/"_s }
+                                  << u"将删除 1 项:\n音乐/"_s;
+    QTest::newRow("first file row is a file")
+        << QList<int> { 2 } << QStringList { u"|删除手机文件|/sdcard/a.txt"_s } << u"将删除 1 项:\na.txt"_s;
 }
 
 // Fault: a folder row sent as a file (the boundary row at phoneDirCount included), the
 // folder request first, a path without its folder or its trailing "/", rows out of
-// order, or the phone's success not listing the folder again.
+// order, the question not saying what it is about, or the phone's success not listing
+// the folder again.
 void TestEntryCommands::deleteOnThePhone()
 {
     QFETCH(QList<int>, rows);
     QFETCH(QStringList, requests);
+    QFETCH(QString, named);
     PhoneShown p;
     QVERIFY(p.ok);
     p.select(rows);
     p.t.prompter.queueYesNo(true);
     QTest::keyClick(p.list(), Qt::Key_Delete);
     QCOMPARE(p.t.prompter.shown, QStringList { question });
+    QCOMPARE(p.t.prompter.informativeTexts, QStringList { named });
     QCOMPARE(p.requests(), requests);
 
     p.peer.sendCommandText(u"|删除目录成功|"_s);
@@ -188,7 +197,7 @@ void TestEntryCommands::deleteOnThePc()
     QVERIFY(QFile::link(target, dir.filePath(u"note"_s)));
 
     user::openPcFolder(p.app(), pcFolder.path());
-    QListView *list = p.window().pc().list();
+    QTreeView *list = p.window().pc().list();
     QCOMPARE(list->model()->rowCount(), 6);
     user::selectRows(list, selected);
     // Vanished after it was listed: it cannot be deleted any more.
@@ -208,6 +217,16 @@ void TestEntryCommands::deleteOnThePc()
     QCOMPARE(p.requests(), QStringList());
 }
 
+// Fault: a question box as tall as the thousands of names selected.
+void TestEntryCommands::deleteQuestionNamesAtMostTen()
+{
+    QStringList names;
+    for (int i = 1; i <= 12; ++i)
+        names.append(u"f%1"_s.arg(i));
+    QCOMPARE(EntryCommands::deletionText(names),
+        u"将删除 12 项:\n"_s + names.first(10).join(u'\n') + u"\n……以及另外 2 项"_s);
+}
+
 void TestEntryCommands::newFolder_data()
 {
     QTest::addColumn<int>("page");
@@ -218,11 +237,11 @@ void TestEntryCommands::newFolder_data()
                            << QStringList { u"|新建文件夹|/sdcard/新 建/"_s };
     QTest::newRow("empty") << int(MainWindow::phonePage) << std::optional(QString()) << QStringList();
     QTest::newRow("cancelled") << int(MainWindow::phonePage) << std::optional<QString>() << QStringList();
-    QTest::newRow("pc page") << int(MainWindow::pcPage) << std::optional(u"x"_s) << QStringList();
+    QTest::newRow("pc page") << int(MainWindow::pcPage) << std::optional<QString>() << QStringList();
 }
 
 // Fault: a cancelled or empty box sending a request, the name not inside the folder
-// shown or without its trailing "/", a box shown on the PC page.
+// shown or without its trailing "/", the PC page's new folder asking the phone.
 void TestEntryCommands::newFolder()
 {
     QFETCH(int, page);
@@ -234,10 +253,9 @@ void TestEntryCommands::newFolder()
     p.t.prompter.queueText(typed);
     p.window().actions().newFolder()->trigger();
     QCOMPARE(p.requests(), requests);
-    const bool onPhone = page == MainWindow::phonePage;
-    QCOMPARE(p.t.prompter.inputTitles, onPhone ? QStringList { u"文件夹名"_s } : QStringList());
-    QCOMPARE(p.t.prompter.shown, onPhone ? QStringList { u"请输入文件夹名"_s } : QStringList());
-    QCOMPARE(p.t.prompter.initialTexts, onPhone ? QStringList { QString() } : QStringList());
+    QCOMPARE(p.t.prompter.inputTitles, QStringList { u"文件夹名"_s });
+    QCOMPARE(p.t.prompter.shown, QStringList { u"请输入文件夹名"_s });
+    QCOMPARE(p.t.prompter.initialTexts, QStringList { QString() });
 
     if (!requests.isEmpty()) {
         p.peer.sendCommandText(u"|新建文件夹成功|"_s);
@@ -331,9 +349,8 @@ void TestEntryCommands::renameTheListingDoesNotShow()
     QCOMPARE(p.t.prompter.shown, shown);
 }
 
-// Fault: captions editable without the command (a key or click opens an editor), the
-// rename offered in the PC list's menu, F2 dead after that menu hid it, F2 renaming on
-// the PC page, and the exact bytes of a rename.
+// Fault: captions editable without the command (a key or click opens an editor), F2
+// dead after a menu was shown, and the exact bytes of a rename.
 void TestEntryCommands::renameOnlyThroughTheCommand()
 {
     PhoneShown p;
@@ -346,13 +363,8 @@ void TestEntryCommands::renameOnlyThroughTheCommand()
 
     EditActions &actions = p.window().actions();
     actions.popUp(EditActions::List::pc, p.window().pc().list()->mapToGlobal(QPoint()), false);
-    QVERIFY(!actions.rename()->isVisible());
+    QVERIFY(actions.rename()->isVisible());
     actions.editMenu()->hide();
-    p.window().setCurrentPage(MainWindow::pcPage);
-    QTest::keyClick(p.window().pc().list(), Qt::Key_F2);
-    QVERIFY(!p.editor());
-
-    p.window().setCurrentPage(MainWindow::phonePage);
     QVERIFY(p.startRename(2));
     QTest::keyClicks(p.editor(), u"n"_s);
     p.peer.commandReceived.clear();

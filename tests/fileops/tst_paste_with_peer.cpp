@@ -23,7 +23,6 @@
 #include <QDirIterator>
 #include <QFileSystemModel>
 #include <QLineEdit>
-#include <QListView>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QSignalSpy>
@@ -119,7 +118,7 @@ struct Both
         app().pcPane().listCurrentFolder();
     }
 
-    static void select(QListView *list, const QStringList &names)
+    static void select(QTreeView *list, const QStringList &names)
     {
         list->selectionModel()->clearSelection();
         for (int row = 0; row < list->model()->rowCount(); ++row) {

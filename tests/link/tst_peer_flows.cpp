@@ -21,7 +21,6 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
@@ -29,6 +28,7 @@
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeView>
 
 #include <memory>
 
@@ -190,7 +190,7 @@ void TestPeerFlows::deleteCreateAndRename()
     QVERIFY(e.connect());
     QVERIFY(e.open(u"/sdcard/"_s));
     QCOMPARE(e.rows(), (QStringList { u"旧"_s, u"a.txt"_s, u"b.txt"_s }));
-    QListView *list = e.window().phone().list();
+    QTreeView *list = e.window().phone().list();
     EditActions &actions = e.window().actions();
     e.window().setCurrentPage(MainWindow::phonePage);
 

@@ -134,10 +134,11 @@ void TestDownloadFromPeer::download()
     // A cut leaves the phone without the files; a copy leaves them there.
     for (const QString &name : names)
         QTRY_COMPARE(QFileInfo::exists(phoneFolder.filePath(name)), !cut);
-    // Done with: pasting again asks about none of the files now on the PC.
+    // A cut is done with: pasting again does nothing. A copy stays: pasted again, it asks
+    // about the files now on the PC (and, not answered, brings none).
     user::pasteOnPcPage(*pc.app);
     QVERIFY(!pc.app->transfers().busy());
-    QVERIFY(pc.prompter.shown.isEmpty());
+    QCOMPARE(pc.prompter.shown.isEmpty(), cut);
 }
 
 // Fault: pictures landing in the wrong slots, a run that never ends or asks for more

@@ -1,6 +1,7 @@
 // The phone peer driven as the PC drives it: raw sockets on loopback, exact bytes.
 #include "PeerLog.h"
 #include "PhonePeer.h"
+#include "PhoneStorage.h"
 #include "TestPorts.h"
 
 #include "link/Frame.h"
@@ -148,6 +149,10 @@ private Q_SLOTS:
     void nonsenseIsRefused();
     void terminalSafe_data();
     void terminalSafe();
+    void textsPrintedWithTerminalLineEnds_data();
+    void textsPrintedWithTerminalLineEnds();
+    void namesLeftOutSayWhy_data();
+    void namesLeftOutSayWhy();
     void loggedPathsAreTerminalSafe();
 
 private:
@@ -691,6 +696,47 @@ void TestPhonePeer::terminalSafe()
 {
     QFETCH(QString, text);
     QTEST(peer::terminalSafe(text), "shown");
+}
+
+void TestPhonePeer::textsPrintedWithTerminalLineEnds_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("printed");
+
+    const QString bad = QString(QChar::ReplacementCharacter);
+    QTest::newRow("CR LF, as the PC sends") << u"一\r\n二\r\n"_s << u"一\n二\n"_s;
+    QTest::newRow("a lone CR") << u"a\rb"_s << u"a\nb"_s;
+    QTest::newRow("LF kept") << u"a\nb"_s << u"a\nb"_s;
+    QTest::newRow("other controls still replaced") << u"a\r\n\x1b[2J"_s << u"a\n"_s + bad + u"[2J"_s;
+}
+
+// Catches: a text from the PC printed with a replacement character, or a raw CR, at the
+// end of each of its lines.
+void TestPhonePeer::textsPrintedWithTerminalLineEnds()
+{
+    QFETCH(QString, text);
+    QTEST(peer::terminalText(text), "printed");
+}
+
+void TestPhonePeer::namesLeftOutSayWhy_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("why");
+
+    QTest::newRow("plain") << u"照片 1.jpg"_s << QString();
+    QTest::newRow("no GBK form") << u"😀.jpg"_s
+                                 << u"the name has no GBK form, the only text the phone's messages carry"_s;
+    QTest::newRow("a bar") << u"a|b"_s << u"the name holds \"|\", which separates the pieces of the phone's messages"_s;
+    QTest::newRow("a star") << u"a*b"_s << u"the name holds \"*\", which separates the pieces of the phone's messages"_s;
+    QTest::newRow("a line break") << u"a\nb"_s << u"the name holds the control character U+000A"_s;
+}
+
+// Catches: a name left out of a listing without the reason the peer's user needs to
+// rename it, or a name that travels reported as left out.
+void TestPhonePeer::namesLeftOutSayWhy()
+{
+    QFETCH(QString, name);
+    QTEST(PhoneStorage::whyNameStays(name), "why");
 }
 
 namespace {

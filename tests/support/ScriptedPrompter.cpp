@@ -14,9 +14,10 @@ void ScriptedPrompter::inform(const QString &text, Done done)
         done();
 }
 
-void ScriptedPrompter::askYesNo(const QString &text, YesNo answer)
+void ScriptedPrompter::askYesNo(const QString &text, const QString &informative, YesNo answer)
 {
     shown.append(text);
+    informativeTexts.append(informative);
     if (holdQuestions) {
         heldQuestions.append(text);
         m_heldAnswers.append(std::move(answer));

@@ -15,7 +15,8 @@ public:
     using Answer = std::variant<bool, std::optional<QString>, int>;
 
     void inform(const QString &text, Done done = {}) override;
-    void askYesNo(const QString &text, YesNo answer) override;
+    using Prompter::askYesNo;
+    void askYesNo(const QString &text, const QString &informative, YesNo answer) override;
     // Answers from the queue; an empty queue closes the box (-1).
     void askChoice(const QString &text, const QStringList &choices, Choice answer) override;
     void askText(const QString &title, const QString &prompt, const QString &initial, TextAnswer answer) override;
@@ -37,6 +38,8 @@ public:
 
     // Every text shown, in order: notices, questions and input prompts alike.
     QStringList shown;
+    // The informative texts under the yes/no questions, in order (empty for none).
+    QStringList informativeTexts;
     // The buttons of each choice question, in order.
     QList<QStringList> choicesShown;
     // The titles and the initial texts offered by input boxes, in order.

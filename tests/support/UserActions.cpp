@@ -9,7 +9,6 @@
 
 #include <QAction>
 #include <QFileSystemModel>
-#include <QListView>
 #include <QTabBar>
 #include <QTreeView>
 
@@ -34,7 +33,7 @@ void openPcFolder(Application &app, const QString &folder)
     app.pcPane().listCurrentFolder();
 }
 
-void selectRows(QListView *list, const QStringList &names)
+void selectRows(QAbstractItemView *list, const QStringList &names)
 {
     list->selectionModel()->clearSelection();
     for (int row = 0; row < list->model()->rowCount(); ++row) {

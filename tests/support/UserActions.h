@@ -4,7 +4,7 @@
 #include <QStringList>
 
 class Application;
-class QListView;
+class QAbstractItemView;
 
 // What a user does with the window's own controls to copy, cut and paste: pick the PC
 // folder in the tree, select rows by caption, switch tabs, trigger the actions.
@@ -15,7 +15,7 @@ void showPhonePage(Application &app);
 // Picks folder in the PC folder tree (the PC list follows) and shows the PC page.
 void openPcFolder(Application &app, const QString &folder);
 // Selects exactly the rows of list whose captions are among names.
-void selectRows(QListView *list, const QStringList &names);
+void selectRows(QAbstractItemView *list, const QStringList &names);
 // PC page: the named files of folder are selected and copied.
 void copyPcFiles(Application &app, const QString &folder, const QStringList &names);
 // Phone page: the named rows of the phone list are selected and copied or cut.
