@@ -10,7 +10,6 @@
 #include "ui/PcPage.h"
 #include "ui/Prompter.h"
 
-#include <QDir>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QListView>
@@ -68,15 +67,8 @@ void DropUpload::upload(const QStringList &paths)
 {
     if (!m_connection.guard())
         return;
-    QList<PcClipEntry> entries;
     QStringList notSent;
-    for (const QString &path : paths) {
-        const QFileInfo entry(path);
-        if (!phoneNames::requestCanCarry(entry.fileName()))
-            notSent.append(QDir::toNativeSeparators(path));
-        else
-            entries.append({ entry.filePath(), entry.fileName() });
-    }
+    const QList<PcClipEntry> entries = phoneNames::pcEntries(paths, notSent);
     if (!notSent.isEmpty())
         m_prompter.inform(phoneNames::notSentText(notSent));
     if (entries.isEmpty())

@@ -3,6 +3,9 @@
 #include "link/GbkCodec.h"
 #include "link/Messages.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 using namespace Qt::StringLiterals;
 
 namespace phoneNames {
@@ -15,6 +18,19 @@ bool requestCanCarry(QStringView text)
 QString notSentText(const QStringList &names)
 {
     return u"以下名称含有无法发送给手机的字符,未发送:\n"_s + names.join(u'\n');
+}
+
+QList<PcClipEntry> pcEntries(const QStringList &paths, QStringList &notSent)
+{
+    QList<PcClipEntry> entries;
+    for (const QString &path : paths) {
+        const QFileInfo entry(path);
+        if (requestCanCarry(entry.fileName()))
+            entries.append({ entry.filePath(), entry.fileName() });
+        else
+            notSent.append(QDir::toNativeSeparators(path));
+    }
+    return entries;
 }
 
 QString tooLargeText(const QStringList &paths)

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "state/Clipboard.h"
+
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -12,6 +15,9 @@ namespace phoneNames {
 bool requestCanCarry(QStringView text);
 // The notice naming entries that were not sent for that reason.
 QString notSentText(const QStringList &names);
+// PC paths as entries under their own names, for an upload; a path whose name a request
+// cannot carry goes to notSent (in the PC's own form) instead.
+QList<PcClipEntry> pcEntries(const QStringList &paths, QStringList &notSent);
 // The notice naming files of 2 GiB or more: the phone's 32-bit frame length cannot announce them.
 QString tooLargeText(const QStringList &paths);
 

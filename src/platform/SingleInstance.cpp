@@ -2,10 +2,14 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QLoggingCategory>
 #include <QStandardPaths>
+#include <QStringDecoder>
 #include <QThread>
+#include <QTimer>
 #include <QWidget>
 
 #ifdef Q_OS_WIN
@@ -15,6 +19,8 @@
 #endif
 
 using namespace Qt::StringLiterals;
+
+Q_LOGGING_CATEGORY(lcInstance, "dozozadur.instance", QtWarningMsg)
 
 namespace {
 #ifndef Q_OS_WIN
@@ -89,7 +95,7 @@ void SingleInstance::listen()
     // We hold the instance: a socket left behind by a crashed copy is nobody's.
     QLocalServer::removeServer(serverName());
     if (!m_server->listen(serverName())) {
-        qWarning("a copy started again cannot raise this window: %s", qPrintable(m_server->errorString()));
+        qWarning("a copy started again cannot reach this window: %s", qPrintable(m_server->errorString()));
         return;
     }
     connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::takeRequests);
@@ -99,19 +105,99 @@ void SingleInstance::takeRequests()
 {
     while (QLocalSocket *socket = m_server->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QLocalSocket::readyRead, socket, [this, socket] {
-            const QByteArray expected = QByteArray::fromRawData(raiseRequest, sizeof raiseRequest - 1);
-            if (socket->bytesAvailable() < expected.size())
-                return;
-            if (socket->read(expected.size()) == expected)
-                Q_EMIT raiseRequested();
-            socket->abort(); // one request per connection
-            socket->deleteLater();
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readRequest(socket); });
+        // A copy that connects and says nothing must not hold the connection for ever.
+        QTimer::singleShot(requestTimeoutMs, socket, [socket] {
+            qCDebug(lcInstance, "a request did not complete in time; dropped");
+            socket->abort();
         });
     }
 }
 
-bool SingleInstance::askRunningCopyToRaise()
+void SingleInstance::readRequest(QLocalSocket *socket)
+{
+    // The request stays in the socket's buffer until it is whole; past the bound the
+    // parser calls it bad, so the buffer never grows beyond it by much.
+    const QByteArray bytes = socket->peek(maxRequestBytes + 1);
+    const Request request = parseRequest(bytes);
+    if (request.kind == Request::Kind::incomplete)
+        return;
+    socket->abort(); // one request per connection
+    socket->deleteLater();
+    switch (request.kind) {
+    case Request::Kind::raise:
+        Q_EMIT raiseRequested();
+        return;
+    case Request::Kind::send: {
+        QStringList paths;
+        for (const QString &path : request.paths) {
+            if (sendablePath(path))
+                paths.append(path);
+            else
+                qCDebug(lcInstance) << "not a local file or folder, not sent:" << path;
+        }
+        Q_EMIT raiseRequested();
+        if (!paths.isEmpty())
+            Q_EMIT sendRequested(paths);
+        return;
+    }
+    default:
+        qCDebug(lcInstance, "a request of %lld bytes that is none of ours; dropped", qlonglong(bytes.size()));
+        return;
+    }
+}
+
+SingleInstance::Request SingleInstance::parseRequest(QByteArrayView bytes)
+{
+    const QByteArrayView raise(raiseRequest, sizeof raiseRequest - 1);
+    const QByteArrayView send(sendHeader, sizeof sendHeader - 1);
+    const bool beyondBound = bytes.size() > maxRequestBytes;
+    bytes = bytes.first(std::min(bytes.size(), maxRequestBytes));
+    if (bytes.startsWith(raise))
+        return { Request::Kind::raise, {} };
+    if (!bytes.startsWith(send)) {
+        const bool prefix = raise.startsWith(bytes) || send.startsWith(bytes);
+        return { prefix ? Request::Kind::incomplete : Request::Kind::bad, {} };
+    }
+    Request request { Request::Kind::send, {} };
+    for (qsizetype start = send.size();;) {
+        const qsizetype end = bytes.indexOf('\0', start);
+        if (end < 0)
+            return { beyondBound ? Request::Kind::bad : Request::Kind::incomplete, {} };
+        if (end == start)
+            return request;
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString path = utf8.decode(bytes.sliced(start, end - start));
+        if (utf8.hasError())
+            return { Request::Kind::bad, {} };
+        request.paths.append(path);
+        start = end + 1;
+    }
+}
+
+QByteArray SingleInstance::sendRequest(const QStringList &paths)
+{
+    QByteArray request(sendHeader, sizeof sendHeader - 1);
+    for (const QString &path : paths) {
+        request += path.toUtf8();
+        request += '\0';
+    }
+    request += '\0';
+    return request.size() > maxRequestBytes ? QByteArray() : request;
+}
+
+bool SingleInstance::sendablePath(const QString &path)
+{
+    const QString normal = QDir::fromNativeSeparators(path);
+    // "//host/share" and Windows' "//./device" and "//?/" forms name no plain local entry.
+    if (!QDir::isAbsolutePath(normal) || normal.startsWith(u"//"_s) || QDir::cleanPath(normal) != normal)
+        return false;
+    // Both follow links; neither holds for a device, a pipe or a socket.
+    const QFileInfo entry(normal);
+    return entry.isFile() || entry.isDir();
+}
+
+bool SingleInstance::handToRunningCopy(QByteArrayView request)
 {
     // The running copy takes the instance a moment before it listens: try again until then.
     const QDeadlineTimer deadline(askTimeoutMs);
@@ -124,8 +210,10 @@ bool SingleInstance::askRunningCopyToRaise()
             return false;
         QThread::msleep(50);
     }
-    socket.write(raiseRequest, sizeof raiseRequest - 1);
-    const bool sent = socket.waitForBytesWritten(int(deadline.remainingTime()));
+    socket.write(request.data(), request.size());
+    bool sent = true;
+    while (sent && socket.bytesToWrite() > 0)
+        sent = socket.waitForBytesWritten(int(deadline.remainingTime()));
     socket.disconnectFromServer();
     return sent;
 }
