@@ -46,9 +46,12 @@ set(CPACK_PACKAGE_NAME dozozadur)
 set(CPACK_PACKAGE_CONTACT "dozozadur developers <maintainers@dozozadur.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "move and manage files between this PC and a phone on the LAN")
 # The summary above is the first line of the package's description; this is the rest.
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "DozozaDUr shows the folders of this PC and of a phone side by side; the phone finds
-the PC on the local network and files are copied, cut and pasted between the two.
-The package also holds dozozadur-phone, which lets this machine act as the phone.")
+# Lines of at most 80 characters, as Debian's policy wants.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "DozozaDUr shows the folders of this PC and of a phone side by side;
+the phone finds the PC on the local network and files are copied, cut and
+pasted between the two. Files are sent from the desktop too, by 'Open with' or
+the file manager's context menu. The package also holds dozozadur-phone, which
+lets this machine act as the phone.")
 set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
