@@ -81,10 +81,7 @@ void DesktopSend::phoneListed()
 
 void DesktopSend::upload(const QStringList &paths)
 {
-    QStringList notSent;
-    const QList<PcClipEntry> entries = phoneNames::pcEntries(paths, notSent);
-    if (!notSent.isEmpty())
-        m_prompter.inform(phoneNames::notSentText(notSent));
+    const QList<PcClipEntry> entries = phoneNames::pcEntries(paths, m_prompter);
     if (entries.isEmpty())
         return;
     m_window.setCurrentPage(MainWindow::phonePage);

@@ -67,10 +67,7 @@ void DropUpload::upload(const QStringList &paths)
 {
     if (!m_connection.guard())
         return;
-    QStringList notSent;
-    const QList<PcClipEntry> entries = phoneNames::pcEntries(paths, notSent);
-    if (!notSent.isEmpty())
-        m_prompter.inform(phoneNames::notSentText(notSent));
+    const QList<PcClipEntry> entries = phoneNames::pcEntries(paths, m_prompter);
     if (entries.isEmpty())
         return;
     m_window.setCurrentPage(MainWindow::phonePage);

@@ -2,6 +2,7 @@
 
 #include "link/GbkCodec.h"
 #include "link/Messages.h"
+#include "ui/Prompter.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -20,8 +21,9 @@ QString notSentText(const QStringList &names)
     return u"以下名称含有无法发送给手机的字符,未发送:\n"_s + names.join(u'\n');
 }
 
-QList<PcClipEntry> pcEntries(const QStringList &paths, QStringList &notSent)
+QList<PcClipEntry> pcEntries(const QStringList &paths, Prompter &prompter)
 {
+    QStringList notSent;
     QList<PcClipEntry> entries;
     for (const QString &path : paths) {
         const QFileInfo entry(path);
@@ -30,6 +32,8 @@ QList<PcClipEntry> pcEntries(const QStringList &paths, QStringList &notSent)
         else
             notSent.append(QDir::toNativeSeparators(path));
     }
+    if (!notSent.isEmpty())
+        prompter.inform(notSentText(notSent));
     return entries;
 }
 

@@ -24,11 +24,7 @@ using namespace Qt::StringLiterals;
 namespace {
 constexpr int waitMs = 20000;
 
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
-}
+using testing::readFile;
 
 // The application with this process holding the single instance under a name of its
 // own, as the program does, and the phone peer serving a folder.
