@@ -32,6 +32,12 @@ QString DesktopSend::pathList(const QStringList &paths)
     return lines.join(u'\n');
 }
 
+void DesktopSend::withdrawNotice()
+{
+    if (!m_waitingNotice.isEmpty())
+        m_prompter.withdraw(std::exchange(m_waitingNotice, {}));
+}
+
 bool DesktopSend::phoneReady() const
 {
     // The target is the folder the phone listed: none before its first listing.
@@ -51,9 +57,12 @@ void DesktopSend::send(const QStringList &paths)
             m_waiting.append(path);
     }
     // A phone that is there but has not listed a folder yet is asked about them as soon as it has.
-    if (!m_connection.connected())
-        m_prompter.inform(u"手机未连接,文件暂不发送。手机连接后,将询问是否把以下项目发送到手机:\n"_s
-            + pathList(m_waiting));
+    if (!m_connection.connected()) {
+        withdrawNotice();
+        m_waitingNotice = u"手机未连接,文件暂不发送。手机连接后,将询问是否把以下项目发送到手机:\n"_s
+            + pathList(m_waiting);
+        m_prompter.inform(m_waitingNotice);
+    }
 }
 
 void DesktopSend::phoneListed()
@@ -61,6 +70,8 @@ void DesktopSend::phoneListed()
     if (m_waiting.isEmpty() || m_offering || !phoneReady())
         return;
     m_offering = true;
+    // The question takes the place of the notice that the files wait.
+    withdrawNotice();
     const QStringList offered = m_waiting;
     const QString question = u"手机已连接。是否把以下项目发送到手机文件夹 %1 ?\n"_s.arg(m_phonePane.folder())
         + pathList(offered);

@@ -33,6 +33,7 @@ public:
 private:
     bool phoneReady() const;
     void upload(const QStringList &paths);
+    void withdrawNotice();
     static QString pathList(const QStringList &paths);
 
     MainWindow &m_window;
@@ -42,6 +43,8 @@ private:
     Prompter &m_prompter;
     // Sent while no phone was there, for the next phone that lists a folder.
     QStringList m_waiting;
+    // The notice naming the waiting paths, while it may be open.
+    QString m_waitingNotice;
     // The question about the waiting paths is open.
     bool m_offering = false;
 };

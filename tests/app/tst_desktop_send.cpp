@@ -84,6 +84,7 @@ class TestDesktopSend final : public QObject
 private Q_SLOTS:
     void sentFilesReachThePhoneFolderShown();
     void withoutAPhoneFilesWaitForTheUsersYes();
+    void filesSentDuringQuestionsWaitForThem();
     void channelTakesOnlyLocalFilesAndFolders_data();
     void channelTakesOnlyLocalFilesAndFolders();
 };
@@ -129,6 +130,29 @@ void TestDesktopSend::withoutAPhoneFilesWaitForTheUsersYes()
     const QString question = s.t.prompter.shown.at(1);
     QVERIFY2(question.startsWith(u"手机已连接。是否把以下项目发送到手机文件夹 /sdcard/ ?"_s), qPrintable(question));
     QVERIFY(question.contains(QDir::toNativeSeparators(s.pcFolder.filePath(u"notes.txt"_s))));
+}
+
+// Fault: files sent while the questions about earlier ones are open are dropped.
+void TestDesktopSend::filesSentDuringQuestionsWaitForThem()
+{
+    Sending s;
+    QVERIFY(s.instanceTaken);
+    QVERIFY(testing::writeFile(s.pcFolder.filePath(u"a.txt"_s), "new a"));
+    QVERIFY(testing::writeFile(s.pcFolder.filePath(u"b.txt"_s), "b"));
+    QVERIFY(testing::writeFile(s.onPhone(u"a.txt"_s), "old a"));
+    QVERIFY(s.connectPhone());
+
+    s.t.prompter.holdQuestions = true;
+    QCOMPARE(s.sendFromDesktop({ u"a.txt"_s }, s.pcFolder.path()), 0);
+    QTRY_COMPARE(s.t.prompter.heldQuestions, QStringList { u"a.txt已存在,是否覆盖?"_s });
+    QSignalSpy taken(&s.instance, &SingleInstance::sendRequested);
+    QCOMPARE(s.sendFromDesktop({ u"b.txt"_s }, s.pcFolder.path()), 0);
+    QTRY_COMPARE(taken.size(), 1);
+    s.t.prompter.answerHeldQuestion(true);
+    QTRY_COMPARE(s.t.prompter.heldQuestions.size(), 1); // and every later one?
+    s.t.prompter.answerHeldQuestion(false);
+    QTRY_COMPARE_WITH_TIMEOUT(readFile(s.onPhone(u"b.txt"_s)), QByteArray("b"), waitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(readFile(s.onPhone(u"a.txt"_s)), QByteArray("new a"), waitMs);
 }
 
 // Fault: a request on the channel makes the program read or send what a file manager
