@@ -1,6 +1,6 @@
 #include "CommandLine.h"
 
-#include "platform/SingleInstance.h"
+#include "platform/InstanceRequest.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -30,7 +30,7 @@ std::variant<ProgramOptions, CommandLineExit> parseProgramOptions(const QStringL
     QString missing;
     for (const QString &file : files) {
         const QString path = QDir::cleanPath(QFileInfo(file).absoluteFilePath());
-        if (SingleInstance::sendablePath(path))
+        if (instanceRequest::sendablePath(path))
             paths.append(path);
         else
             missing += u"dozozadur: cannot send '%1': not a file or folder\n"_s.arg(file);
@@ -38,7 +38,7 @@ std::variant<ProgramOptions, CommandLineExit> parseProgramOptions(const QStringL
     // Nothing is sent when one is missing: a mistyped name is fixed before anything moves.
     if (!missing.isEmpty())
         return CommandLineExit { 1, missing + u"Nothing was sent.\n"_s };
-    if (SingleInstance::sendRequest(paths).isEmpty())
+    if (instanceRequest::sendRequest(paths).isEmpty())
         return CommandLineExit { 1, u"dozozadur: too many files at once; send the folder that holds them.\n"_s };
     return ProgramOptions { options.network(), paths };
 }

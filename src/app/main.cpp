@@ -1,6 +1,7 @@
 #include "Application.h"
 #include "CommandLine.h"
 #include "fileops/DesktopSend.h"
+#include "platform/InstanceRequest.h"
 #include "platform/SingleInstance.h"
 #include "platform/TerminationSignals.h"
 #include "ui/MainWindow.h"
@@ -32,9 +33,8 @@ int main(int argc, char *argv[])
     // hands it the files to send.
     SingleInstance instance(QFileInfo(QApplication::applicationFilePath()).fileName());
     if (!instance.acquire()) {
-        const QByteArray request = options.filesToSend
-            ? SingleInstance::sendRequest(*options.filesToSend)
-            : QByteArray(SingleInstance::raiseRequest, sizeof SingleInstance::raiseRequest - 1);
+        const QByteArray request = options.filesToSend ? instanceRequest::sendRequest(*options.filesToSend)
+                                                       : instanceRequest::raiseRequest();
         if (instance.handToRunningCopy(request))
             return 0;
         std::fputs("dozozadur: a copy is already running, but it does not answer\n", stderr);

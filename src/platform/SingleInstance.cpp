@@ -1,13 +1,12 @@
 #include "SingleInstance.h"
+#include "InstanceRequest.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLoggingCategory>
 #include <QStandardPaths>
-#include <QStringDecoder>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
@@ -116,22 +115,23 @@ void SingleInstance::takeRequests()
 
 void SingleInstance::readRequest(QLocalSocket *socket)
 {
+    using Kind = instanceRequest::Request::Kind;
     // The request stays in the socket's buffer until it is whole; past the bound the
     // parser calls it bad, so the buffer never grows beyond it by much.
-    const QByteArray bytes = socket->peek(maxRequestBytes + 1);
-    const Request request = parseRequest(bytes);
-    if (request.kind == Request::Kind::incomplete)
+    const QByteArray bytes = socket->peek(instanceRequest::maxBytes + 1);
+    const instanceRequest::Request request = instanceRequest::parse(bytes);
+    if (request.kind == Kind::incomplete)
         return;
     socket->abort(); // one request per connection
     socket->deleteLater();
     switch (request.kind) {
-    case Request::Kind::raise:
+    case Kind::raise:
         Q_EMIT raiseRequested();
         return;
-    case Request::Kind::send: {
+    case Kind::send: {
         QStringList paths;
         for (const QString &path : request.paths) {
-            if (sendablePath(path))
+            if (instanceRequest::sendablePath(path))
                 paths.append(path);
             else
                 qCDebug(lcInstance) << "not a local file or folder, not sent:" << path;
@@ -145,56 +145,6 @@ void SingleInstance::readRequest(QLocalSocket *socket)
         qCDebug(lcInstance, "a request of %lld bytes that is none of ours; dropped", qlonglong(bytes.size()));
         return;
     }
-}
-
-SingleInstance::Request SingleInstance::parseRequest(QByteArrayView bytes)
-{
-    const QByteArrayView raise(raiseRequest, sizeof raiseRequest - 1);
-    const QByteArrayView send(sendHeader, sizeof sendHeader - 1);
-    const bool beyondBound = bytes.size() > maxRequestBytes;
-    bytes = bytes.first(std::min(bytes.size(), maxRequestBytes));
-    if (bytes.startsWith(raise))
-        return { Request::Kind::raise, {} };
-    if (!bytes.startsWith(send)) {
-        const bool prefix = raise.startsWith(bytes) || send.startsWith(bytes);
-        return { prefix ? Request::Kind::incomplete : Request::Kind::bad, {} };
-    }
-    Request request { Request::Kind::send, {} };
-    for (qsizetype start = send.size();;) {
-        const qsizetype end = bytes.indexOf('\0', start);
-        if (end < 0)
-            return { beyondBound ? Request::Kind::bad : Request::Kind::incomplete, {} };
-        if (end == start)
-            return request;
-        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        const QString path = utf8.decode(bytes.sliced(start, end - start));
-        if (utf8.hasError())
-            return { Request::Kind::bad, {} };
-        request.paths.append(path);
-        start = end + 1;
-    }
-}
-
-QByteArray SingleInstance::sendRequest(const QStringList &paths)
-{
-    QByteArray request(sendHeader, sizeof sendHeader - 1);
-    for (const QString &path : paths) {
-        request += path.toUtf8();
-        request += '\0';
-    }
-    request += '\0';
-    return request.size() > maxRequestBytes ? QByteArray() : request;
-}
-
-bool SingleInstance::sendablePath(const QString &path)
-{
-    const QString normal = QDir::fromNativeSeparators(path);
-    // "//host/share" and Windows' "//./device" and "//?/" forms name no plain local entry.
-    if (!QDir::isAbsolutePath(normal) || normal.startsWith(u"//"_s) || QDir::cleanPath(normal) != normal)
-        return false;
-    // Both follow links; neither holds for a device, a pipe or a socket.
-    const QFileInfo entry(normal);
-    return entry.isFile() || entry.isDir();
 }
 
 bool SingleInstance::handToRunningCopy(QByteArrayView request)

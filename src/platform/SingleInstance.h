@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QByteArray>
 #include <QByteArrayView>
 #include <QObject>
 #include <QString>
@@ -24,25 +23,10 @@ class SingleInstance final : public QObject
     Q_OBJECT
 
 public:
-    // The requests a later copy sends, one per connection; anything else is dropped.
-    // Show the window:
-    static constexpr char raiseRequest[] = "raise\n";
-    // Show it and send files: this line, then each path in UTF-8 ended by a NUL, and one
-    // more NUL (an empty path) after the last. Paths may hold any other character.
-    static constexpr char sendHeader[] = "send\n";
-    // A request longer than this is dropped unread: a few thousand long paths fit.
-    static constexpr qsizetype maxRequestBytes = 4 << 20;
     // A connection that has not completed its request by then is dropped.
     static constexpr int requestTimeoutMs = 10000;
     // A later copy gives up after this long when the running copy does not answer.
     static constexpr int askTimeoutMs = 3000;
-
-    struct Request
-    {
-        enum class Kind { incomplete, bad, raise, send };
-        Kind kind = Kind::incomplete;
-        QStringList paths; // as written; send only
-    };
 
     explicit SingleInstance(const QString &executableFileName, QObject *parent = nullptr);
     ~SingleInstance() override;
@@ -51,9 +35,9 @@ public:
     // another copy does.
     bool acquire();
 
-    // For a copy that did not acquire: hands request to the running copy. Blocks for at
-    // most askTimeoutMs, so it belongs before the event loop starts. False when no
-    // running copy took it.
+    // For a copy that did not acquire: hands a request (InstanceRequest.h) to the running
+    // copy. Blocks for at most askTimeoutMs, so it belongs before the event loop starts.
+    // False when no running copy took it.
     bool handToRunningCopy(QByteArrayView request);
 
     // Shows, restores and activates window on every request.
@@ -61,14 +45,6 @@ public:
 
     // The local socket where the running copy takes requests.
     QString serverName() const;
-
-    // Pure: the request at the start of bytes, the bytes a connection has sent so far.
-    static Request parseRequest(QByteArrayView bytes);
-    // The send request for paths; empty when it would be longer than maxRequestBytes.
-    static QByteArray sendRequest(const QStringList &paths);
-    // Whether a send may take path: the clean absolute path of an existing file or folder
-    // on this machine, not a device, a pipe or a network share. Reads the disk.
-    static bool sendablePath(const QString &path);
 
 Q_SIGNALS:
     void raiseRequested();

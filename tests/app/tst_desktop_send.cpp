@@ -10,6 +10,7 @@
 #include "browse/PhonePane.h"
 #include "fileops/TransferSession.h"
 #include "link/PhoneLink.h"
+#include "platform/InstanceRequest.h"
 #include "platform/SingleInstance.h"
 
 #include <QDir>
@@ -168,7 +169,7 @@ void TestDesktopSend::channelTakesOnlyLocalFilesAndFolders_data()
     const QString file = folder.filePath(u"名字.txt"_s);
     testing::writeFile(file, "x");
     QDir(folder.path()).mkdir(u"sub"_s);
-    auto request = [](const QStringList &paths) { return SingleInstance::sendRequest(paths); };
+    auto request = [](const QStringList &paths) { return instanceRequest::sendRequest(paths); };
 
     QTest::newRow("file and folder") << request({ file, folder.path() }) << QStringList { file, folder.path() }
                                      << true;
@@ -180,7 +181,7 @@ void TestDesktopSend::channelTakesOnlyLocalFilesAndFolders_data()
                                << false;
     QTest::newRow("unknown") << QByteArray("open /etc/passwd\n") << QStringList() << false;
     QTest::newRow("without end") << QByteArray("send\n")
-                                        .append(QByteArray(SingleInstance::maxRequestBytes, 'a'))
+                                        .append(QByteArray(instanceRequest::maxBytes, 'a'))
                                         .append('\0')
                                         .append('\0')
                                  << QStringList() << false;
