@@ -59,8 +59,8 @@ void DesktopSend::send(const QStringList &paths)
     // A phone that is there but has not listed a folder yet is asked about them as soon as it has.
     if (!m_connection.connected()) {
         withdrawNotice();
-        m_waitingNotice = u"手机未连接,文件暂不发送。手机连接后,将询问是否把以下项目发送到手机:\n"_s
-            + pathList(m_waiting);
+        m_waitingNotice
+            = u"手机未连接,文件暂不发送。手机连接后,将询问是否把以下项目发送到手机:\n"_s + pathList(m_waiting);
         m_prompter.inform(m_waitingNotice);
     }
 }
@@ -73,8 +73,8 @@ void DesktopSend::phoneListed()
     // The question takes the place of the notice that the files wait.
     withdrawNotice();
     const QStringList offered = m_waiting;
-    const QString question = u"手机已连接。是否把以下项目发送到手机文件夹 %1 ?\n"_s.arg(m_phonePane.folder())
-        + pathList(offered);
+    const QString question
+        = u"手机已连接。是否把以下项目发送到手机文件夹 %1 ?\n"_s.arg(m_phonePane.folder()) + pathList(offered);
     m_prompter.askYesNo(question, [this, offered](bool yes) {
         m_offering = false;
         QStringList left;

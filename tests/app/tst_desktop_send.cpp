@@ -171,20 +171,16 @@ void TestDesktopSend::channelTakesOnlyLocalFilesAndFolders_data()
     QDir(folder.path()).mkdir(u"sub"_s);
     auto request = [](const QStringList &paths) { return instanceRequest::sendRequest(paths); };
 
-    QTest::newRow("file and folder") << request({ file, folder.path() }) << QStringList { file, folder.path() }
-                                     << true;
-    QTest::newRow("left out") << request({ u"名字.txt"_s, u"/dev/null"_s, folder.path() + u"/sub/../名字.txt"_s,
-                                     folder.filePath(u"missing"_s), file })
+    QTest::newRow("file and folder") << request({ file, folder.path() }) << QStringList { file, folder.path() } << true;
+    QTest::newRow("left out") << request(
+        { u"名字.txt"_s, u"/dev/null"_s, folder.path() + u"/sub/../名字.txt"_s, folder.filePath(u"missing"_s), file })
                               << QStringList { file } << true;
     QTest::newRow("none left") << request({ u"/dev/zero"_s }) << QStringList() << true;
-    QTest::newRow("not UTF-8") << QByteArray("send\n/tmp/\xff\xfe").append('\0').append('\0') << QStringList()
-                               << false;
+    QTest::newRow("not UTF-8") << QByteArray("send\n/tmp/\xff\xfe").append('\0').append('\0') << QStringList() << false;
     QTest::newRow("unknown") << QByteArray("open /etc/passwd\n") << QStringList() << false;
-    QTest::newRow("without end") << QByteArray("send\n")
-                                        .append(QByteArray(instanceRequest::maxBytes, 'a'))
-                                        .append('\0')
-                                        .append('\0')
-                                 << QStringList() << false;
+    QTest::newRow("without end")
+        << QByteArray("send\n").append(QByteArray(instanceRequest::maxBytes, 'a')).append('\0').append('\0')
+        << QStringList() << false;
 }
 
 void TestDesktopSend::channelTakesOnlyLocalFilesAndFolders()
