@@ -17,29 +17,41 @@ configure_file(${data}/${DOZOZADUR_APP_ID}.metainfo.xml.in
 install(FILES ${PROJECT_BINARY_DIR}/data/${DOZOZADUR_APP_ID}.metainfo.xml
   DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
-# Manual pages go out compressed, as Debian's policy wants; -n keeps the bytes the same
-# from one build to the next.
+# The KDE file manager reads its context menu entries from here.
+install(FILES ${data}/kio/${DOZOZADUR_APP_ID}.send.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/kio/servicemenus)
+
+# Manual pages and the changelog go out compressed, as Debian's policy wants; -n keeps the
+# bytes the same from one build to the next.
 set(DOZOZADUR_MANUAL_PAGES dozozadur dozozadur-phone)
+set(compressedFiles)
+function(dozozadur_compress source compressed)
+  add_custom_command(OUTPUT ${compressed} COMMAND gzip -9n -c ${source} > ${compressed} DEPENDS ${source} VERBATIM)
+  set(compressedFiles ${compressedFiles} ${compressed} PARENT_SCOPE)
+endfunction()
 set(compressedPages)
 foreach(page IN LISTS DOZOZADUR_MANUAL_PAGES)
   configure_file(${data}/man/${page}.1.in ${PROJECT_BINARY_DIR}/data/man/${page}.1 @ONLY)
-  set(compressed ${PROJECT_BINARY_DIR}/data/man/${page}.1.gz)
-  add_custom_command(OUTPUT ${compressed}
-    COMMAND gzip -9n -c ${PROJECT_BINARY_DIR}/data/man/${page}.1 > ${compressed}
-    DEPENDS ${PROJECT_BINARY_DIR}/data/man/${page}.1 VERBATIM)
-  list(APPEND compressedPages ${compressed})
+  dozozadur_compress(${PROJECT_BINARY_DIR}/data/man/${page}.1 ${PROJECT_BINARY_DIR}/data/man/${page}.1.gz)
+  list(APPEND compressedPages ${PROJECT_BINARY_DIR}/data/man/${page}.1.gz)
 endforeach()
-add_custom_target(manual_pages ALL DEPENDS ${compressedPages})
 install(FILES ${compressedPages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# The package's version has no Debian revision, so Debian's tools read changelog.gz as its
+# changelog; copyright is in Debian's machine-readable form.
+dozozadur_compress(${data}/changelog ${PROJECT_BINARY_DIR}/data/changelog.gz)
+install(FILES ${data}/copyright ${PROJECT_BINARY_DIR}/data/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+add_custom_target(package_data ALL DEPENDS ${compressedFiles})
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME dozozadur)
 set(CPACK_PACKAGE_CONTACT "dozozadur developers <maintainers@dozozadur.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "move and manage files between this PC and a phone on the LAN")
 # The summary above is the first line of the package's description; this is the rest.
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "DozozaDUr shows the folders of this PC and of a phone side by side; the phone finds
-the PC on the local network and files are copied, cut and pasted between the two.
-The package also holds dozozadur-phone, which lets this machine act as the phone.")
+# Lines of at most 80 characters, as Debian's policy wants.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "DozozaDUr shows the folders of this PC and of a phone side by side;
+the phone finds the PC on the local network and files are copied, cut and
+pasted between the two. Files are sent from the desktop too, by 'Open with' or
+the file manager's context menu. The package also holds dozozadur-phone, which
+lets this machine act as the phone.")
 set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

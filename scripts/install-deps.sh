@@ -10,7 +10,7 @@ packages=(
   zbar-tools xvfb xdotool imagemagick fonts-wqy-microhei dbus-daemon
   adwaita-icon-theme hicolor-icon-theme shared-mime-info
   python3 tinyproxy iproute2
-  desktop-file-utils appstream groff-base man-db dpkg-dev file
+  desktop-file-utils appstream groff-base man-db dpkg-dev file lintian
 )
 
 missing=()

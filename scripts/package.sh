@@ -13,7 +13,7 @@ bash scripts/install-deps.sh
 build=${BUILD_DIR:-build}
 out=${OUT_DIR:-dist}
 cmake -S . -B "$build" >/dev/null
-cmake --build "$build" -j"$(nproc)" --target dozozadur dozozadur-phone manual_pages
+cmake --build "$build" -j"$(nproc)" --target dozozadur dozozadur-phone package_data
 cpack --config "$build/CPackConfig.cmake" -B "$out"
 rm -rf "$out/_CPack_Packages"
 for deb in "$out"/*.deb; do

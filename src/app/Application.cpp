@@ -9,6 +9,7 @@
 #include "favorites/FavouriteFolders.h"
 #include "favorites/OwnerNames.h"
 #include "fileops/CopyCut.h"
+#include "fileops/DesktopSend.h"
 #include "fileops/DragDownload.h"
 #include "fileops/DropUpload.h"
 #include "fileops/EntryCommands.h"
@@ -23,6 +24,7 @@
 #include "link/NetworkOptions.h"
 #include "link/PhoneLink.h"
 #include "platform/FileTypeIcons.h"
+#include "platform/SingleInstance.h"
 #include "textx/TextExchange.h"
 #include "WindowMemory.h"
 #include "ui/EditActions.h"
@@ -78,6 +80,7 @@ Application::Application(const NetworkConfig &network, const QString &settingsFi
     , m_copyCut(new CopyCut(*m_window, *m_pcPane, *m_phonePane, *m_phoneFolder, m_clipboard, this))
     , m_paste(new Paste(*m_window, *m_pcPane, *m_phonePane, *m_phoneFolder, m_clipboard, *m_link, *m_connection,
           *m_prompter, *m_transfers, *m_folderDownload, m_settings, this))
+    , m_desktopSend(new DesktopSend(*m_window, *m_connection, *m_phonePane, *m_paste, *m_prompter, this))
 {
     wire();
 }
@@ -121,6 +124,8 @@ void Application::wire()
 
     connect(m_phonePane, &PhonePane::phoneKeyChanged, m_ownerNames, &OwnerNames::showOwnerOf);
     connect(m_phonePane, &PhonePane::phoneKeyChanged, m_paste, &Paste::phoneKeyShown);
+    // Queued: a listing names the phone before the folder it lists has been taken.
+    connect(m_phonePane, &PhonePane::phoneKeyChanged, m_desktopSend, &DesktopSend::phoneListed, Qt::QueuedConnection);
     connect(m_phonePane, &PhonePane::folderLeft, m_thumbnails, &Thumbnails::forgetRun);
 
     connect(actions.copy(), &QAction::triggered, m_copyCut, &CopyCut::copy);
@@ -211,6 +216,12 @@ void Application::start()
     window.show();
     if (!listening)
         m_prompter->inform(portsTakenNotice(m_link->failedPorts()));
+}
+
+void Application::takeRequestsFrom(SingleInstance &instance)
+{
+    instance.raiseOnRequest(m_window.get());
+    connect(&instance, &SingleInstance::sendRequested, m_desktopSend, &DesktopSend::send);
 }
 
 void Application::shutdown()

@@ -15,6 +15,7 @@ class CommandReceiver;
 class CopyCut;
 class ConnectionManager;
 class DataRouter;
+class DesktopSend;
 class FavouriteFolders;
 class FileDetails;
 class FileTypeIcons;
@@ -29,6 +30,7 @@ class PhoneLink;
 class PhonePane;
 class ProgressWindow;
 class Prompter;
+class SingleInstance;
 class TextExchange;
 class Thumbnails;
 class TransferSession;
@@ -46,6 +48,8 @@ public:
 
     void start();
     void shutdown();
+    // Requests of copies started later: show the window, send files.
+    void takeRequestsFrom(SingleInstance &instance);
 
     Settings &settings() { return m_settings; }
     MainWindow &window() { return *m_window; }
@@ -61,6 +65,7 @@ public:
     TransferSession &transfers() { return *m_transfers; }
     CopyCut &copyCut() { return *m_copyCut; }
     Paste &paste() { return *m_paste; }
+    DesktopSend &desktopSend() { return *m_desktopSend; }
     TextExchange &textExchange() { return *m_textExchange; }
 
     // The state records, by owner.
@@ -100,5 +105,6 @@ private:
     TransferSession *m_transfers;
     CopyCut *m_copyCut;
     Paste *m_paste;
+    DesktopSend *m_desktopSend;
     bool m_shutDown = false;
 };

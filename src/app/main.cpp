@@ -1,5 +1,7 @@
 #include "Application.h"
 #include "CommandLine.h"
+#include "fileops/DesktopSend.h"
+#include "platform/InstanceRequest.h"
 #include "platform/SingleInstance.h"
 #include "platform/TerminationSignals.h"
 #include "ui/MainWindow.h"
@@ -27,12 +29,16 @@ int main(int argc, char *argv[])
     // Lets the desktop match the window to the installed entry, its name and its icon.
     QApplication::setDesktopFileName(QStringLiteral(DOZOZADUR_APP_ID));
 
-    // A second copy under the same file name brings the running window to the front.
+    // A second copy under the same file name brings the running window to the front, or
+    // hands it the files to send.
     SingleInstance instance(QFileInfo(QApplication::applicationFilePath()).fileName());
     if (!instance.acquire()) {
-        if (!instance.askRunningCopyToRaise())
-            std::fputs("dozozadur: a copy is already running, but it does not answer\n", stderr);
-        return 0;
+        const QByteArray request = options.filesToSend ? instanceRequest::sendRequest(*options.filesToSend)
+                                                       : instanceRequest::raiseRequest();
+        if (instance.handToRunningCopy(request))
+            return 0;
+        std::fputs("dozozadur: a copy is already running, but it does not answer\n", stderr);
+        return options.filesToSend ? 1 : 0;
     }
 
     const std::unique_ptr<QTranslator> qtTexts = installChineseQtTexts();
@@ -41,9 +47,11 @@ int main(int argc, char *argv[])
             "dozozadur: Qt's Chinese texts (qtbase_zh_CN) are missing; standard buttons speak English\n", stderr);
 
     Application application(options.network, Settings::defaultFilePath());
-    instance.raiseOnRequest(&application.window());
+    application.takeRequestsFrom(instance);
     TerminationSignals termination;
     QObject::connect(&termination, &TerminationSignals::terminationRequested, &application.window(), &QWidget::close);
     application.start();
+    if (options.filesToSend)
+        application.desktopSend().send(*options.filesToSend);
     return QApplication::exec();
 }

@@ -10,7 +10,6 @@
 #include "ui/PcPage.h"
 #include "ui/Prompter.h"
 
-#include <QDir>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QMimeData>
@@ -68,17 +67,7 @@ void DropUpload::upload(const QStringList &paths)
 {
     if (!m_connection.guard())
         return;
-    QList<PcClipEntry> entries;
-    QStringList notSent;
-    for (const QString &path : paths) {
-        const QFileInfo entry(path);
-        if (!phoneNames::requestCanCarry(entry.fileName()))
-            notSent.append(QDir::toNativeSeparators(path));
-        else
-            entries.append({ entry.filePath(), entry.fileName() });
-    }
-    if (!notSent.isEmpty())
-        m_prompter.inform(phoneNames::notSentText(notSent));
+    const QList<PcClipEntry> entries = phoneNames::pcEntries(paths, m_prompter);
     if (entries.isEmpty())
         return;
     m_window.setCurrentPage(MainWindow::phonePage);

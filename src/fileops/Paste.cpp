@@ -44,6 +44,16 @@ QStringList pcPaths(const QList<PcClipEntry> &entries)
     return paths;
 }
 
+QList<PcClipEntry> undeclined(const QList<PcClipEntry> &entries, const QList<bool> &declined)
+{
+    QList<PcClipEntry> kept;
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        if (!declined.value(i))
+            kept.append(entries.at(i));
+    }
+    return kept;
+}
+
 // The folder part of a "/"-separated relative path; empty for a plain name.
 QString parentPart(const QString &relativePath)
 {
@@ -154,7 +164,7 @@ void Paste::askOverwrites(const QStringList &questions, bool offerAll, std::func
         while (run->next < run->questions.size() && (run->questions.at(run->next).isEmpty() || run->overwriteAll))
             ++run->next;
         if (run->next >= run->questions.size()) {
-            m_asking = false;
+            questionsEnded();
             std::exchange(run->done, {})(run->declined);
             return;
         }
@@ -192,7 +202,7 @@ void Paste::askAboutExisting(const QStringList &questions, const QList<bool> &sa
     m_asking = true;
     m_prompter.askChoice(text, { u"全部覆盖"_s, u"跳过相同的文件"_s, u"逐个询问"_s, u"取消"_s },
         [this, questions, same, overwriteAll, done = std::move(done)](int choice) {
-            m_asking = false;
+            questionsEnded();
             switch (choice) {
             case 0:
                 done(QList<bool>(questions.size(), false));
@@ -209,6 +219,16 @@ void Paste::askAboutExisting(const QStringList &questions, const QList<bool> &sa
                 return;
             }
         });
+}
+
+void Paste::questionsEnded()
+{
+    m_asking = false;
+    if (m_sentWaiting.isEmpty())
+        return;
+    // After the answered paste has handed its job on, so the sent files queue behind it.
+    QMetaObject::invokeMethod(
+        this, [this] { uploadSent(std::exchange(m_sentWaiting, {})); }, Qt::QueuedConnection);
 }
 
 // --- Download -------------------------------------------------------------------------
@@ -379,6 +399,33 @@ void Paste::downloadEnded(const TransferJob &job, const QStringList &cutFolders)
 void Paste::upload()
 {
     const QList<PcClipEntry> entries = m_clipboard.pcEntries();
+    askUploadOverwrites(entries, [this, paths = pcPaths(entries)](const QList<bool> &declined) {
+        const QList<PcClipEntry> current = m_clipboard.pcEntries();
+        if (pcPaths(current) != paths)
+            return;
+        const QList<PcClipEntry> kept = undeclined(current, declined);
+        if (kept.isEmpty()) {
+            setPasteEnabled(false);
+            return;
+        }
+        startUpload(kept, true);
+    });
+}
+
+void Paste::uploadSent(const QList<PcClipEntry> &entries)
+{
+    if (m_asking) {
+        m_sentWaiting.append(entries);
+        return;
+    }
+    askUploadOverwrites(entries, [this, entries](const QList<bool> &declined) {
+        if (const QList<PcClipEntry> kept = undeclined(entries, declined); !kept.isEmpty())
+            startUpload(kept, false);
+    });
+}
+
+void Paste::askUploadOverwrites(const QList<PcClipEntry> &entries, std::function<void(QList<bool>)> done)
+{
     QHash<QString, int> existing;
     for (int row = 0; row < m_phoneFolder.rowCount(); ++row)
         existing.insert(m_phoneFolder.row(row).name, row);
@@ -391,21 +438,7 @@ void Paste::upload()
         same.append(row >= 0 && source.isFile() && !m_phoneFolder.row(row).isFolder
             && m_phoneFolder.row(row).size == source.size());
     }
-    askAboutExisting(questions, same, false, true, [this, paths = pcPaths(entries)](const QList<bool> &declined) {
-        const QList<PcClipEntry> current = m_clipboard.pcEntries();
-        if (pcPaths(current) != paths)
-            return;
-        QList<PcClipEntry> kept;
-        for (qsizetype i = 0; i < current.size(); ++i) {
-            if (!declined.value(i))
-                kept.append(current.at(i));
-        }
-        if (kept.isEmpty()) {
-            setPasteEnabled(false);
-            return;
-        }
-        startUpload(kept, true);
-    });
+    askAboutExisting(questions, same, false, true, std::move(done));
 }
 
 void Paste::uploadDropped(const QList<PcClipEntry> &entries)

@@ -53,6 +53,10 @@ public:
     // Uploads PC entries into the phone folder listed without asking about names the
     // phone already shows: files dropped on the window.
     void uploadDropped(const QList<PcClipEntry> &entries);
+    // Uploads PC entries into the phone folder listed with a paste's questions about
+    // names the phone shows, the clipboard left alone: files sent from the desktop.
+    // Entries that come while questions are open wait until they are answered.
+    void uploadSent(const QList<PcClipEntry> &entries);
 
     // Free bytes of the disk holding a PC folder; -1 when unknown (nothing is checked).
     using SpaceQuery = std::function<qint64(const QString &folder)>;
@@ -84,6 +88,8 @@ private:
     void runDownload(DownloadPlan plan, const QStringList &cutFolders);
 
     void upload();
+    // The overwrite questions for PC entries whose names the phone folder listed shows.
+    void askUploadOverwrites(const QList<PcClipEntry> &entries, std::function<void(QList<bool>)> done);
     void startUpload(const QList<PcClipEntry> &entries, bool fromClipboard);
     void runUpload(UploadPlan plan, bool fromClipboard);
     void move();
@@ -98,6 +104,8 @@ private:
     void askAboutExisting(const QStringList &questions, const QList<bool> &same, bool withTimes, bool overwriteAll,
         std::function<void(QList<bool>)> done);
     void setPasteEnabled(bool enabled);
+    // The questions of a paste have all been answered; sent entries waiting for them go on.
+    void questionsEnded();
 
     MainWindow &m_window;
     PcPane &m_pcPane;
@@ -113,6 +121,8 @@ private:
     SpaceQuery m_spaceQuery;
     // Questions of a paste are being asked: another paste waits for them.
     bool m_asking = false;
+    // Entries sent from the desktop while questions were open.
+    QList<PcClipEntry> m_sentWaiting;
     // The phone named by the last listing.
     QString m_phoneKey;
     // A transfer the phone left in the middle, to go on with when that phone is back.

@@ -2,6 +2,10 @@
 
 #include "link/GbkCodec.h"
 #include "link/Messages.h"
+#include "ui/Prompter.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 using namespace Qt::StringLiterals;
 
@@ -15,6 +19,22 @@ bool requestCanCarry(QStringView text)
 QString notSentText(const QStringList &names)
 {
     return u"以下名称含有无法发送给手机的字符,未发送:\n"_s + names.join(u'\n');
+}
+
+QList<PcClipEntry> pcEntries(const QStringList &paths, Prompter &prompter)
+{
+    QStringList notSent;
+    QList<PcClipEntry> entries;
+    for (const QString &path : paths) {
+        const QFileInfo entry(path);
+        if (requestCanCarry(entry.fileName()))
+            entries.append({ entry.filePath(), entry.fileName() });
+        else
+            notSent.append(QDir::toNativeSeparators(path));
+    }
+    if (!notSent.isEmpty())
+        prompter.inform(notSentText(notSent));
+    return entries;
 }
 
 QString tooLargeText(const QStringList &paths)

@@ -33,12 +33,21 @@ void NetworkOptions::addOptions(const QList<QCommandLineOption> &options)
     m_parser.addOptions(options);
 }
 
+void NetworkOptions::takeArguments(const QString &name, const QString &description, const QString &syntax)
+{
+    m_parser.addPositionalArgument(name, description, syntax);
+    m_takesArguments = true;
+}
+
 QString NetworkOptions::usage() const
 {
     // Qt names the executable only when an application object exists; there is none yet.
     QString text = m_parser.helpText();
-    text.remove(0, text.indexOf(u'\n') + 1);
-    return u"Usage: %1 [options]\n"_s.arg(m_programName) + text;
+    const QString firstLine = text.first(text.indexOf(u'\n'));
+    text.remove(0, firstLine.size() + 1);
+    // Qt's first line is "Usage: <program> [options] <arguments>".
+    const QString arguments = firstLine.mid(firstLine.indexOf(u"[options]"_s));
+    return u"Usage: %1 %2\n"_s.arg(m_programName, arguments) + text;
 }
 
 CommandLineExit NetworkOptions::error(const QString &reason) const
@@ -54,7 +63,7 @@ std::optional<CommandLineExit> NetworkOptions::parse(const QStringList &argument
         return CommandLineExit { 0, usage() };
     if (m_parser.isSet(m_version))
         return CommandLineExit { 0, u"%1 %2\n"_s.arg(m_programName, QStringLiteral(DOZOZADUR_VERSION)) };
-    if (!m_parser.positionalArguments().isEmpty())
+    if (!m_takesArguments && !m_parser.positionalArguments().isEmpty())
         return error(u"unexpected argument '%1'"_s.arg(m_parser.positionalArguments().first()));
 
     NetworkConfig network;

@@ -36,6 +36,9 @@ public:
 
     // The program's own further options; read them through parser() after parse().
     void addOptions(const QList<QCommandLineOption> &options);
+    // Lets the command line carry arguments besides the options, shown in the usage as
+    // name; without this call any such argument is a mistake.
+    void takeArguments(const QString &name, const QString &description, const QString &syntax);
 
     // arguments: the whole command line, program first. Empty when the program goes on.
     std::optional<CommandLineExit> parse(const QStringList &arguments);
@@ -59,6 +62,7 @@ private:
     QCommandLineOption m_listen;
     QCommandLineOption m_portBase;
     QCommandLineOption m_target;
+    bool m_takesArguments = false;
     NetworkConfig m_network;
 };
 

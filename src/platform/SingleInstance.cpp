@@ -1,11 +1,14 @@
 #include "SingleInstance.h"
+#include "InstanceRequest.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QLoggingCategory>
 #include <QStandardPaths>
 #include <QThread>
+#include <QTimer>
 #include <QWidget>
 
 #ifdef Q_OS_WIN
@@ -15,6 +18,8 @@
 #endif
 
 using namespace Qt::StringLiterals;
+
+Q_LOGGING_CATEGORY(lcInstance, "dozozadur.instance", QtWarningMsg)
 
 namespace {
 #ifndef Q_OS_WIN
@@ -89,7 +94,7 @@ void SingleInstance::listen()
     // We hold the instance: a socket left behind by a crashed copy is nobody's.
     QLocalServer::removeServer(serverName());
     if (!m_server->listen(serverName())) {
-        qWarning("a copy started again cannot raise this window: %s", qPrintable(m_server->errorString()));
+        qWarning("a copy started again cannot reach this window: %s", qPrintable(m_server->errorString()));
         return;
     }
     connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::takeRequests);
@@ -99,19 +104,50 @@ void SingleInstance::takeRequests()
 {
     while (QLocalSocket *socket = m_server->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QLocalSocket::readyRead, socket, [this, socket] {
-            const QByteArray expected = QByteArray::fromRawData(raiseRequest, sizeof raiseRequest - 1);
-            if (socket->bytesAvailable() < expected.size())
-                return;
-            if (socket->read(expected.size()) == expected)
-                Q_EMIT raiseRequested();
-            socket->abort(); // one request per connection
-            socket->deleteLater();
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readRequest(socket); });
+        // A copy that connects and says nothing must not hold the connection for ever.
+        QTimer::singleShot(requestTimeoutMs, socket, [socket] {
+            qCDebug(lcInstance, "a request did not complete in time; dropped");
+            socket->abort();
         });
     }
 }
 
-bool SingleInstance::askRunningCopyToRaise()
+void SingleInstance::readRequest(QLocalSocket *socket)
+{
+    using Kind = instanceRequest::Request::Kind;
+    // The request stays in the socket's buffer until it is whole; past the bound the
+    // parser calls it bad, so the buffer never grows beyond it by much.
+    const QByteArray bytes = socket->peek(instanceRequest::maxBytes + 1);
+    const instanceRequest::Request request = instanceRequest::parse(bytes);
+    if (request.kind == Kind::incomplete)
+        return;
+    socket->abort(); // one request per connection
+    socket->deleteLater();
+    switch (request.kind) {
+    case Kind::raise:
+        Q_EMIT raiseRequested();
+        return;
+    case Kind::send: {
+        QStringList paths;
+        for (const QString &path : request.paths) {
+            if (instanceRequest::sendablePath(path))
+                paths.append(path);
+            else
+                qCDebug(lcInstance) << "not a local file or folder, not sent:" << path;
+        }
+        Q_EMIT raiseRequested();
+        if (!paths.isEmpty())
+            Q_EMIT sendRequested(paths);
+        return;
+    }
+    default:
+        qCDebug(lcInstance, "a request of %lld bytes that is none of ours; dropped", qlonglong(bytes.size()));
+        return;
+    }
+}
+
+bool SingleInstance::handToRunningCopy(QByteArrayView request)
 {
     // The running copy takes the instance a moment before it listens: try again until then.
     const QDeadlineTimer deadline(askTimeoutMs);
@@ -124,8 +160,10 @@ bool SingleInstance::askRunningCopyToRaise()
             return false;
         QThread::msleep(50);
     }
-    socket.write(raiseRequest, sizeof raiseRequest - 1);
-    const bool sent = socket.waitForBytesWritten(int(deadline.remainingTime()));
+    socket.write(request.data(), request.size());
+    bool sent = true;
+    while (sent && socket.bytesToWrite() > 0)
+        sent = socket.waitForBytesWritten(int(deadline.remainingTime()));
     socket.disconnectFromServer();
     return sent;
 }

@@ -29,6 +29,7 @@ public:
     virtual void askChoice(const QString &text, const QStringList &choices, Choice answer) = 0;
     // An input box: title empty for none of our own, initial the text offered.
     virtual void askText(const QString &title, const QString &prompt, const QString &initial, TextAnswer answer) = 0;
-    // Takes back an unanswered yes/no question with this text; its answer never comes.
+    // Takes back an unanswered yes/no question, or a notice, with this text; its answer
+    // never comes.
     virtual void withdraw(const QString &question) = 0;
 };

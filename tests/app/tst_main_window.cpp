@@ -466,13 +466,16 @@ void TestMainWindow::commandLineNeedsNoDisplay_data()
     const QString peer = QStringLiteral(DOZOZADUR_PHONE_EXECUTABLE);
     const QStringList usage { u"Usage: "_s, u"--listen"_s, u"--port-base"_s };
     QTest::newRow("program help") << program << QStringList { u"--help"_s } << 0
-                                  << usage + QStringList { u"--announce"_s, u"DOZOZADUR_LOOPBACK"_s };
+                                  << usage + QStringList { u"--announce"_s, u"--send"_s, u"DOZOZADUR_LOOPBACK"_s };
     QTest::newRow("program version") << program << QStringList { u"--version"_s } << 0
                                      << QStringList { u"dozozadur 6.2"_s };
     QTest::newRow("program unknown option") << program << QStringList { u"--listen"_s, u"127.0.0.1"_s, u"--bogus"_s }
                                             << 2 << usage + QStringList { u"bogus"_s };
     QTest::newRow("program stray argument") << program << QStringList { u"--listen"_s, u"127.0.0.1"_s, u"stray"_s } << 2
-                                            << usage + QStringList { u"stray"_s };
+                                            << usage + QStringList { u"stray"_s, u"--send"_s };
+    QTest::newRow("program sends what is not there")
+        << program << QStringList { u"--send"_s, u"/"_s, u"not-here.txt"_s } << 1
+        << QStringList { u"cannot send 'not-here.txt'"_s, u"Nothing was sent"_s };
     QTest::newRow("program bad address") << program << QStringList { u"--announce"_s, u"127.1"_s } << 2
                                          << QStringList { u"--announce"_s, u"127.1"_s };
     QTest::newRow("program port base too high")

@@ -3,6 +3,7 @@
 #include "DesktopDrop.h"
 #include "PhonePeer.h"
 #include "TestApp.h"
+#include "TestFiles.h"
 #include "TestPorts.h"
 #include "browse/PcPane.h"
 #include "browse/PhoneFolderModel.h"
@@ -38,11 +39,7 @@ using namespace Qt::StringLiterals;
 namespace {
 constexpr int waitMs = 20000;
 
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
-}
+using testing::readFile;
 
 QByteArray randomBytes(qsizetype size, quint32 seed)
 {

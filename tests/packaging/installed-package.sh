@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The Debian package as a user gets it: CPack makes it from the build folder, it is
-# unpacked into a scratch root, and there the programs answer --version without a display,
-# the desktop finds their data, and the program keeps its settings in the user's folder.
+# The Debian package as a user gets it: CPack makes it from the build folder, lintian
+# finds no error and no warning in it, it is unpacked into a scratch root, and there the
+# programs answer --version without a display, the desktop finds their data, and the
+# program keeps its settings in the user's folder.
 #   installed-package.sh BUILD_DIR APP_ID
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -20,6 +21,8 @@ cpack --config "$build/CPackConfig.cmake" -B "$scratch/out" >"$scratch/cpack.log
 debs=("$scratch"/out/*.deb)
 [ ${#debs[@]} -eq 1 ] || fail "expected one package, got: ${debs[*]}"
 deb=${debs[0]}
+lintian --fail-on error,warning "$deb" >"$scratch/lintian.log" 2>&1 \
+  || { cat "$scratch/lintian.log"; fail "lintian finds errors or warnings in the package"; }
 root=$scratch/root
 dpkg-deb -x "$deb" "$root"
 
@@ -29,11 +32,16 @@ expected_files=(
   "usr/share/applications/$app_id.desktop" "usr/share/metainfo/$app_id.metainfo.xml"
   "usr/share/icons/hicolor/scalable/apps/$app_id.svg"
   usr/share/man/man1/dozozadur.1.gz usr/share/man/man1/dozozadur-phone.1.gz
+  "usr/share/kio/servicemenus/$app_id.send.desktop"
+  usr/share/doc/dozozadur/copyright usr/share/doc/dozozadur/changelog.gz
 )
 for size in 16 24 32 48 64 128 256; do expected_files+=("usr/share/icons/hicolor/${size}x${size}/apps/$app_id.png"); done
 for file in "${expected_files[@]}"; do [ -f "$root/$file" ] || fail "the package lacks /$file"; done
 grep -qx "Icon=$app_id" "$share/applications/$app_id.desktop" || fail "the desktop entry names another icon"
-grep -qx "Exec=dozozadur" "$share/applications/$app_id.desktop" || fail "the desktop entry starts another command"
+# Files opened with the entry, or sent by its action or the KDE menu, go to --send.
+for entry in "$share/applications/$app_id.desktop" "$share/kio/servicemenus/$app_id.send.desktop"; do
+  grep -Eq "^Exec=dozozadur --send %F$" "$entry" || fail "$(basename "$entry") does not send its files"
+done
 
 # The libraries it links, found by dpkg-shlibdeps, and what it loads by name.
 depends=$(dpkg-deb -f "$deb" Depends)

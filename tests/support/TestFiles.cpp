@@ -6,6 +6,12 @@
 
 namespace testing {
 
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+}
+
 bool writeFile(const QString &path, const QByteArray &content)
 {
     QFile file(path);

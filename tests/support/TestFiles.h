@@ -5,6 +5,9 @@
 
 namespace testing {
 
+// The bytes of the file at path; "(unreadable)" when it cannot be read.
+QByteArray readFile(const QString &path);
+
 // Writes content to path, replacing what was there; false when it could not.
 bool writeFile(const QString &path, const QByteArray &content = {});
 
