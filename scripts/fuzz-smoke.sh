@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 
 runs=${1:-2000}
 build=${FUZZ_BUILD_DIR:-build-fuzz}
-read -r -a targets <<<"${FUZZ_TARGETS:-fuzz_frames fuzz_data_frame fuzz_ini fuzz_http_response fuzz_peer_requests fuzz_listing fuzz_instance_request}"
+read -r -a targets <<<"${FUZZ_TARGETS:-fuzz_frames fuzz_data_frame fuzz_ini fuzz_http_response fuzz_peer_requests fuzz_listing fuzz_instance_request fuzz_thumbnail}"
 length=()
 [ -z "${FUZZ_MAX_LEN:-}" ] || length=(-max_len="$FUZZ_MAX_LEN")
 

@@ -80,8 +80,9 @@ void FileDetails::hover(int row, QPoint pointer)
     }
     const PhoneRow &entry = m_folder.row(row);
     if (row + 1 != m_lastHoverItem) {
-        const bool hasPicture = !entry.picture.isEmpty() && entry.picture != msg::noThumbnail;
-        if (!hasPicture || !m_preview->showPicture(entry.picture, pointer))
+        if (const QImage picture = m_folder.picture(row); !picture.isNull())
+            m_preview->showPicture(picture, pointer);
+        else
             closePreview();
         m_lastHoverItem = row + 1;
     }

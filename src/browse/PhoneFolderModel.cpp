@@ -1,6 +1,7 @@
 #include "PhoneFolderModel.h"
 
 #include "FileDetails.h"
+#include "fileops/PhoneNames.h"
 #include "platform/FileTypeIcons.h"
 
 #include <QColor>
@@ -17,6 +18,11 @@ namespace {
 QString cleanPath(const QString &phonePath)
 {
     return QString(phonePath).replace(u"./"_s, u"/"_s);
+}
+
+PictureCache::File fileOf(const PhoneRow &row)
+{
+    return { row.name, row.size, row.time };
 }
 
 bool isPlainChild(const QString &entry, const QString &folder)
@@ -61,6 +67,7 @@ PhoneFolderContent phoneFolderContent(const msg::DirectoryListing &listing, cons
     const QStringList &times, const std::optional<QString> &childrenOf)
 {
     PhoneFolderContent content;
+    content.rowsLeftOut = listing.entriesLeftOut;
     content.rows.reserve(std::min(listing.folders.size() + listing.files.size(), maxListingRows));
     // False for an entry that makes no row: empty, too long, not a child of the folder
     // asked for, or beyond the row limit.
@@ -97,6 +104,11 @@ PhoneFolderContent phoneFolderContent(const msg::DirectoryListing &listing, cons
             { msg::phoneName(path), false, sizes.value(k, -1), times.value(k), {}, int(content.rows.size()) });
     }
     content.timesCoverFiles = times.size() >= content.rows.size() - content.folderCount;
+    // A folder that cannot be asked for would leave every later refresh unsendable, and an
+    // entry without a "/" names no folder; the one shown before stays instead.
+    if (content.listedFolder
+        && (content.listedFolder->isEmpty() || !phoneNames::requestCanCarry(*content.listedFolder)))
+        content.listedFolder.reset();
     return content;
 }
 
@@ -134,7 +146,13 @@ QVariant PhoneFolderModel::data(const QModelIndex &index, int role) const
     case Qt::DecorationRole:
         if (index.column() != roworder::nameColumn)
             return {};
-        return entry.isFolder ? m_icons.folder() : m_icons.forFileName(entry.name);
+        if (entry.isFolder)
+            return m_icons.folder();
+        if (m_picturesAsIcons) {
+            if (const QImage shown = picture(index.row()); !shown.isNull())
+                return shown;
+        }
+        return m_icons.forFileName(entry.name);
     case Qt::ForegroundRole:
         return entry.unreadable() ? QVariant(QColor(Qt::gray)) : QVariant();
     case Qt::TextAlignmentRole:
@@ -184,27 +202,19 @@ qsizetype PhoneFolderModel::show(const msg::DirectoryListing &listing)
     // shown. Any listing spends the request, so a later listing does not jump back to it.
     const QString requested = std::exchange(m_requestedFolder, {});
     const QString folder = content.listedFolder.value_or(requested.isEmpty() ? m_listedFolder : requested);
-    // A refresh of the same folder keeps the thumbnails fetched for it.
-    if (folder == m_listedFolder)
-        keepPictures(content.rows);
     m_listedFolder = folder;
+    // Pictures of files that are gone or changed go with this listing, before anyone
+    // looks at its rows; the rest stay.
+    if (m_pictures.holds(folder)) {
+        QList<PictureCache::File> files;
+        files.reserve(content.rows.size() - content.folderCount);
+        for (qsizetype row = content.folderCount; row < content.rows.size(); ++row) {
+            files.append(fileOf(content.rows.at(row)));
+        }
+        m_pictures.listed(folder, files);
+    }
     replace(std::move(content));
     return rowsLeftOut;
-}
-
-void PhoneFolderModel::keepPictures(QList<PhoneRow> &rows) const
-{
-    QHash<QString, QByteArray> pictures;
-    for (const PhoneRow &entry : m_rows) {
-        if (!entry.isFolder && !entry.picture.isEmpty())
-            pictures.insert(entry.name, entry.picture);
-    }
-    if (pictures.isEmpty())
-        return;
-    for (PhoneRow &entry : rows) {
-        if (!entry.isFolder)
-            entry.picture = pictures.value(entry.name);
-    }
 }
 
 void PhoneFolderModel::replace(PhoneFolderContent content)
@@ -245,12 +255,15 @@ const PhoneRow &PhoneFolderModel::listedFile(int fileNumber) const
     return m_rows.at(m_rowOfListed.at(m_folderCount + fileNumber));
 }
 
-void PhoneFolderModel::setPicture(int fileNumber, QByteArray picture)
+void PhoneFolderModel::setPicture(int fileNumber, const QImage &picture)
 {
     const int listed = m_folderCount + fileNumber;
     if (fileNumber < 0 || listed >= m_rows.size())
         return;
-    m_rows[m_rowOfListed.at(listed)].picture = std::move(picture);
+    const int row = m_rowOfListed.at(listed);
+    m_pictures.keep(m_listedFolder, fileOf(m_rows.at(row)), picture);
+    if (m_picturesAsIcons)
+        Q_EMIT dataChanged(index(row, roworder::nameColumn), index(row, roworder::nameColumn), { Qt::DecorationRole });
 }
 
 QList<roworder::Facts> PhoneFolderModel::rowFacts() const
@@ -292,8 +305,25 @@ void PhoneFolderModel::indexListedRows()
         m_rowOfListed[m_rows.at(row).listedIndex] = row;
 }
 
-void PhoneFolderModel::clearPictures()
+QImage PhoneFolderModel::picture(int row) const
 {
-    for (PhoneRow &entry : m_rows)
-        entry.picture.clear();
+    // Only a picture fetched for the file as it is listed now.
+    if (row < 0 || row >= m_rows.size() || !pictureFetched(m_rows.at(row)))
+        return {};
+    return m_pictures.picture(m_listedFolder, m_rows.at(row).name);
+}
+
+bool PhoneFolderModel::pictureFetched(const PhoneRow &row) const
+{
+    return !row.isFolder && m_pictures.fetched(m_listedFolder, fileOf(row));
+}
+
+void PhoneFolderModel::showPicturesAsIcons(bool pictures)
+{
+    if (m_picturesAsIcons == pictures)
+        return;
+    m_picturesAsIcons = pictures;
+    if (!m_rows.isEmpty())
+        Q_EMIT dataChanged(index(0, roworder::nameColumn), index(int(m_rows.size()) - 1, roworder::nameColumn),
+            { Qt::DecorationRole });
 }

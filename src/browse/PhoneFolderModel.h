@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FileListModel.h"
+#include "PictureCache.h"
 #include "link/Messages.h"
 
 #include <QDateTime>
@@ -21,8 +22,6 @@ struct PhoneRow
     // The listed size; -1 when the phone gave none or not a number.
     qint64 size = -1;
     QString time;
-    // The thumbnail fetched for a file row; empty until then.
-    QByteArray picture;
     // The row's place in the listing, which a sort leaves as it was.
     int listedIndex = -1;
 
@@ -48,7 +47,8 @@ struct PhoneFolderContent
     // Entries beyond maxListingRows that make no row.
     qsizetype rowsLeftOut = 0;
     // The folder the listing is of: the parent of its last folder entry, or of its
-    // first file entry when there is one; none for an empty listing.
+    // first file entry when there is one; none for an empty listing or one whose folder
+    // could not be named back to the phone.
     std::optional<QString> listedFolder;
     // Every file row has its time: a listing with fewer times shows none at all.
     bool timesCoverFiles = false;
@@ -117,8 +117,15 @@ public:
     bool timesCoverFiles() const { return m_timesCoverFiles; }
     // File number k (from 0) is the k-th file of the listing, wherever a sort put its row.
     const PhoneRow &listedFile(int fileNumber) const;
-    void setPicture(int fileNumber, QByteArray picture);
-    void clearPictures();
+    // The thumbnails of the folder listed, kept with the folder while the program runs.
+    // A null picture records that the phone has none for the file.
+    void setPicture(int fileNumber, const QImage &picture);
+    QImage picture(int row) const;
+    // The phone has answered for the picture of a file row (and the file has not changed
+    // since).
+    bool pictureFetched(const PhoneRow &row) const;
+    // The picture view: file rows show their pictures in place of their type's icon.
+    void showPicturesAsIcons(bool pictures);
 
 Q_SIGNALS:
     void captionEdited(const QString &caption);
@@ -131,7 +138,6 @@ protected:
 private:
     void replace(PhoneFolderContent content);
     void indexListedRows();
-    void keepPictures(QList<PhoneRow> &rows) const;
 
     FileTypeIcons &m_icons;
     QList<PhoneRow> m_rows;
@@ -144,4 +150,6 @@ private:
     // The listing's value sections, kept for a later listing that leaves them out.
     QList<qint64> m_listedSizes;
     QStringList m_listedTimes;
+    PictureCache m_pictures;
+    bool m_picturesAsIcons = false;
 };

@@ -223,7 +223,8 @@ bool PhonePane::eventFilter(QObject *watched, QEvent *event)
 
 void PhonePane::showListing(const QString &text)
 {
-    const msg::DirectoryListing listing = msg::parseListing(text);
+    // Entries beyond what the list shows are only counted, however many the phone sends.
+    const msg::DirectoryListing listing = msg::parseListing(text, maxListingRows);
     if (listing.sectionCount >= 5) {
         m_state.currentPhoneKey = u"手机"_s + listing.identifier;
         Q_EMIT phoneKeyChanged(m_state.currentPhoneKey);

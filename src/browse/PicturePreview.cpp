@@ -28,11 +28,8 @@ PicturePreview::PicturePreview(QWidget *owner)
     m_pictureBox->setAlignment(Qt::AlignCenter);
 }
 
-bool PicturePreview::showPicture(const QByteArray &encoded, QPoint pointer)
+void PicturePreview::showPicture(const QImage &picture, QPoint pointer)
 {
-    const QImage picture = QImage::fromData(encoded);
-    if (picture.isNull())
-        return false;
     m_pictureBox->setPixmap(
         QPixmap::fromImage(picture.scaled(windowSize, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
     const QScreen *screen = QGuiApplication::screenAt(pointer);
@@ -40,7 +37,6 @@ bool PicturePreview::showPicture(const QByteArray &encoded, QPoint pointer)
         screen = QGuiApplication::primaryScreen();
     move(placeFor(pointer, screen->availableGeometry()));
     show();
-    return true;
 }
 
 QPoint PicturePreview::placeFor(QPoint pointer, const QRect &screen)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QByteArray>
+#include <QImage>
 #include <QPoint>
 #include <QRect>
 #include <QWidget>
@@ -20,9 +20,8 @@ public:
 
     explicit PicturePreview(QWidget *owner);
 
-    // Shows the picture near pointer (screen coordinates). False, and nothing shown,
-    // when the bytes are no picture that can be decoded.
-    bool showPicture(const QByteArray &encoded, QPoint pointer);
+    // Shows the picture near pointer (screen coordinates).
+    void showPicture(const QImage &picture, QPoint pointer);
     QLabel *pictureBox() const { return m_pictureBox; }
 
     // Pure: the window's top-left corner for pointer, kept on screen; where there is

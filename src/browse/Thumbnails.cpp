@@ -1,9 +1,12 @@
 #include "Thumbnails.h"
 
 #include "PhoneFolderModel.h"
+#include "ThumbnailPicture.h"
 #include "fileops/PhoneNames.h"
 #include "link/Messages.h"
 #include "link/PhoneLink.h"
+
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <utility>
 
@@ -19,36 +22,43 @@ Thumbnails::Thumbnails(PhoneFolderModel &folder, PhoneLink &link, QObject *paren
     , m_folder(folder)
     , m_link(link)
 {
+    // One picture at a time: decoding never holds more than one frame's worth of memory.
+    m_decoder.setMaxThreadCount(1);
 }
 
-void Thumbnails::request(const QString &phoneFolder)
+void Thumbnails::request(const QString &phoneFolder, Scope scope)
 {
     const int files = m_folder.fileCount();
-    if (files == 0)
-        return;
     QStringList lines;
+    QList<bool> asked;
     lines.reserve(files);
+    asked.reserve(files);
     for (int k = 0; k < files; ++k) {
-        const QString &name = m_folder.listedFile(k).name;
+        const PhoneRow &file = m_folder.listedFile(k);
+        const QString &name = file.name;
         const QString path = phoneFolder + name;
         // A name the request cannot carry (one the phone sent in bytes that are not GBK)
         // asks for no picture, so the request still goes and the other rows get theirs.
-        const bool asked = isPictureName(name) && phoneNames::requestCanCarry(path);
-        lines.append(asked ? path : msg::notPicture.toString());
+        const bool wanted = scope == Scope::everyPicture || !m_folder.pictureFetched(file);
+        asked.append(wanted && isPictureName(name) && phoneNames::requestCanCarry(path));
+        lines.append(asked.back() ? path : msg::notPicture.toString());
     }
+    if (!asked.contains(true))
+        return;
     // Only a request the phone was handed starts a run: otherwise the next download's
     // frames would be taken as pictures.
     if (!m_link.sendCommand(msg::thumbnailRequest(lines)))
         return;
-    m_folder.clearPictures();
+    ++m_run;
+    m_asked = std::move(asked);
     m_slots = files;
     m_receivedCount = 0;
-    m_thumbnailsPending = 1;
+    if (!std::exchange(m_thumbnailsPending, 1))
+        Q_EMIT runningChanged(true);
 }
 
 void Thumbnails::forgetRun()
 {
-    m_folder.clearPictures();
     m_slots = 0;
     if (m_thumbnailsPending)
         endRun();
@@ -57,14 +67,18 @@ void Thumbnails::forgetRun()
 qint64 Thumbnails::frameStarted()
 {
     m_dataBuffer.clear();
+    m_frameTooLarge = false;
     return -1;
 }
 
 bool Thumbnails::frameContent(QByteArrayView content)
 {
-    if (m_dataBuffer.size() + content.size() > maxThumbnailSize) {
-        m_dataBuffer.clear();
-        return false;
+    // A frame larger than any thumbnail is read past rather than kept; the channel stays,
+    // and only its row goes without a picture.
+    if (m_frameTooLarge || m_dataBuffer.size() + content.size() > thumbnailPicture::maxFrameSize) {
+        m_frameTooLarge = true;
+        m_dataBuffer = QByteArray();
+        return true;
     }
     m_dataBuffer.append(content);
     return true;
@@ -72,7 +86,7 @@ bool Thumbnails::frameContent(QByteArrayView content)
 
 void Thumbnails::frameAbandoned()
 {
-    m_dataBuffer.clear();
+    m_dataBuffer = QByteArray();
 }
 
 void Thumbnails::frameEnded()
@@ -84,7 +98,41 @@ void Thumbnails::frameEnded()
         endRun();
         return;
     }
-    m_folder.setPicture(received - 1, std::exchange(m_dataBuffer, {}));
+    const QByteArray frame = std::exchange(m_dataBuffer, {});
+    const int fileNumber = received - 1;
+    if (!m_asked.value(fileNumber)) {
+        next(received);
+        return;
+    }
+    if (m_frameTooLarge) {
+        m_folder.setPicture(fileNumber, {});
+        next(received);
+        return;
+    }
+    constexpr int maxDecodesInFlight = 2;
+    if (m_decodesInFlight == maxDecodesInFlight) {
+        // Only a phone that sends pictures unasked gets here: they are not kept.
+        return;
+    }
+    ++m_decodesInFlight;
+    QtConcurrent::run(&m_decoder, [frame] {
+        return thumbnailPicture::fromFrame(frame);
+    }).then(this, [this, run = m_run, fileNumber](const QImage &picture) {
+        --m_decodesInFlight;
+        decoded(run, fileNumber, picture);
+    });
+}
+
+void Thumbnails::decoded(int run, int fileNumber, const QImage &picture)
+{
+    if (run != m_run || !m_thumbnailsPending)
+        return;
+    m_folder.setPicture(fileNumber, picture);
+    next(fileNumber + 1);
+}
+
+void Thumbnails::next(int received)
+{
     if (received < m_slots && received < m_folder.fileCount()) {
         m_link.sendCommand(msg::continueRequest());
         return;
@@ -94,7 +142,9 @@ void Thumbnails::frameEnded()
 
 void Thumbnails::endRun()
 {
+    ++m_run;
     m_receivedCount = 0;
-    m_thumbnailsPending = 0;
-    m_dataBuffer.clear();
+    m_dataBuffer = QByteArray();
+    if (std::exchange(m_thumbnailsPending, 0))
+        Q_EMIT runningChanged(false);
 }

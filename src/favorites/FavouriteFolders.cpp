@@ -137,8 +137,9 @@ void FavouriteFolders::addCurrentFolder()
                 m_prompter.inform(unstorableText.toString());
                 return;
             }
-            const QString stored = m_settings.readSetting(section, key);
-            if (!m_settings.writeSetting(section, key, favourites::appendEntry(stored, { *name, path }))) {
+            const favourites::Favourite added { *name, path };
+            if (!m_settings.updateSetting(
+                    section, key, [&added](const QString &stored) { return favourites::appendEntry(stored, added); })) {
                 m_prompter.inform(notWrittenText.toString());
                 return;
             }
@@ -159,13 +160,15 @@ void FavouriteFolders::openSelected()
 
 void FavouriteFolders::deleteSelected()
 {
-    const QString stored = m_settings.readSetting(section, m_listedKey);
     const int row = selectedRow();
-    if (stored.isEmpty() || row < 0)
+    if (row < 0)
         return;
     QListWidget *list = m_page.favouritesList();
     const favourites::Favourite favourite { list->item(row)->text(), m_state.favouritePaths.value(row) };
-    if (!m_settings.writeSetting(section, m_listedKey, favourites::removeEntry(stored, favourite))) {
+    const bool written = m_settings.updateSetting(section, m_listedKey, [&favourite](const QString &stored) {
+        return stored.isEmpty() ? std::nullopt : std::optional(favourites::removeEntry(stored, favourite));
+    });
+    if (!written) {
         m_prompter.inform(notWrittenText.toString());
         return;
     }

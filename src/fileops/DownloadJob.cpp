@@ -59,13 +59,13 @@ void DownloadJob::start()
         requestNext();
         return;
     }
-    // Names the phone cannot be sent are taken out before the one request names the rest.
+    // Files that cannot be asked for are taken out before the one request names the rest.
     QList<DownloadEntry> sendable;
     for (const DownloadEntry &file : std::as_const(m_plan.files)) {
-        if (gbk::canEncode(file.phonePath))
-            sendable.append(file);
+        if (const std::optional<QString> reason = notAskedReason(file))
+            fail(file, *reason);
         else
-            m_result.failed.append(QDir::toNativeSeparators(file.pcPath) + u" ("_s + cannotSendText + u')');
+            sendable.append(file);
     }
     m_plan.files = sendable;
     if (m_plan.files.isEmpty()) {
@@ -146,8 +146,8 @@ void DownloadJob::requestNext()
 {
     while (m_current < m_plan.files.size()) {
         const DownloadEntry &file = m_plan.files.at(m_current);
-        if (!gbk::canEncode(file.phonePath)) {
-            fail(file, cannotSendText);
+        if (const std::optional<QString> reason = notAskedReason(file)) {
+            fail(file, *reason);
             ++m_current;
             continue;
         }
@@ -183,10 +183,6 @@ qint64 DownloadJob::frameStarted()
     m_fileFailure.clear();
     m_fileDiffered = false;
     m_file.reset();
-    if (const std::optional<QString> refused = safeFileName::targetRefusal(file.pcPath)) {
-        m_fileFailure = *refused;
-        return file.size;
-    }
     m_file = std::make_unique<TargetFile>(file.pcPath, m_plan.cut);
     if (const std::optional<QString> reason = m_file->open()) {
         m_fileFailure = u"无法写入: "_s + *reason;
@@ -271,6 +267,14 @@ bool DownloadJob::takeReply(Reply reply)
         return false;
     --m_deletesUnanswered;
     return true;
+}
+
+std::optional<QString> DownloadJob::notAskedReason(const DownloadEntry &file)
+{
+    if (!gbk::canEncode(file.phonePath))
+        return cannotSendText;
+    // Refused before a byte is asked for: such a file could not be written anyway.
+    return safeFileName::targetRefusal(file.pcPath);
 }
 
 void DownloadJob::fail(const DownloadEntry &entry, const QString &reason)

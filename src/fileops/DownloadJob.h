@@ -89,6 +89,8 @@ private:
     // Sends a request the phone answers with a frame; false when the job ended instead.
     bool askForFrame(const QString &request);
     void askToContinue();
+    // Why file is not asked for at all; nullopt when it is.
+    static std::optional<QString> notAskedReason(const DownloadEntry &file);
     void fail(const DownloadEntry &entry, const QString &reason);
     void stop(const QString &reason);
     void end();

@@ -75,7 +75,7 @@ void DropUpload::upload(const QStringList &paths)
         // Shown at once; the phone's listing at the end of the upload replaces them.
         QList<PhoneRow> rows;
         for (const PcClipEntry &entry : std::as_const(entries))
-            rows.append({ entry.name, false, QFileInfo(entry.path).size(), {}, {} });
+            rows.append({ entry.name, false, QFileInfo(entry.path).size(), {} });
         m_phoneFolder.append(rows);
     }
     m_paste.uploadDropped(entries);

@@ -7,6 +7,8 @@
 #include "state/ConnectionState.h"
 #include "ui/Prompter.h"
 
+#include <QTimer>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -22,7 +24,14 @@ ConnectionManager::ConnectionManager(ConnectionState &state, PhoneLink &link, Pr
     , m_searchAnswers(new Throttle(searchAnswerIntervalMs, this))
     , m_reconnects(new Throttle(reconnectIntervalMs, this))
     , m_leaveAnnouncements(new Throttle(reconnectIntervalMs, this))
+    , m_questionTimeout(new QTimer(this))
 {
+    m_questionTimeout->setSingleShot(true);
+    m_questionTimeout->setInterval(questionTimeoutMs);
+    connect(m_questionTimeout, &QTimer::timeout, this, [this] {
+        qCDebug(lcLink) << "nobody answered the question about" << m_askedHost;
+        endQuestionWithoutYes(m_askedHost);
+    });
     connect(&link, &PhoneLink::datagramReceived, this, &ConnectionManager::datagramReceived);
     connect(&link, &PhoneLink::commandClientEntered, this, &ConnectionManager::commandClientEntered);
     connect(&link, &PhoneLink::commandClientLeft, this, &ConnectionManager::commandClientLeft);
@@ -119,7 +128,7 @@ void ConnectionManager::commandClientEntered(const QString &address)
     const QString replaced = std::exchange(m_candidates[host].command, address);
     if (!replaced.isEmpty())
         m_link.startIdleClose(replaced);
-    askAboutCandidate();
+    considerCandidates();
 }
 
 void ConnectionManager::becomePhone(const QString &address)
@@ -139,6 +148,7 @@ void ConnectionManager::becomePhone(const QString &address)
         m_link.setPhoneDataAddress({});
     }
     if (host == m_askedHost) {
+        m_questionTimeout->stop();
         m_prompter.withdraw(candidateQuestion(host));
         m_askedHost.clear();
     }
@@ -203,7 +213,7 @@ void ConnectionManager::dataClientEntered(const QString &address)
     const QString replaced = std::exchange(m_candidates[host].data, address);
     if (!replaced.isEmpty())
         m_link.startIdleClose(replaced);
-    askAboutCandidate();
+    considerCandidates();
 }
 
 void ConnectionManager::dataClientLeft(const QString &address)
@@ -226,13 +236,12 @@ void ConnectionManager::forgetCandidateClient(const QString &address)
         candidate->data.clear();
     else
         return;
-    if (host == m_askedHost) {
-        m_prompter.withdraw(candidateQuestion(host));
-        m_askedHost.clear();
-    }
     if (candidate->command.isEmpty() && candidate->data.isEmpty())
         m_candidates.erase(candidate);
-    askAboutCandidate();
+    // Leaving while asked about: the question goes, and the host is not asked again soon,
+    // so connecting and closing in a loop cannot raise question after question.
+    if (host == m_askedHost)
+        endQuestionWithoutYes(host);
 }
 
 QString ConnectionManager::candidateQuestion(const QString &host)
@@ -240,37 +249,72 @@ QString ConnectionManager::candidateQuestion(const QString &host)
     return host + u" 想连接本机,是否允许?"_s;
 }
 
-void ConnectionManager::askAboutCandidate()
+bool ConnectionManager::heldOff(const QString &host) const
 {
-    if (!m_askedHost.isEmpty())
-        return;
+    const auto quiet = m_quietHosts.constFind(host);
+    return !m_questionQuiet.hasExpired() || (quiet != m_quietHosts.cend() && !quiet->hasExpired());
+}
+
+void ConnectionManager::considerCandidates()
+{
+    QString toAsk;
+    QStringList sentAway;
     for (auto candidate = m_candidates.cbegin(); candidate != m_candidates.cend(); ++candidate) {
-        if (candidate->command.isEmpty() || candidate->data.isEmpty())
+        const QString &host = candidate.key();
+        if (candidate->command.isEmpty() || candidate->data.isEmpty() || host == m_askedHost)
             continue;
-        m_askedHost = candidate.key();
-        // Not closed for idling while the user thinks it over.
-        m_link.stopIdleClose(candidate->command);
-        m_link.stopIdleClose(candidate->data);
-        m_prompter.askYesNo(
-            candidateQuestion(m_askedHost), [this, host = m_askedHost](bool yes) { answerCandidate(host, yes); });
-        return;
+        if (!m_askedHost.isEmpty() || !toAsk.isEmpty() || heldOff(host))
+            sentAway.append(host);
+        else
+            toAsk = host;
     }
+    for (const QString &host : std::as_const(sentAway)) {
+        qCDebug(lcLink) << "sent a candidate away unasked:" << host;
+        sendAway(host);
+    }
+    if (toAsk.isEmpty())
+        return;
+    m_askedHost = toAsk;
+    const Candidate &candidate = m_candidates[toAsk];
+    // Not closed for idling while the user thinks it over; the question's own time limit
+    // ends it instead.
+    m_link.stopIdleClose(candidate.command);
+    m_link.stopIdleClose(candidate.data);
+    m_questionTimeout->start();
+    m_prompter.askRiskyYesNo(candidateQuestion(toAsk), [this, toAsk](bool yes) { answerCandidate(toAsk, yes); });
+}
+
+void ConnectionManager::sendAway(const QString &host)
+{
+    const Candidate candidate = m_candidates.take(host);
+    m_link.dropCommandClient(candidate.command);
+    m_link.dropDataClient(candidate.data);
+}
+
+void ConnectionManager::endQuestionWithoutYes(const QString &host)
+{
+    m_questionTimeout->stop();
+    m_prompter.withdraw(candidateQuestion(host));
+    m_askedHost.clear();
+    // Expired holds go first, so the table keeps only the hosts held off now.
+    m_quietHosts.removeIf([](const auto &quiet) { return quiet.value().hasExpired(); });
+    m_quietHosts.insert(host, QDeadlineTimer(refusedHostQuietMs));
+    m_questionQuiet = QDeadlineTimer(questionQuietMs);
+    if (m_candidates.contains(host))
+        sendAway(host);
 }
 
 void ConnectionManager::answerCandidate(const QString &host, bool yes)
 {
     if (host != m_askedHost)
         return;
-    m_askedHost.clear();
-    const Candidate candidate = m_candidates.value(host);
     if (yes) {
-        becomePhone(candidate.command);
+        m_questionTimeout->stop();
+        m_askedHost.clear();
+        becomePhone(m_candidates.value(host).command);
     } else {
-        m_candidates.remove(host);
-        m_link.dropCommandClient(candidate.command);
-        m_link.dropDataClient(candidate.data);
+        endQuestionWithoutYes(host);
     }
-    askAboutCandidate();
 }
 
 bool ConnectionManager::guard(std::function<void()> answered)

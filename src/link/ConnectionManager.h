@@ -2,6 +2,7 @@
 
 #include "NetworkConfig.h"
 
+#include <QDeadlineTimer>
 #include <QHash>
 #include <QHostAddress>
 #include <QObject>
@@ -11,6 +12,7 @@
 
 class PhoneLink;
 class Prompter;
+class QTimer;
 class Throttle;
 struct ConnectionState;
 
@@ -36,6 +38,14 @@ public:
     // left, are at most this close together: clients that come and go in a loop cannot
     // make us flood anyone.
     static constexpr int reconnectIntervalMs = 1000;
+    // A host refused, or that left or went unanswered while asked about, is sent away
+    // unasked for this long.
+    static constexpr int refusedHostQuietMs = 5 * 60 * 1000;
+    // A question nobody answers is taken back after this long and counts as a No.
+    static constexpr int questionTimeoutMs = 30 * 1000;
+    // After a question ended without a Yes, no other host is asked about for this long:
+    // a crowd of hosts cannot line their questions up one after another.
+    static constexpr int questionQuietMs = 10 * 1000;
 
     ConnectionManager(ConnectionState &state, PhoneLink &link, Prompter &prompter, QObject *parent = nullptr);
 
@@ -72,10 +82,16 @@ private:
     // it leaves or idles out.
     void becomePhone(const QString &address);
     void takeDataClient(const QString &address);
-    // Asks about the next candidate that has both channels open, one at a time.
-    void askAboutCandidate();
+    // A candidate with both channels open is asked about when no question is up and none
+    // is being held off; otherwise it is sent away.
+    void considerCandidates();
     void answerCandidate(const QString &host, bool yes);
     void forgetCandidateClient(const QString &address);
+    // Takes the question about host back, and holds that host and every other off for a
+    // while.
+    void endQuestionWithoutYes(const QString &host);
+    void sendAway(const QString &host);
+    bool heldOff(const QString &host) const;
     static QString candidateQuestion(const QString &host);
     void announceFrom(const QHostAddress &address, const QHostAddress &to);
     void announceEverywhere();
@@ -97,6 +113,10 @@ private:
     QHash<QString, Candidate> m_candidates;
     // The host the user is being asked about; empty while no question is up.
     QString m_askedHost;
+    QTimer *m_questionTimeout;
+    // Until when each host is sent away unasked.
+    QHash<QString, QDeadlineTimer> m_quietHosts;
+    QDeadlineTimer m_questionQuiet;
     // Set when the user disconnected the phone; searches go unanswered until the user
     // connects again.
     bool m_userDisconnected = false;

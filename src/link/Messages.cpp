@@ -10,14 +10,25 @@ QString joinLines(const QStringList &lines)
     return lines.join(lineSeparator);
 }
 
-QStringList splitSection(QStringView section, QStringView separator)
+// At most maxItems pieces are made; how many more the section holds is only counted, so
+// a huge section costs a scan rather than a string per piece.
+QStringList splitSection(QStringView section, QStringView separator, qsizetype maxItems, qsizetype &itemsLeftOut)
 {
-    const QList<QStringView> pieces = section.split(separator);
-    // Exactly as long as needed: a listing's sizes and times stay while it is shown.
     QStringList items;
-    items.reserve(pieces.size());
-    for (QStringView item : pieces)
-        items.append(item.toString());
+    qsizetype start = 0;
+    while (true) {
+        if (items.size() == maxItems) {
+            itemsLeftOut += 1 + section.sliced(start).count(separator);
+            break;
+        }
+        const qsizetype end = section.indexOf(separator, start);
+        items.append(section.sliced(start, (end < 0 ? section.size() : end) - start).toString());
+        if (end < 0)
+            break;
+        start = end + separator.size();
+    }
+    // Exactly as long as needed: a listing's sizes and times stay while it is shown.
+    items.squeeze();
     return items;
 }
 } // namespace
@@ -102,20 +113,22 @@ QString phoneParent(QStringView phonePath)
     return phonePath.first(phonePath.lastIndexOf(u'/') + 1).toString();
 }
 
-DirectoryListing parseListing(QStringView listingText)
+DirectoryListing parseListing(QStringView listingText, qsizetype maxEntries)
 {
     DirectoryListing listing;
     const QList<QStringView> sections = listingText.split(listingSection);
     listing.sectionCount = int(sections.size());
     // An empty section is an empty list, not one empty entry.
-    auto items = [&](int index, QStringView separator) {
-        return sections.size() > index && !sections[index].isEmpty() ? splitSection(sections[index], separator)
-                                                                     : QStringList();
+    qsizetype valuesLeftOut = 0;
+    auto items = [&](int index, QStringView separator, qsizetype &leftOut) {
+        return sections.size() > index && !sections[index].isEmpty()
+            ? splitSection(sections[index], separator, maxEntries, leftOut)
+            : QStringList();
     };
-    listing.folders = items(0, listingFolderSeparator);
-    listing.files = items(1, listingFileSeparator);
-    listing.sizes = items(2, listingValueSeparator);
-    listing.times = items(3, listingValueSeparator);
+    listing.folders = items(0, listingFolderSeparator, listing.entriesLeftOut);
+    listing.files = items(1, listingFileSeparator, listing.entriesLeftOut);
+    listing.sizes = items(2, listingValueSeparator, valuesLeftOut);
+    listing.times = items(3, listingValueSeparator, valuesLeftOut);
     if (sections.size() > 4)
         listing.identifier = sections[4].toString();
     return listing;

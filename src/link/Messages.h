@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <limits>
+
 // Every token of the protocol, and a builder for each message the PC sends.
 // Messages are texts here; they become GBK bytes only when they are framed and sent.
 namespace msg {
@@ -77,9 +79,12 @@ struct DirectoryListing
     QStringList sizes;
     QStringList times;
     QString identifier;
+    // Folder and file entries beyond the most parseListing() was asked to take.
+    qsizetype entriesLeftOut = 0;
 };
 
-DirectoryListing parseListing(QStringView listingText);
+// Each section gives at most maxEntries items; the rest of a longer one is only counted.
+DirectoryListing parseListing(QStringView listingText, qsizetype maxEntries = std::numeric_limits<qsizetype>::max());
 QString buildListing(const DirectoryListing &listing);
 
 } // namespace msg

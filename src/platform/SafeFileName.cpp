@@ -1,5 +1,6 @@
 #include "SafeFileName.h"
 
+#include <QFile>
 #include <QList>
 
 using namespace Qt::StringLiterals;
@@ -50,6 +51,10 @@ std::optional<QString> refusal(QStringView name, Rules rules)
         if (c.category() == QChar::Other_Control)
             return u"文件名含有控制字符"_s;
     }
+    // The file system counts bytes of its own encoding on POSIX systems, UTF-16 units on
+    // Windows.
+    if ((rules == Rules::posix ? QFile::encodeName(name.toString()).size() : name.size()) > maxNameLength)
+        return nameTooLongText.toString();
     if (rules == Rules::posix)
         return std::nullopt;
     if (isDriveForm(name))

@@ -20,6 +20,11 @@ inline constexpr Rules hostRules = Rules::windows;
 inline constexpr Rules hostRules = Rules::posix;
 #endif
 
+// The longest name the file systems take: 255 bytes on POSIX systems, 255 UTF-16 units on
+// Windows.
+inline constexpr qsizetype maxNameLength = 255;
+inline constexpr QStringView nameTooLongText = u"名称太长";
+
 // Why name cannot be written as a plain child of a PC folder, as a text for the user;
 // nullopt when it can.
 std::optional<QString> refusal(QStringView name, Rules rules = hostRules);

@@ -64,28 +64,28 @@ struct Entry
 {
     enum class Kind { Blank, Section, Key, Other };
     Kind kind = Kind::Other;
-    QString name;
-    QString value;
+    QStringView name;
+    QStringView value;
 };
 
-// Decoded leniently: a line with bytes that are not GBK still opens a section or holds a
-// key (it just never matches a name the program asks for), as it did on Windows. "]" may
-// be the second byte of a GBK character, so the brackets are looked for in decoded text.
-Entry classify(QByteArrayView content)
+// A line of the decoded text: a line with bytes that are not GBK still opens a section or
+// holds a key (it just never matches a name the program asks for), as it did on Windows.
+// "]" may be the second byte of a GBK character, so the brackets are looked for in
+// decoded text.
+Entry classify(QStringView line)
 {
-    const QString decoded = gbk::decodeLossy(content);
-    const QStringView text = trimmed(decoded);
+    const QStringView text = trimmed(line);
     if (text.isEmpty())
         return { Entry::Kind::Blank, {}, {} };
     if (text.front() == u'[') {
         const qsizetype close = text.indexOf(u']');
         if (close > 0)
-            return { Entry::Kind::Section, trimmed(text.sliced(1, close - 1)).toString(), {} };
+            return { Entry::Kind::Section, trimmed(text.sliced(1, close - 1)), {} };
     }
     const qsizetype equals = text.indexOf(u'=');
     if (equals < 0)
         return { Entry::Kind::Other, {}, {} };
-    return { Entry::Kind::Key, trimmed(text.first(equals)).toString(), trimmed(text.sliced(equals + 1)).toString() };
+    return { Entry::Kind::Key, trimmed(text.first(equals)), trimmed(text.sliced(equals + 1)) };
 }
 
 struct Location
@@ -98,14 +98,22 @@ struct Location
     Line lastSectionLine;
 };
 
-Location locate(QByteArrayView text, QStringView section, QStringView key)
+// The whole text is decoded once: a line break byte is never part of a GBK character, so
+// the decoded lines are the byte lines one for one, and a file of millions of short lines
+// costs one pass rather than a decoder per line.
+Location locate(QByteArrayView bytes, QStringView section, QStringView key)
 {
     Location location;
+    const QString text = gbk::decodeLossy(bytes);
     bool inSection = false;
-    for (qsizetype pos = 0; pos < text.size();) {
-        const Line line = lineAt(text, pos);
+    qsizetype textPos = 0;
+    for (qsizetype pos = 0; pos < bytes.size();) {
+        const Line line = lineAt(bytes, pos);
         pos = line.next;
-        Entry entry = classify(text.sliced(line.begin, line.end - line.begin));
+        const qsizetype lineFeed = text.indexOf(u'\n', textPos);
+        const qsizetype textEnd = lineFeed < 0 ? text.size() : lineFeed;
+        const Entry entry = classify(QStringView(text).sliced(textPos, textEnd - textPos));
+        textPos = textEnd + 1;
         if (entry.kind == Entry::Kind::Blank)
             continue;
         if (entry.kind == Entry::Kind::Section) {
@@ -123,7 +131,7 @@ Location locate(QByteArrayView text, QStringView section, QStringView key)
         location.lastSectionLine = line;
         if (entry.kind == Entry::Kind::Key && sameName(entry.name, key)) {
             location.keyLine = line;
-            location.value = std::move(entry.value);
+            location.value = entry.value.toString();
             break;
         }
     }

@@ -16,8 +16,9 @@ namespace ini {
 
 // A value read longer than this many characters is cut here; a longer one is not written.
 inline constexpr qsizetype maxValueLength = 64 * 1024;
-// A larger file is not read (every read gives its default) and never made by a write.
-inline constexpr qsizetype maxFileSize = 16 * 1024 * 1024;
+// A larger file is not read (every read gives its default) and never made by a write:
+// reading it is one pass over it on the window's thread, for each setting read.
+inline constexpr qsizetype maxFileSize = 4 * 1024 * 1024;
 
 // The value of `key` in `section`; nullopt when the section or the key is missing.
 std::optional<QString> findValue(QByteArrayView text, QStringView section, QStringView key);

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QLoggingCategory>
 #include <QSaveFile>
 #include <QStandardPaths>
@@ -82,10 +83,26 @@ QString Settings::readSetting(QStringView section, QStringView key, QStringView 
 
 bool Settings::writeSetting(QStringView section, QStringView key, QStringView value)
 {
+    return updateSetting(section, key, [value](const QString &) { return value.toString(); });
+}
+
+bool Settings::updateSetting(QStringView section, QStringView key, const Change &change)
+{
+    // Beside the file (the linked one when set.ini is a link), so every copy that shares
+    // the file shares the lock; a lock left by a copy that died is taken over.
+    const QString linked = QFileInfo(m_filePath).canonicalFilePath();
+    QLockFile lock((linked.isEmpty() ? m_filePath : linked) + u".lock"_s);
+    if (!lock.tryLock(lockWaitMs)) {
+        qCDebug(lcSettings) << "cannot lock" << m_filePath << lock.error();
+        return false;
+    }
     const std::optional<QByteArray> before = load(m_filePath);
     if (!before)
         return false;
-    const std::optional<QByteArray> after = ini::setValue(*before, section, key, value);
+    const std::optional<QString> value = change(ini::findValue(*before, section, key).value_or(QString()));
+    if (!value)
+        return true;
+    const std::optional<QByteArray> after = ini::setValue(*before, section, key, *value);
     if (!after) {
         qCDebug(lcSettings) << "refused to store" << section << key;
         return false;

@@ -4,9 +4,12 @@
 #include "FileList.h"
 #include "Pictures.h"
 
+#include <QAction>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QStyle>
+#include <QToolButton>
 #include <QTreeView>
 
 using namespace Qt::StringLiterals;
@@ -14,6 +17,14 @@ using namespace controls;
 
 namespace {
 constexpr QRect pathBoxPlace { 11, 29, 655, 24 };
+QToolButton *viewButton(QWidget *page, QAction *action, const QString &designName, QRect geometry)
+{
+    auto *button = place(new QToolButton(page), designName, geometry);
+    button->setDefaultAction(action);
+    button->setAutoRaise(true);
+    button->setIconSize(iconSize);
+    return button;
+}
 } // namespace
 
 PhonePage::PhonePage(QWidget *tabControl, QRect area)
@@ -32,6 +43,11 @@ PhonePage::PhonePage(QWidget *tabControl, QRect area)
     m_favouritesList->hide();
     m_textPicture = pictureBox(this, u"发文字"_s, { 499, 3, 16, 16 }, pictures::notePad());
     m_textPicture->installEventFilter(this);
+    m_pictureViewAction = new QAction(
+        QIcon::fromTheme(u"view-grid-symbolic"_s, style()->standardIcon(QStyle::SP_FileDialogContentsView)), u"图片"_s,
+        this);
+    m_pictureViewAction->setCheckable(true);
+    QToolButton *pictureViewButton = viewButton(this, m_pictureViewAction, u"图片视图按钮"_s, { 480, 3, 16, 16 });
     // The favourites drop down under their buttons, as tall as designed.
     m_arrangement = {
         { m_pastePicture, Row::strip, Qt::LeftEdge },
@@ -42,6 +58,7 @@ PhonePage::PhonePage(QWidget *tabControl, QRect area)
         { m_list, Row::body, Qt::LeftEdge | Qt::RightEdge | Qt::BottomEdge },
         { m_favouritesList, Row::body, Qt::RightEdge },
         { m_textPicture, Row::strip, Qt::RightEdge },
+        { pictureViewButton, Row::strip, Qt::RightEdge },
     };
     // The page covers the tab strip: only its controls take the mouse.
     maskToControls(this);
@@ -57,6 +74,11 @@ void PhonePage::arrange(const CaptionRoom &room, QSize growth)
     resize(m_designSize + growth);
     m_arrangement.apply(room, growth);
     maskToControls(this);
+}
+
+void PhonePage::showPictures(bool pictures)
+{
+    m_list->setIconSize(pictures ? pictureIconSize : iconSize);
 }
 
 bool PhonePage::eventFilter(QObject *watched, QEvent *event)

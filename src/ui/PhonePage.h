@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+class QAction;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -31,6 +32,13 @@ public:
     QListWidget *favouritesList() const { return m_favouritesList; }
     QTreeView *list() const { return m_list; }
     QLabel *textPicture() const { return m_textPicture; }
+    // The picture view, checked while it shows: file rows with the phone's pictures as
+    // large icons.
+    QAction *pictureViewAction() const { return m_pictureViewAction; }
+    void showPictures(bool pictures);
+
+    // The picture view's icons, as large as the thumbnails kept.
+    static constexpr QSize pictureIconSize { 160, 120 };
 
 Q_SIGNALS:
     void textPictureClicked();
@@ -48,5 +56,6 @@ private:
     QTreeView *m_list; // 超级列表框2
     QListWidget *m_favouritesList; // 列表框1
     QLabel *m_textPicture; // 发文字
+    QAction *m_pictureViewAction;
     controls::Arrangement m_arrangement;
 };

@@ -25,6 +25,9 @@ public:
     void askYesNo(const QString &text, YesNo answer) { askYesNo(text, QString(), std::move(answer)); }
     // informative: a second text under the question, such as what it is about.
     virtual void askYesNo(const QString &text, const QString &informative, YesNo answer) = 0;
+    // A question whose Yes lets something in: No is the default and what Escape answers,
+    // so a key pressed while the box takes the focus can never say Yes.
+    virtual void askRiskyYesNo(const QString &text, YesNo answer) = 0;
     // A question with a button for each choice, the first the default.
     virtual void askChoice(const QString &text, const QStringList &choices, Choice answer) = 0;
     // An input box: title empty for none of our own, initial the text offered.

@@ -27,10 +27,24 @@ void WidgetPrompter::inform(const QString &text, Done done)
 
 void WidgetPrompter::askYesNo(const QString &text, const QString &informative, YesNo answer)
 {
+    openYesNo(text, informative, QMessageBox::Yes, std::move(answer));
+}
+
+void WidgetPrompter::askRiskyYesNo(const QString &text, YesNo answer)
+{
+    openYesNo(text, QString(), QMessageBox::No, std::move(answer));
+}
+
+void WidgetPrompter::openYesNo(
+    const QString &text, const QString &informative, QMessageBox::StandardButton defaultAnswer, YesNo answer)
+{
     auto *box = new QMessageBox(QMessageBox::Question, QString(), text, QMessageBox::Yes | QMessageBox::No, m_parent);
     box->setInformativeText(informative);
     box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setDefaultButton(QMessageBox::Yes);
+    box->setDefaultButton(defaultAnswer);
+    box->setEscapeButton(QMessageBox::No);
+    // The box takes the keyboard at once: Space answers as Return does.
+    box->button(defaultAnswer)->setFocus();
     // Only an explicit Yes goes ahead; closing the box counts as No.
     QObject::connect(box, &QMessageBox::finished, box,
         [box, answer = std::move(answer)](int) { answer(box->clickedButton() == box->button(QMessageBox::Yes)); });

@@ -2,6 +2,8 @@
 
 #include "Prompter.h"
 
+#include <QMessageBox>
+
 #include <memory>
 
 class QTranslator;
@@ -17,11 +19,15 @@ public:
     void inform(const QString &text, Done done = {}) override;
     using Prompter::askYesNo;
     void askYesNo(const QString &text, const QString &informative, YesNo answer) override;
+    void askRiskyYesNo(const QString &text, YesNo answer) override;
     void askChoice(const QString &text, const QStringList &choices, Choice answer) override;
     void askText(const QString &title, const QString &prompt, const QString &initial, TextAnswer answer) override;
     void withdraw(const QString &question) override;
 
 private:
+    void openYesNo(
+        const QString &text, const QString &informative, QMessageBox::StandardButton defaultAnswer, YesNo answer);
+
     QWidget *m_parent;
 };
 

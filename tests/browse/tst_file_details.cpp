@@ -3,22 +3,25 @@
 // of the phone peer with thumbnails and a preview.
 #include "AppWithPeer.h"
 #include "PhonePeer.h"
+#include "TestFiles.h"
 #include "TestPorts.h"
 #include "browse/FileDetails.h"
 #include "browse/PhoneFolderModel.h"
 #include "browse/PhonePane.h"
 #include "browse/PicturePreview.h"
+#include "browse/PictureView.h"
+#include "browse/ThumbnailPicture.h"
 #include "browse/Thumbnails.h"
 #include "link/Frame.h"
 #include "link/GbkCodec.h"
 #include "link/Messages.h"
 #include "link/PhoneLink.h"
+#include "settings/Settings.h"
 #include "ui/EditActions.h"
 #include "ui/MainWindow.h"
 #include "ui/PhonePage.h"
 
 #include <QAction>
-#include <QBuffer>
 #include <QDir>
 #include <QHelpEvent>
 #include <QImage>
@@ -37,17 +40,6 @@ using namespace Qt::StringLiterals;
 namespace {
 const QString sep = u"*目录与文件*"_s;
 
-QByteArray png(QSize size)
-{
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(Qt::darkCyan);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 // The phone page of /sdcard/: two folders, then a.jpg (a wide picture), b.png (no
 // thumbnail), c.txt (not a picture) and d.jpg (bytes that are no picture).
 struct Details final : AppWithPeer
@@ -60,9 +52,9 @@ struct Details final : AppWithPeer
             + u"/sdcard/a.jpg|文件|/sdcard/b.png|文件|/sdcard/c.txt|文件|/sdcard/d.jpg"_s + sep
             + u"2621440;1536;500;x"_s + sep + u"2020-01-01 10:00;t2;t3;t4"_s);
         PhoneFolderModel &folder = app().phoneFolder();
-        folder.setPicture(0, png({ 320, 80 }));
-        folder.setPicture(1, msg::noThumbnail.toByteArray());
-        folder.setPicture(3, "no picture at all");
+        folder.setPicture(0, thumbnailPicture::fromFrame(testing::pngPicture({ 320, 80 })));
+        folder.setPicture(1, thumbnailPicture::fromFrame(msg::noThumbnail));
+        folder.setPicture(3, thumbnailPicture::fromFrame("no picture at all"));
     }
 
     PhonePane &pane() { return app().phonePane(); }
@@ -117,6 +109,7 @@ private Q_SLOTS:
     void droppedConnectionEndsTheRun();
     void unreadableNameAsksNoPicture();
     void unsentRequestStartsNoRun();
+    void pictureViewFetchesEachPictureOnce();
     void browseAndPreviewThePhonePeer();
 };
 
@@ -283,15 +276,52 @@ void TestFileDetails::unreadableNameAsksNoPicture()
     p.window().actions().thumbnails()->trigger();
     QCOMPARE(
         p.requests(), QStringList { msg::thumbnailRequest({ u"/sdcard/a.jpg"_s, u"非图片"_s, u"/sdcard/c.png"_s }) });
-    const QList<QByteArray> pictures { png({ 40, 30 }), msg::noThumbnail.toByteArray(), png({ 30, 40 }) };
+    const QList<QByteArray> pictures { testing::pngPicture({ 40, 30 }), msg::noThumbnail.toByteArray(),
+        testing::pngPicture({ 30, 40 }) };
     for (qsizetype k = 0; k < pictures.size(); ++k) {
         QVERIFY(p.deliver(pictures.at(k)));
+        // The next picture is asked for once this one is decoded; the unreadable row
+        // asked for none.
+        QTRY_VERIFY(k == 1 || folder.pictureFetched(int(k)));
         QCOMPARE(p.requests(), k + 1 < pictures.size() ? QStringList { u"|请继续发送|"_s } : QStringList());
-        QCOMPARE(folder.row(int(k)).picture, pictures.at(k));
+        QCOMPARE(folder.picture(int(k)).size(), thumbnailPicture::fromFrame(pictures.at(k)).size());
     }
     QVERIFY(p.deliver("a file"));
     QCOMPARE(p.requests(), QStringList());
-    QCOMPARE(folder.row(0).picture, pictures.first());
+    QCOMPARE(folder.picture(0).size(), QSize(40, 30));
+}
+
+// Fault: the picture view not asking for the pictures as a folder opens, asking again for
+// pictures it holds, showing no sign of the run, or not shown at the next start.
+void TestFileDetails::pictureViewFetchesEachPictureOnce()
+{
+    RawPhone p;
+    QVERIFY(p.connect(true));
+    QTreeView *list = p.window().phone().list();
+    p.window().phone().pictureViewAction()->trigger();
+    QCOMPARE(list->iconSize(), PhonePage::pictureIconSize);
+    const QString listing = sep + u"/sdcard/a.jpg|文件|/sdcard/b.txt|文件|/sdcard/c.png"_s + sep + u"1;2;3"_s;
+    p.app().phonePane().showListing(listing);
+    QCOMPARE(
+        p.requests(), QStringList { msg::thumbnailRequest({ u"/sdcard/a.jpg"_s, u"非图片"_s, u"/sdcard/c.png"_s }) });
+    QCOMPARE(list->viewport()->cursor().shape(), Qt::BusyCursor);
+    PhoneFolderModel &folder = p.app().phoneFolder();
+    for (const QByteArray &picture :
+        { testing::pngPicture({ 400, 300 }), msg::noThumbnail.toByteArray(), testing::pngPicture({ 30, 40 }) })
+        QVERIFY(p.deliver(picture));
+    QTRY_VERIFY(!p.app().thumbnails().thumbnailsPending());
+    QCOMPARE(list->viewport()->cursor().shape(), Qt::ArrowCursor);
+    QCOMPARE(folder.data(folder.index(0), Qt::DecorationRole).value<QImage>().size(), QSize(160, 120));
+    QCOMPARE(folder.data(folder.index(2), Qt::DecorationRole).value<QImage>().size(), QSize(30, 40));
+
+    // The same folder again, c.png changed: only its picture is asked for.
+    p.requests();
+    p.app().phonePane().showListing(sep + u"/sdcard/a.jpg|文件|/sdcard/b.txt|文件|/sdcard/c.png"_s + sep + u"1;2;4"_s);
+    QCOMPARE(p.requests(), QStringList { msg::thumbnailRequest({ u"非图片"_s, u"非图片"_s, u"/sdcard/c.png"_s }) });
+    QVERIFY(!folder.picture(0).isNull());
+    QVERIFY(folder.picture(2).isNull());
+    QCOMPARE(Settings(p.app().settings().filePath()).readSetting(PictureView::section, PictureView::viewKey),
+        PictureView::shownValue.toString());
 }
 
 // Fault: a request that never reached a phone still starts a run, so the first frames

@@ -19,6 +19,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -46,7 +47,7 @@ struct Nav final : AppWithPeer
             ok = connect();
         window().tabBar()->setCurrentIndex(MainWindow::phonePage);
         pane().showListing(u"/sdcard/DCIM|/sdcard/Music"_s + sep + u"/sdcard/a.txt|文件|/sdcard/b.jpg"_s);
-        app().phoneFolder().setPicture(0, "picture");
+        app().phoneFolder().setPicture(1, QImage(4, 3, QImage::Format_RGB32));
     }
 
     ~Nav()
@@ -124,7 +125,7 @@ private Q_SLOTS:
 
 // Fault: the request carrying a trailing "/" or the wrong row, the box naming the folder
 // before the list shows it, the answer of an empty folder not shown as the folder asked
-// for, old thumbnails kept, no busy pointer.
+// for, another folder's thumbnails shown in it, no busy pointer.
 void TestPhoneNavigation::openFolderRow()
 {
     Nav n;
@@ -132,9 +133,9 @@ void TestPhoneNavigation::openFolderRow()
     doubleClick(n.list(), n.rowCentre(0));
     QCOMPARE(n.requests(), QStringList { u"|展开目录|/sdcard/DCIM"_s });
     QCOMPARE(n.box()->text(), u"/sdcard/"_s);
-    QVERIFY(!n.hasPictures());
     QVERIFY(QGuiApplication::overrideCursor());
     QCOMPARE(n.answered(), u"/sdcard/DCIM/"_s);
+    QVERIFY(!n.hasPictures());
     QVERIFY(!QGuiApplication::overrideCursor());
 }
 
@@ -169,7 +170,8 @@ void TestPhoneNavigation::openRowWithoutFolder()
     QCOMPARE(n.requests(), requests);
     QCOMPARE(rename.size(), renames);
     QCOMPARE(n.box()->text(), u"/sdcard/"_s);
-    QCOMPARE(!n.hasPictures(), !renames);
+    // The folder shown keeps its thumbnails.
+    QVERIFY(n.hasPictures());
 }
 
 void TestPhoneNavigation::goUp_data()
@@ -195,15 +197,15 @@ void TestPhoneNavigation::goUp()
     QVERIFY(n.ok);
     n.pane().showListing(sep + listed + u"f.jpg"_s);
     n.pane().goTo(u"/stale/"_s);
-    n.app().phoneFolder().setPicture(0, "picture");
+    n.app().phoneFolder().setPicture(0, QImage(4, 3, QImage::Format_RGB32));
     n.window().phone().favouritesList()->show();
     n.window().phone().upButton()->click();
     QCOMPARE(n.requests(), (QStringList { u"|展开目录|/stale/"_s, u"|展开目录|"_s + parent }));
     QCOMPARE(n.box()->text(), listed);
-    QVERIFY(!n.hasPictures());
     QVERIFY(n.window().phone().favouritesList()->isHidden());
     QVERIFY(!QGuiApplication::overrideCursor());
     QCOMPARE(n.answered(), answered);
+    QVERIFY(!n.hasPictures());
 }
 
 // Fault: refresh on the PC page asking the phone instead of listing the PC folder,

@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -370,7 +371,7 @@ void TestFavourites::openFavourite_data()
     const QStringList none;
     const QStringList reconnect { u"已经断开,是否重新连接?"_s };
     QTest::newRow("asks the phone") << u"/sdcard/"_s << true << false << QStringList { u"|展开目录|/sdcard/DCIM/"_s }
-                                    << u"/sdcard/DCIM/"_s << none << false << false;
+                                    << u"/sdcard/DCIM/"_s << none << false << true;
     QTest::newRow("already there") << u"/sdcard/DCIM/"_s << true << false << none << QString() << none << false << true;
     QTest::newRow("disconnected, no") << u"/sdcard/"_s << false << false << none << QString() << reconnect << false
                                       << false;
@@ -378,8 +379,9 @@ void TestFavourites::openFavourite_data()
                                        << false;
 }
 
-// Fault: the request not the one a folder navigation sends, old thumbnails kept, the
-// requested path recorded without a request, the box left behind, the list left open.
+// Fault: the request not the one a folder navigation sends, the folder's thumbnails lost
+// while it is shown, the requested path recorded without a request, the box left behind,
+// the list left open.
 void TestFavourites::openFavourite()
 {
     QFETCH(QString, boxBefore);
@@ -395,7 +397,7 @@ void TestFavourites::openFavourite()
     QVERIFY(f.peer.listenForAnnouncements());
     QVERIFY(f.writeIni(g(u"[收藏手机端目录]\r\n手机X1=相机|*|/sdcard/DCIM/;\r\n")));
     f.listing(u"X1"_s, boxBefore);
-    f.app().phoneFolder().setPicture(0, "picture");
+    f.app().phoneFolder().setPicture(0, QImage(4, 3, QImage::Format_RGB32));
     f.showOrHide();
     QCOMPARE(f.items(), QStringList { u"相机"_s });
     if (!connected)

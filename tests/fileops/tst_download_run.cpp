@@ -3,9 +3,11 @@
 #include "AppWithPeer.h"
 #include "RawPeer.h"
 #include "TestApp.h"
+#include "TestFiles.h"
 #include "UserActions.h"
 #include "browse/PhoneFolderModel.h"
 #include "browse/PhonePane.h"
+#include "browse/ThumbnailPicture.h"
 #include "browse/Thumbnails.h"
 #include "fileops/CopyCut.h"
 #include "fileops/DownloadJob.h"
@@ -26,6 +28,7 @@
 
 #include <QAction>
 #include <QDirIterator>
+#include <QImage>
 #include <QMap>
 #include <QProcess>
 #include <QPushButton>
@@ -35,6 +38,7 @@
 #include <QTreeView>
 
 using namespace Qt::StringLiterals;
+
 using msg::listingSection;
 
 namespace {
@@ -178,13 +182,13 @@ struct Fixture
         return paths;
     }
 
-    // The pictures of the phone list's file rows.
-    QList<QByteArray> pictures()
+    // The sizes of the pictures kept for the phone list's file rows; invalid for none.
+    QList<QSize> pictures()
     {
-        QList<QByteArray> shown;
+        QList<QSize> shown;
         const PhoneFolderModel &folder = app().phoneFolder();
         for (int row = folder.folderCount(); row < folder.rowCount(); ++row)
-            shown.append(folder.row(row).picture);
+            shown.append(folder.picture(row).isNull() ? QSize() : folder.picture(row).size());
         return shown;
     }
 
@@ -245,7 +249,7 @@ private Q_SLOTS:
     void silentPhoneShowsTheWait();
     void picturesNeverTakeAFile();
     void thumbnailRun();
-    void oversizedPictureDropsTheConnection();
+    void oversizedPictureIsPassedOver();
     void framesWithoutASlotAreDiscarded();
     void onlyThePhonesDataClientIsHeard();
 };
@@ -316,6 +320,12 @@ void TestDownloadRun::refusal_data()
     QTest::newRow("path: empty name") << u"/home/u/pc/"_s << true << false << false;
     QTest::newRow("path: device name") << u"C:\\pc\\nul.txt"_s << true << false << false;
     QTest::newRow("path: root folder") << u"//a.txt"_s << true << true << true;
+    // The file systems' name limit: 255 bytes here (a Chinese character is 3 in UTF-8),
+    // 255 UTF-16 units on Windows.
+    QTest::newRow("name: 255 bytes") << QString(255, u'a') << false << true << true;
+    QTest::newRow("name: 256 bytes") << QString(256, u'a') << false << false << false;
+    QTest::newRow("name: 86 Chinese characters") << QString(86, u'长') << false << false << true;
+    QTest::newRow("path: name too long") << u"/home/u/pc/"_s + QString(85, u'长') + u".txt"_s << true << false << true;
 }
 
 void TestDownloadRun::refusal()
@@ -630,20 +640,21 @@ void TestDownloadRun::listedTimeIsKept()
         QVERIFY2(modified >= before, qPrintable(modified.toString()));
 }
 
-// Targets made from hostile phone names must not write anything anywhere, while the
-// plain names around them are written and the run goes on to its end.
+// Targets made from hostile phone names, or longer than the file system takes, are not
+// asked for and write nothing anywhere (before, a name over 255 bytes was asked for and
+// reported as "No such file or directory"), while the plain names around them are written
+// and the run goes on to its end.
 void TestDownloadRun::hostileNamesAreNotWritten()
 {
     Fixture f;
     QVERIFY(f.connect());
     QVERIFY(writeFile(f.path(u"victim.txt"_s), "old"));
-    const QStringList names = { u"first.txt"_s, u"a\\b"_s, u"x\u0001y"_s, u"last.txt"_s };
+    const QString tooLong = QString(86, u'长') + u".txt"_s;
+    const QStringList names = { u"first.txt"_s, u"a\\b"_s, u"x\u0001y"_s, tooLong, u"last.txt"_s };
     const FileTree before = fileTree(f.pc.path());
     QVERIFY(f.startDownload(names, {}, false));
 
-    QList<QByteArray> contents;
-    for (const QString &name : names)
-        contents.append("evil " + gbk::encodeLossy(name));
+    const QList<QByteArray> contents { "first", "last" };
     QVERIFY(f.serve(contents));
     QTRY_VERIFY(!f.progress().isVisible());
 
@@ -652,11 +663,12 @@ void TestDownloadRun::hostileNamesAreNotWritten()
     expected.insert(u"last.txt"_s, contents.last());
     QTRY_COMPARE(f.t.prompter.shown.size(), 1);
     QCOMPARE(fileTree(f.pc.path()), expected);
-    QCOMPARE(f.phone.commandTexts().size(), names.size() - 1);
+    QCOMPARE(f.phone.commandTexts(), QStringList { msg::copyToPcRequest({ u"/sdcard/last.txt"_s }) });
     const QString notice = f.t.prompter.shown.first();
     QVERIFY(notice.startsWith(u"以下文件没有保存到电脑:"_s));
-    for (qsizetype i = 1; i + 1 < names.size(); ++i)
+    for (qsizetype i = 1; i + 2 < names.size(); ++i)
         QVERIFY2(notice.contains(f.path(names.at(i)) + u" (文件名"_s), qPrintable(notice));
+    QVERIFY2(notice.contains(f.path(tooLong) + u" (名称太长)"_s), qPrintable(notice));
     QVERIFY(!notice.contains(u"first.txt"_s));
 }
 
@@ -1052,7 +1064,7 @@ void TestDownloadRun::picturesNeverTakeAFile()
     QVERIFY(f.serve({ "aaaa", "bbbb" }, 0, 1));
     QTRY_VERIFY(!f.app().transfers().busy());
     QCOMPARE(fileTree(f.pc.path()), (FileTree { { u"a.jpg"_s, "aaaa" }, { u"b.jpg"_s, "bbbb" } }));
-    QCOMPARE(f.pictures(), (QList<QByteArray> { {}, {} }));
+    QCOMPARE(f.pictures(), QList<QSize>(2));
 }
 
 // A run over four file rows below a folder row: the first three pictures are answered,
@@ -1065,10 +1077,11 @@ void TestDownloadRun::thumbnailRun()
         + u"/sdcard/a.jpg|文件|/sdcard/b.txt|文件|/sdcard/c.png|文件|/sdcard/d.bmp"_s);
     f.app().thumbnails().request(u"/sdcard/"_s);
 
-    const QList<QByteArray> pictures = { "picture a", msg::noThumbnail.toByteArray(), "picture c", QByteArray() };
+    const QList<QByteArray> pictures
+        = { testing::pngPicture({ 30, 20 }), msg::noThumbnail.toByteArray(), testing::pngPicture({ 20, 30 }), {} };
     QVERIFY(f.serve(pictures, 0, 1));
     QTRY_VERIFY(!f.app().thumbnails().thumbnailsPending());
-    QCOMPARE(f.pictures(), pictures);
+    QCOMPARE(f.pictures(), (QList<QSize> { { 30, 20 }, {}, { 20, 30 }, {} }));
     QCOMPARE(f.app().thumbnails().receivedCount(), 0);
     QTest::qWait(50);
     const QString request
@@ -1078,15 +1091,22 @@ void TestDownloadRun::thumbnailRun()
     QVERIFY(fileTree(f.pc.path()).isEmpty());
 }
 
-void TestDownloadRun::oversizedPictureDropsTheConnection()
+// Fault: a frame larger than any thumbnail kept whole (before: 100 rows of 31 MiB pictures
+// kept 3,151 MiB), or taking the data channel down with it. After: it is read past, its row
+// gets no picture and the run goes on; a large picture is kept only at the size shown.
+void TestDownloadRun::oversizedPictureIsPassedOver()
 {
     Fixture f;
     QVERIFY(f.connect());
-    f.app().phonePane().showListing(listingSection + u"/sdcard/a.jpg"_s);
+    f.app().phonePane().showListing(listingSection + u"/sdcard/a.jpg|文件|/sdcard/b.jpg|文件|/sdcard/c.png"_s);
     f.app().thumbnails().request(u"/sdcard/"_s);
-    f.phone.sendDataBytes(frame::build(QByteArray(Thumbnails::maxThumbnailSize + 1, 'p')));
-    QTRY_COMPARE(f.phone.data->state(), QAbstractSocket::UnconnectedState);
-    QCOMPARE(f.pictures(), QList<QByteArray>(1));
+    QVERIFY(f.serve({ QByteArray(thumbnailPicture::maxFrameSize + 1, 'p'), testing::pngPicture({ 2000, 500 }),
+                        testing::pngPicture({ 50, 40 }) },
+        0, 1));
+    QTRY_VERIFY(!f.app().thumbnails().thumbnailsPending());
+    QCOMPARE(f.phone.data->state(), QAbstractSocket::ConnectedState);
+    QCOMPARE(f.pictures(), (QList<QSize> { {}, { 160, 40 }, { 50, 40 } }));
+    QVERIFY(f.app().phoneFolder().pictureFetched(f.app().phoneFolder().listedFile(0)));
 }
 
 void TestDownloadRun::framesWithoutASlotAreDiscarded()
@@ -1103,7 +1123,7 @@ void TestDownloadRun::framesWithoutASlotAreDiscarded()
     QVERIFY(f.deliver(frame::build("picture b")));
     QVERIFY(!f.app().thumbnails().thumbnailsPending());
     QCOMPARE(f.app().thumbnails().receivedCount(), 0);
-    QCOMPARE(f.pictures(), QList<QByteArray>(2));
+    QCOMPARE(f.pictures(), QList<QSize>(2));
 
     // No download is running: a file frame has no target.
     QVERIFY(f.deliver(frame::build("stray")));

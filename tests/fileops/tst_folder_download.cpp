@@ -236,14 +236,18 @@ void TestFolderDownload::walkStops()
     QVERIFY(!w.walk.isRunning());
 }
 
-// Fault: a name from the phone that climbs out of the PC folder or cannot be asked for
-// again taken into the tree; the rest of the folder lost with it.
+// Fault: a name from the phone that climbs out of the PC folder, cannot be asked for
+// again or is longer than the file system takes, taken into the tree; the rest of the
+// folder lost with it.
 void TestFolderDownload::walkLeavesOutUnsafeNames()
 {
     Walk w;
-    w.walk.start({ u"/sdcard/A"_s, u"/sdcard/.."_s });
+    const QString longFolder = u"/sdcard/"_s + QString(90, u'长');
+    const QString longName = QString(86, u'名') + u".jpg"_s;
+    w.walk.start({ u"/sdcard/A"_s, u"/sdcard/.."_s, longFolder });
     QCOMPARE(w.requests, QStringList { u"/sdcard/A/"_s });
-    w.walk.take(listing(u"/sdcard/A/"_s, { u"sub"_s, u"x\\y"_s }, { u"ok.txt"_s, u"a\\..\\b"_s }, { 3, 4 }));
+    w.walk.take(
+        listing(u"/sdcard/A/"_s, { u"sub"_s, u"x\\y"_s }, { u"ok.txt"_s, u"a\\..\\b"_s, longName }, { 3, 4, 5 }));
     QCOMPARE(w.requests.last(), u"/sdcard/A/sub/"_s);
     w.walk.take(listing(u"/sdcard/A/sub/"_s, {}, {}));
     QVERIFY(w.done);
@@ -251,8 +255,12 @@ void TestFolderDownload::walkLeavesOutUnsafeNames()
     QCOMPARE(relativePaths(w.tree.folders), (QStringList { u"A"_s, u"A/sub"_s }));
     QCOMPARE(relativePaths(w.tree.files), QStringList { u"A/ok.txt"_s });
     QCOMPARE(w.tree.files.first().size, 3);
-    QCOMPARE(w.tree.leftOutPaths, (QStringList { u"/sdcard/.."_s, u"/sdcard/A/x\\y"_s, u"/sdcard/A/a\\..\\b"_s }));
-    QCOMPARE(w.tree.leftOut.size(), 3);
+    QCOMPARE(w.tree.leftOutPaths,
+        (QStringList {
+            u"/sdcard/.."_s, longFolder, u"/sdcard/A/x\\y"_s, u"/sdcard/A/a\\..\\b"_s, u"/sdcard/A/"_s + longName }));
+    QCOMPARE(w.tree.leftOut.size(), 5);
+    QCOMPARE(w.tree.leftOut.at(1), longFolder + u" (名称太长)"_s);
+    QCOMPARE(w.tree.leftOut.at(4), u"/sdcard/A/"_s + longName + u" (名称太长)"_s);
 
     // An answer to a cancelled walk is not taken by the next one.
     w.done = false;

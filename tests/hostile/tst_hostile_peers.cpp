@@ -2,11 +2,14 @@
 // clients are let go, and what a hostile listing may put on the window. Strangers
 // connect from 127.0.0.2 and up; the real application listens on loopback.
 #include "LoopLatency.h"
+#include "ProcessMemory.h"
 #include "RawPeer.h"
 #include "TestApp.h"
 #include "TestPorts.h"
 #include "browse/PhoneFolderModel.h"
 #include "browse/PhonePane.h"
+#include "browse/PictureCache.h"
+#include "browse/ThumbnailPicture.h"
 #include "link/ConnectionManager.h"
 #include "link/Frame.h"
 #include "link/GbkCodec.h"
@@ -15,12 +18,21 @@
 #include "textx/TextExchange.h"
 #include "ui/MainWindow.h"
 #include "ui/PhonePage.h"
+#include "ui/TextWindow.h"
 #include "ui/TopBar.h"
+#include "ui/WidgetPrompter.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTest>
+
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -64,6 +76,10 @@ private Q_SLOTS:
     void candidateTakesThePlaceOnlyOnYes_data();
     void candidateTakesThePlaceOnlyOnYes();
     void questionIsWithdrawnWhenTheCandidateLeaves();
+    void comingAndGoingRaisesOneQuestion();
+    void burstOfHostsShowsOneQuestion();
+    void keysAnswerTheQuestionNo_data();
+    void keysAnswerTheQuestionNo();
     void sameHostReconnectingTakesOver();
     void idleStrangersAreClosedButNeverThePhone();
     void fullPortMakesRoomForThePhone();
@@ -72,6 +88,12 @@ private Q_SLOTS:
     void hostileListingIsBounded_data();
     void hostileListingIsBounded();
     void hugeListingIsCutWithANotice();
+    void listingOfMillionsStopsAtTheCap();
+    void picturesStayWithinTheirCap();
+    void hugeTextCostsLittle_data();
+    void hugeTextCostsLittle();
+    void randomBytesKeepTheLastGoodFolder_data();
+    void randomBytesKeepTheLastGoodFolder();
 };
 
 // Fault: the rule that a newcomer takes an unpaired client's place silently lost, or a
@@ -152,32 +174,127 @@ void TestHostilePeers::candidateTakesThePlaceOnlyOnYes()
 }
 
 // Fault: a question about a client that has gone left on the screen, its late Yes
-// handing the phone's place to nobody; or a second question over the first.
+// handing the phone's place to nobody; a second question over the first or queued behind
+// it; or the host that left asked about again at once.
 void TestHostilePeers::questionIsWithdrawnWhenTheCandidateLeaves()
 {
     PairedPhone p;
     p.t.prompter.holdQuestions = true;
     RawPeer first(p.t.portBase, stranger(1));
     RawPeer second(p.t.portBase, stranger(2));
-    for (RawPeer *candidate : { &first, &second }) {
-        QVERIFY(candidate->connectCommand());
-        QVERIFY(candidate->connectData());
+    QVERIFY(first.connectCommand());
+    QVERIFY(first.connectData());
+    const QString firstQuestion = u"127.0.0.2 想连接本机,是否允许?"_s;
+    QTRY_COMPARE(p.t.prompter.heldQuestions, QStringList { firstQuestion });
+    QCOMPARE(p.t.prompter.riskyQuestions, QStringList { firstQuestion });
+    // Completing while the question is up: sent away, not queued.
+    QVERIFY(second.connectCommand());
+    QVERIFY(second.connectData());
+    QTRY_COMPARE(second.data->state(), QAbstractSocket::UnconnectedState);
+    QTRY_COMPARE(second.command->state(), QAbstractSocket::UnconnectedState);
+
+    first.data->disconnectFromHost();
+    QTRY_COMPARE(p.t.prompter.withdrawn, QStringList { firstQuestion });
+    QTRY_COMPARE(first.command->state(), QAbstractSocket::UnconnectedState);
+    // Back at once: not asked about again.
+    RawPeer again(p.t.portBase, stranger(1));
+    QVERIFY(again.connectCommand());
+    QVERIFY(again.connectData());
+    QTRY_COMPARE(again.data->state(), QAbstractSocket::UnconnectedState);
+    QCOMPARE(p.t.prompter.shown, QStringList { firstQuestion });
+    QCOMPARE(p.link().phoneAddress(), p.phoneAddress);
+}
+
+// Fault: a stranger's connect-and-close loop raising a question each time round (before:
+// 1,459 question windows in 30 s). After: a 1,000-round loop raised one question, taken
+// back when the stranger first left.
+void TestHostilePeers::comingAndGoingRaisesOneQuestion()
+{
+    PairedPhone p;
+    p.t.prompter.holdQuestions = true;
+    constexpr int rounds = 1000;
+    QElapsedTimer clock;
+    clock.start();
+    for (int round = 0; round < rounds; ++round) {
+        RawPeer stranger1(p.t.portBase, stranger(1));
+        QVERIFY(stranger1.connectCommand());
+        QVERIFY(stranger1.connectData());
+        stranger1.data->abort();
+        stranger1.command->abort();
+        // The stranger is another machine: the program goes on meanwhile.
+        QTest::qWait(1);
+    }
+    QTest::qWait(200);
+    qInfo() << rounds << "rounds in" << clock.elapsed() << "ms raised" << p.t.prompter.shown.size() << "questions";
+    QCOMPARE(p.t.prompter.shown.size(), 1);
+    QVERIFY(p.t.prompter.heldQuestions.isEmpty());
+    QCOMPARE(p.link().phoneAddress(), p.phoneAddress);
+    QCOMPARE(p.status(), u"已连接"_s);
+}
+
+// Fault: sixty hosts arriving together queueing sixty questions, one after another as
+// each is answered (before: 60 questions). After: one question; the others are sent away,
+// and a refused host coming back is sent away unasked.
+void TestHostilePeers::burstOfHostsShowsOneQuestion()
+{
+    PairedPhone p;
+    p.t.prompter.holdQuestions = true;
+    constexpr int hosts = 60;
+    std::vector<std::unique_ptr<RawPeer>> crowd;
+    for (int n = 1; n <= hosts; ++n) {
+        crowd.push_back(std::make_unique<RawPeer>(p.t.portBase, stranger(n)));
+        QVERIFY(crowd.back()->connectCommand());
+        QVERIFY(crowd.back()->connectData());
+        QTest::qWait(1);
     }
     QTRY_COMPARE(p.t.prompter.heldQuestions.size(), 1);
-    QTest::qWait(100);
-    QCOMPARE(p.t.prompter.heldQuestions.size(), 1); // one at a time
-    const QString firstQuestion = p.t.prompter.heldQuestions.constFirst();
-    RawPeer &asked = firstQuestion.startsWith(stranger(1).toString()) ? first : second;
-    RawPeer &waiting = &asked == &first ? second : first;
+    const QString asked = p.t.prompter.heldQuestions.constFirst();
+    auto stillConnected = [&crowd] {
+        return std::count_if(crowd.cbegin(), crowd.cend(),
+            [](const auto &peer) { return peer->data->state() == QAbstractSocket::ConnectedState; });
+    };
+    QTRY_COMPARE(stillConnected(), 1);
+    p.t.prompter.answerHeldQuestion(false);
+    QTRY_COMPARE(stillConnected(), 0);
+    qInfo() << hosts << "hosts raised" << p.t.prompter.shown.size() << "question";
 
-    asked.data->disconnectFromHost();
-    QTRY_COMPARE(p.t.prompter.withdrawn, QStringList { firstQuestion });
-    // The other candidate is asked about next.
-    QTRY_COMPARE(p.t.prompter.heldQuestions.size(), 1);
-    QVERIFY(p.t.prompter.heldQuestions.constFirst() != firstQuestion);
+    RawPeer refusedAgain(p.t.portBase, QHostAddress(asked.section(u' ', 0, 0)));
+    QVERIFY(refusedAgain.connectCommand());
+    QVERIFY(refusedAgain.connectData());
+    QTRY_COMPARE(refusedAgain.data->state(), QAbstractSocket::UnconnectedState);
+    QCOMPARE(p.t.prompter.shown, QStringList { asked });
     QCOMPARE(p.link().phoneAddress(), p.phoneAddress);
-    p.t.prompter.answerHeldQuestion(true);
-    QTRY_COMPARE(hostOf(p.link().phoneAddress()), waiting.command->localAddress().toString());
+}
+
+void TestHostilePeers::keysAnswerTheQuestionNo_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Return") << int(Qt::Key_Return);
+    QTest::newRow("Enter") << int(Qt::Key_Enter);
+    QTest::newRow("Space") << int(Qt::Key_Space);
+    QTest::newRow("Escape") << int(Qt::Key_Escape);
+}
+
+// Fault: the question that lets a host in taking the focus with Yes as its default, so
+// a user typing Return or Space lets a stranger in.
+void TestHostilePeers::keysAnswerTheQuestionNo()
+{
+    QFETCH(int, key);
+    QWidget window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    WidgetPrompter prompter(&window);
+    std::optional<bool> answer;
+    prompter.askRiskyYesNo(u"127.0.0.2 想连接本机,是否允许?"_s, [&answer](bool yes) { answer = yes; });
+    QMessageBox *box = window.findChild<QMessageBox *>();
+    QVERIFY(box);
+    QTRY_VERIFY(box->isVisible());
+    QCOMPARE(static_cast<QAbstractButton *>(box->defaultButton()), box->button(QMessageBox::No));
+    // The key goes where the box has put the keyboard focus.
+    QCOMPARE(box->focusWidget(), box->button(QMessageBox::No));
+    QTest::keyClick(box->focusWidget(), Qt::Key(key));
+    QTRY_VERIFY(answer.has_value());
+    QCOMPARE(*answer, false);
 }
 
 // Fault: the phone's own reconnection held up as a stranger's.
@@ -353,6 +470,123 @@ void TestHostilePeers::hugeListingIsCutWithANotice()
     QCOMPARE(t.app->window().phone().pathBox()->text(), u"/d/"_s);
     QTest::qWait(30);
     qInfo() << "largest event-loop gap:" << latency.largestGapMs() << "ms";
+}
+
+// Fault: a listing of millions of entries parsed whole before the row cap is applied
+// (before, 8M rows in one 16 MiB frame: the window stalled 7.3 s and the process peaked
+// at 645 MiB; 1M rows: 1.8 s, 189 MiB). After: parsing stops at the cap and the rest is
+// only counted; printed on the shared 2-core build machine at load 9 to 10: the window
+// held 0.45 to 1.5 s (the 200,000 rows themselves about a third of it, see
+// hugeListingIsCutWithANotice) and the peak 63 MiB above the start.
+void TestHostilePeers::listingOfMillionsStopsAtTheCap()
+{
+    PairedPhone p;
+    // 8M folder entries "/" and the "|" between them fill the 16 MiB a command frame may have.
+    constexpr qsizetype entries = 8'000'000;
+    QByteArray listing = QByteArray("/|").repeated(entries);
+    listing.chop(1);
+    processMemory::resetPeak();
+    const qint64 before = processMemory::peakResidentKib();
+    const LoopLatency latency;
+    p.phone.sendCommandBytes(frame::build(listing));
+    listing = QByteArray();
+    QTRY_COMPARE_WITH_TIMEOUT(p.t.app->phoneFolder().rowCount(), maxListingRows, 30000);
+    QTRY_COMPARE(p.t.prompter.shown.size(), 1);
+    QCOMPARE(p.t.app->window().phone().pathBox()->text(), u"/"_s);
+    QTest::qWait(50);
+    qInfo() << entries << "entries: largest event-loop gap" << latency.largestGapMs() << "ms, peak"
+            << (processMemory::peakResidentKib() - before) / 1024 << "MiB above the start";
+}
+
+// Fault: a 16 MiB text (under the 64 K-character cut once its line ends are counted)
+// stalling the window (before: 2.15 s). The text is cut to what is shown before the text
+// window lays it out; what is left is one decoding pass over the frame and the search for
+// its kind. Printed at load 9 to 10 on the shared 2-core machine: 0.27 to 1.1 s.
+void TestHostilePeers::hugeTextCostsLittle_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::newRow("short lines") << u"一行文字,"_s + QString(40, u'x') + u"\r\n"_s;
+    QTest::newRow("one line") << u"一行文字,"_s + QString(40, u'x');
+}
+
+void TestHostilePeers::hugeTextCostsLittle()
+{
+    QFETCH(QString, line);
+    PairedPhone p;
+    QString text = msg::text.toString();
+    while (text.size() < 14 * 1024 * 1024)
+        text += line;
+    const QByteArray payload = gbk::encodeLossy(text);
+    text.clear();
+    const LoopLatency latency;
+    p.phone.sendCommandBytes(frame::build(payload));
+    QTRY_VERIFY_WITH_TIMEOUT(p.t.app->textExchange().window(), 20000);
+    QTest::qWait(50);
+    const QString shown = p.t.app->textExchange().window()->textBox->toPlainText();
+    QVERIFY(shown.startsWith(u"一行文字,"_s));
+    QVERIFY(shown.size() <= TextExchange::maxTextLength);
+    qInfo() << payload.size() << "bytes of text: largest event-loop gap" << latency.largestGapMs() << "ms";
+}
+
+// Fault: pictures kept without a total bound (before: 3,151 MiB for 100 rows of 31 MiB
+// pictures). After: each kept picture is at most 160 × 120, and all of them together stay
+// within PictureCache::maxBytes (64 MiB): the folders shown longest ago go first, and a
+// folder that alone would pass the bound keeps no more.
+void TestHostilePeers::picturesStayWithinTheirCap()
+{
+    PictureCache cache;
+    const QImage picture(thumbnailPicture::keptSize, QImage::Format_RGB32);
+    auto fill = [&](const QString &folder) {
+        int kept = 0;
+        while (cache.keep(folder, { QString::number(kept), kept, {} }, picture))
+            ++kept;
+        return kept;
+    };
+    const int first = fill(u"/a/"_s);
+    QVERIFY(cache.bytesKept() <= PictureCache::maxBytes);
+    QVERIFY(cache.fetched(u"/a/"_s, { u"0"_s, 0, {} }));
+    QVERIFY(!cache.fetched(u"/a/"_s, { QString::number(first), first, {} }));
+    // Another folder: the first one makes room.
+    QVERIFY(cache.keep(u"/b/"_s, { u"x"_s, 1, {} }, picture));
+    QVERIFY(!cache.fetched(u"/a/"_s, { u"0"_s, 0, {} }));
+    QVERIFY(cache.bytesKept() <= PictureCache::maxBytes);
+    // A changed or vanished file loses its picture with the listing that shows it.
+    cache.listed(u"/b/"_s, { { u"x"_s, 2, {} } });
+    QVERIFY(!cache.fetched(u"/b/"_s, { u"x"_s, 1, {} }));
+    QCOMPARE(cache.bytesKept(), 0);
+    qInfo() << first << "pictures of" << thumbnailPicture::keptSize << "kept within" << PictureCache::maxBytes
+            << "bytes";
+}
+
+void TestHostilePeers::randomBytesKeepTheLastGoodFolder_data()
+{
+    QTest::addColumn<quint32>("seed");
+    for (quint32 seed : { 1U, 2U, 3U, 4U, 5U })
+        QTest::newRow(qPrintable(u"seed %1"_s.arg(seed))) << seed;
+}
+
+// Fault: a listing of random bytes putting a path into the path box that cannot be sent
+// (before: 2 of 3 seeds), so refreshes and a returning phone got nothing. After: the box
+// keeps the last folder that can be sent, and a refresh asks for it.
+void TestHostilePeers::randomBytesKeepTheLastGoodFolder()
+{
+    QFETCH(quint32, seed);
+    PairedPhone p;
+    p.phone.sendCommandText(msg::buildListing({ 2, {}, { u"/sdcard/好/a.txt"_s }, {}, {}, {} }));
+    QTRY_COMPARE(p.t.app->window().phone().pathBox()->text(), u"/sdcard/好/"_s);
+    QRandomGenerator random(seed);
+    QByteArray noise(64 * 1024, Qt::Uninitialized);
+    for (char &byte : noise)
+        byte = char(random.bounded(256));
+    // Some of it shaped like a listing, so there are paths to take.
+    noise.replace('\x01', '/');
+    const qsizetype sent = p.phone.commandTexts().size();
+    p.phone.sendCommandBytes(frame::build(noise));
+    p.phone.sendCommandText(u"|删除文件成功|"_s); // answered by a refresh
+    QTRY_COMPARE(p.phone.commandTexts().size(), sent + 1);
+    const QString shown = p.t.app->window().phone().pathBox()->text();
+    QVERIFY(shown.startsWith(u'/') && gbk::canEncode(shown));
+    QCOMPARE(p.phone.commandTexts().constLast(), msg::expandDirRequest(shown));
 }
 
 QTEST_MAIN(TestHostilePeers)

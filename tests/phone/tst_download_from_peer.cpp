@@ -168,11 +168,11 @@ void TestDownloadFromPeer::thumbnailRun()
     QVERIFY(thumbnails.thumbnailsPending());
     QTRY_VERIFY_WITH_TIMEOUT(!thumbnails.thumbnailsPending(), waitMs);
     for (int row : { 1, 3 }) {
-        const QImage thumbnail = QImage::fromData(rows.row(row).picture);
+        const QImage thumbnail = rows.picture(row);
         QVERIFY(!thumbnail.isNull());
         QVERIFY(thumbnail.width() <= 160 && thumbnail.height() <= 120);
     }
-    QCOMPARE(rows.row(2).picture, msg::noThumbnail.toByteArray());
+    QVERIFY(rows.picture(2).isNull());
     QCOMPARE(thumbnails.receivedCount(), 0);
 }
 

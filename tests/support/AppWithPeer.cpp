@@ -60,7 +60,7 @@ bool AppWithPeer::hasPictures()
 {
     const PhoneFolderModel &folder = t.app->phoneFolder();
     for (int row = 0; row < folder.rowCount(); ++row) {
-        if (!folder.row(row).picture.isEmpty())
+        if (!folder.picture(row).isNull())
             return true;
     }
     return false;

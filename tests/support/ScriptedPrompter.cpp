@@ -28,6 +28,12 @@ void ScriptedPrompter::askYesNo(const QString &text, const QString &informative,
     answer(yes && *yes);
 }
 
+void ScriptedPrompter::askRiskyYesNo(const QString &text, YesNo answer)
+{
+    riskyQuestions.append(text);
+    askYesNo(text, std::move(answer));
+}
+
 void ScriptedPrompter::askChoice(const QString &text, const QStringList &choices, Choice answer)
 {
     shown.append(text);

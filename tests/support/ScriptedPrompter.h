@@ -17,6 +17,8 @@ public:
     void inform(const QString &text, Done done = {}) override;
     using Prompter::askYesNo;
     void askYesNo(const QString &text, const QString &informative, YesNo answer) override;
+    // Answered as askYesNo() is; the text is also kept in riskyQuestions.
+    void askRiskyYesNo(const QString &text, YesNo answer) override;
     // Answers from the queue; an empty queue closes the box (-1).
     void askChoice(const QString &text, const QStringList &choices, Choice answer) override;
     void askText(const QString &title, const QString &prompt, const QString &initial, TextAnswer answer) override;
@@ -36,6 +38,7 @@ public:
     // The questions taken back, in order.
     QStringList withdrawn;
 
+    QStringList riskyQuestions;
     // Every text shown, in order: notices, questions and input prompts alike.
     QStringList shown;
     // The informative texts under the yes/no questions, in order (empty for none).

@@ -2,7 +2,9 @@
 
 #include "link/Frame.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QImage>
 
 namespace testing {
 
@@ -27,6 +29,17 @@ QByteArray markedContent(qsizetype size, char seed)
     for (qsizetype end = 64 * 1024; end <= size; end += 64 * 1024)
         bytes.replace(end - marker.size(), marker.size(), marker);
     return bytes.append(marker);
+}
+
+QByteArray pngPicture(QSize size, const QColor &colour)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
 }
 
 } // namespace testing

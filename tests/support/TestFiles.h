@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QColor>
+#include <QSize>
 #include <QString>
 
 namespace testing {
@@ -15,5 +17,8 @@ bool writeFile(const QString &path, const QByteArray &content = {});
 // blocks too, where deliveries tend to end: a receiver that looks for the marker instead
 // of counting the listed size cuts such a file short.
 QByteArray markedContent(qsizetype size, char seed);
+
+// A PNG picture of size, filled with one colour: what a phone's thumbnail frame holds.
+QByteArray pngPicture(QSize size, const QColor &colour = Qt::darkCyan);
 
 } // namespace testing
