@@ -24,16 +24,20 @@ printf 'a note\n' > "$camera/notes.txt"
 
 start_pc_and_phone
 # The window sits at (50, 50) with no window manager: the phone tab, the picture view
-# button above the list, then the folder typed into the path box.
+# button above the list (unless it shows already), then the folder typed into the path box.
 xdotool mousemove 185 62 click 1
 sleep 0.5
-xdotool mousemove "${VIEW_BUTTON_X:-538}" "${VIEW_BUTTON_Y:-62}" click 1
+# The view chosen last is kept in set.ini beside the program: the button is clicked only when
+# the picture view is not already shown.
+if ! iconv -f GBK -t UTF-8 "$build/src/set.ini" 2>/dev/null | grep -q '^手机图片视图=1'; then
+    xdotool mousemove "${VIEW_BUTTON_X:-538}" "${VIEW_BUTTON_Y:-62}" click 1
+fi
 sleep 0.5
 xdotool key ctrl+l
 xdotool type --delay 20 /sdcard/DCIM/Camera/
 xdotool key Return
 sleep 4
-xdotool mousemove 700 560
+xdotool mousemove 900 660
 sleep 0.3
 shot docs/picture-view.png
 echo "wrote docs/picture-view.png"

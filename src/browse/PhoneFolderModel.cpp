@@ -87,7 +87,7 @@ PhoneFolderContent phoneFolderContent(const msg::DirectoryListing &listing, cons
         if (!takes(entry))
             continue;
         content.listedFolder = msg::phoneParent(entry);
-        content.rows.append({ msg::phoneName(cleanPath(entry)), true, -1, {}, {}, int(content.rows.size()) });
+        content.rows.append({ msg::phoneName(cleanPath(entry)), true, -1, {}, int(content.rows.size()) });
     }
     content.folderCount = int(content.rows.size());
     bool firstFile = true;
@@ -101,7 +101,7 @@ PhoneFolderContent phoneFolderContent(const msg::DirectoryListing &listing, cons
             content.listedFolder = msg::phoneParent(path);
         firstFile = false;
         content.rows.append(
-            { msg::phoneName(path), false, sizes.value(k, -1), times.value(k), {}, int(content.rows.size()) });
+            { msg::phoneName(path), false, sizes.value(k, -1), times.value(k), int(content.rows.size()) });
     }
     content.timesCoverFiles = times.size() >= content.rows.size() - content.folderCount;
     // A folder that cannot be asked for would leave every later refresh unsendable, and an
@@ -274,8 +274,7 @@ QList<roworder::Facts> PhoneFolderModel::rowFacts() const
     for (const PhoneRow &row : m_rows) {
         // Reading a time text costs: only a sort by time reads them.
         const std::optional<QDateTime> time = byTime ? listedTime(row.time) : std::nullopt;
-        facts.append(
-            { row.name, row.isFolder, row.size, time ? time->toMSecsSinceEpoch() : roworder::unknownTime });
+        facts.append({ row.name, row.isFolder, row.size, time ? time->toMSecsSinceEpoch() : roworder::unknownTime });
     }
     return facts;
 }

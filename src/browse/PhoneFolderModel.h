@@ -4,8 +4,8 @@
 #include "PictureCache.h"
 #include "link/Messages.h"
 
-#include <QDateTime>
 #include <QByteArray>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>

@@ -282,7 +282,7 @@ void TestFileDetails::unreadableNameAsksNoPicture()
         QVERIFY(p.deliver(pictures.at(k)));
         // The next picture is asked for once this one is decoded; the unreadable row
         // asked for none.
-        QTRY_VERIFY(k == 1 || folder.pictureFetched(int(k)));
+        QTRY_VERIFY(k == 1 || folder.pictureFetched(folder.listedFile(int(k))));
         QCOMPARE(p.requests(), k + 1 < pictures.size() ? QStringList { u"|请继续发送|"_s } : QStringList());
         QCOMPARE(folder.picture(int(k)).size(), thumbnailPicture::fromFrame(pictures.at(k)).size());
     }
@@ -311,8 +311,8 @@ void TestFileDetails::pictureViewFetchesEachPictureOnce()
         QVERIFY(p.deliver(picture));
     QTRY_VERIFY(!p.app().thumbnails().thumbnailsPending());
     QCOMPARE(list->viewport()->cursor().shape(), Qt::ArrowCursor);
-    QCOMPARE(folder.data(folder.index(0), Qt::DecorationRole).value<QImage>().size(), QSize(160, 120));
-    QCOMPARE(folder.data(folder.index(2), Qt::DecorationRole).value<QImage>().size(), QSize(30, 40));
+    QCOMPARE(folder.data(folder.index(0, 0), Qt::DecorationRole).value<QImage>().size(), QSize(160, 120));
+    QCOMPARE(folder.data(folder.index(2, 0), Qt::DecorationRole).value<QImage>().size(), QSize(30, 40));
 
     // The same folder again, c.png changed: only its picture is asked for.
     p.requests();
