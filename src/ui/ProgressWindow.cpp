@@ -39,7 +39,9 @@ ProgressWindow::ProgressWindow(QWidget *parent)
     m_bar->setTextVisible(true);
     m_rate = new QLabel(this);
     m_rate->setObjectName(u"速度"_s);
-    m_rate->setGeometry(24, 44, 326, 18);
+    // Out to the window's right margin: a run's figures ("14/40 个文件   168 MiB / 481 MiB
+    // 19 MiB/秒   剩余 0:17") are wider than the bar.
+    m_rate->setGeometry(24, 44, 347, 18);
     m_note = new QLabel(this);
     m_note->setObjectName(u"状态"_s);
     m_note->setGeometry(9, 212, 275, 28);
