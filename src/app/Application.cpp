@@ -132,11 +132,6 @@ void Application::wire()
     connect(actions.copy(), &QAction::triggered, m_copyCut, &CopyCut::copy);
     connect(actions.cut(), &QAction::triggered, m_copyCut, &CopyCut::cut);
     connect(actions.paste(), &QAction::triggered, m_paste, &Paste::paste);
-    // Copy, cut and delete follow the PC list's selection while it is the list in use.
-    QTreeView *pcList = window.pc().list();
-    connect(pcList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-        [&actions, pcList] { actions.showSelection(pcList->selectionModel()->hasSelection()); });
-
     // Refresh, locate and the list's mode act on the page showing.
     connect(actions.refresh(), &QAction::triggered, this, [this] {
         if (m_window->currentPage() == MainWindow::phonePage)
@@ -186,6 +181,8 @@ void Application::wire()
         m_window->phone().favouritesList()->hide();
         m_fileDetails->closePreview();
         m_window->actions().showListMode(filelist::mode(m_window->currentList()));
+        // Copy, cut and delete follow the selection of the list now shown.
+        m_window->actions().showSelection(m_window->currentList()->selectionModel()->hasSelection());
     });
     connect(&window.phone(), &PhonePage::textPictureClicked, m_textExchange, &TextExchange::open);
     connect(&window, &MainWindow::closing, this, &Application::shutdown);

@@ -284,7 +284,10 @@ void PcPane::selectName(const QString &name)
 
 void PcPane::updateEditStates()
 {
-    m_actions.showSelection(m_page.list()->selectionModel()->hasSelection());
+    // The actions are shared with the other page: a hidden list's changes (a relist, a
+    // listing arriving) must not set them.
+    if (!m_page.isHidden())
+        m_actions.showSelection(m_page.list()->selectionModel()->hasSelection());
 }
 
 void PcPane::showContextMenu(const QPoint &globalPosition)

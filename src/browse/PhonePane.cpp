@@ -177,7 +177,10 @@ ChangeFolderDialog *PhonePane::openChangeFolderDialog()
 
 void PhonePane::updateEditStates()
 {
-    m_actions.showSelection(m_page.list()->selectionModel()->hasSelection());
+    // The actions are shared with the other page: a hidden list's changes (a relist, a
+    // listing arriving) must not set them.
+    if (!m_page.isHidden())
+        m_actions.showSelection(m_page.list()->selectionModel()->hasSelection());
 }
 
 void PhonePane::showContextMenu(const QPoint &globalPosition)

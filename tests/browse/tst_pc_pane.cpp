@@ -3,6 +3,7 @@
 // opening rows, the path box, following the folder, new folder and rename on disk, the
 // details view's sort on both lists, the page keys and what the window remembers.
 #include "TestApp.h"
+#include "UserActions.h"
 #include "app/WindowMemory.h"
 #include "browse/PcListModel.h"
 #include "browse/PcPane.h"
@@ -321,6 +322,20 @@ void TestPcPane::selectAllAndEditStates()
     QTest::mouseClick(f.list()->viewport(), Qt::LeftButton, {}, second.center());
     QVERIFY(w.actions().copy()->isEnabled());
     QCOMPARE(f.selectedRows(), QList<int> { 1 });
+
+    // They follow the list shown: the phone page's empty selection, whatever the hidden PC
+    // list does meanwhile (a file appearing relists it), and the PC list's again on return.
+    user::showPhonePage(*f.t.app);
+    for (QAction *action : selectionActions)
+        QVERIFY2(!action->isEnabled(), qPrintable(action->text()));
+    QVERIFY(writeFile(f.home.filePath(u"d"_s)));
+    f.list()->selectAll();
+    QTRY_COMPARE(f.list()->model()->rowCount(f.list()->rootIndex()), 4);
+    for (QAction *action : selectionActions)
+        QVERIFY2(!action->isEnabled(), qPrintable(action->text()));
+    user::showPcPage(*f.t.app);
+    for (QAction *action : selectionActions)
+        QVERIFY2(action->isEnabled(), qPrintable(action->text()));
 }
 
 // Fault: rename missing from the menu over the PC list, or the PC menu touching paste
