@@ -3,9 +3,10 @@
 include(GNUInstallDirs)
 
 install(TARGETS dozozadur dozozadur-phone RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-# Only the two files that use the id get it, so the rest compile as before.
-set_source_files_properties(src/settings/Settings.cpp src/app/main.cpp TARGET_DIRECTORY dozozadur
-  PROPERTIES COMPILE_DEFINITIONS DOZOZADUR_APP_ID="${DOZOZADUR_APP_ID}")
+# Only the two files that use the id get it, so the rest compile as before; appended, so
+# definitions those files carry from elsewhere stay.
+set_property(SOURCE src/settings/Settings.cpp src/app/main.cpp TARGET_DIRECTORY dozozadur
+  APPEND PROPERTY COMPILE_DEFINITIONS DOZOZADUR_APP_ID="${DOZOZADUR_APP_ID}")
 
 # The desktop entry's file name is the application's id: desktops match the running
 # window to its entry by it, and AppStream's launchable names it.
