@@ -1,7 +1,7 @@
 #include "PcWithPhoneProcess.h"
 
 #include "EventLoopWait.h"
-#include "link/PhoneLink.h"
+#include "wire/PhoneLink.h"
 
 #include <cstdio>
 

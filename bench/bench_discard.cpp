@@ -5,9 +5,9 @@
 // sender is another thread, so its work is not counted. Nothing is asserted.
 // Usage: bench_discard [MiB]   (default 1024)
 #include "TestPorts.h"
-#include "link/DataRouter.h"
-#include "link/Frame.h"
-#include "link/PhoneLink.h"
+#include "wire/DataRouter.h"
+#include "wire/Frame.h"
+#include "wire/PhoneLink.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -9,8 +9,8 @@
 #include "UserActions.h"
 #include "browse/PhoneFolderModel.h"
 #include "fileops/TransferSession.h"
-#include "link/Frame.h"
-#include "link/Messages.h"
+#include "protocol/Messages.h"
+#include "wire/Frame.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

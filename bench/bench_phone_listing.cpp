@@ -5,12 +5,12 @@
 #include "ProcessMemory.h"
 #include "TestApp.h"
 #include "browse/PhoneFolderModel.h"
-#include "link/CommandReceiver.h"
-#include "link/Frame.h"
-#include "link/GbkCodec.h"
-#include "link/Messages.h"
-#include "link/PhoneLink.h"
+#include "protocol/Messages.h"
+#include "session/CommandReceiver.h"
 #include "ui/MainWindow.h"
+#include "wire/Frame.h"
+#include "wire/GbkCodec.h"
+#include "wire/PhoneLink.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,9 +1,9 @@
 // Streams one large file through the upload sender to a loopback reader and prints
 // the rate and the process's peak memory. Usage: bench_upload [MiB] (default 1024).
-#include "link/DataFrameSender.h"
-#include "link/Frame.h"
-#include "link/NetworkConfig.h"
-#include "link/PhoneLink.h"
+#include "wire/DataFrameSender.h"
+#include "wire/Frame.h"
+#include "wire/NetworkConfig.h"
+#include "wire/PhoneLink.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -5,8 +5,8 @@
 // marker), and no delivery may be consumed beyond its end. Where a frame of known size
 // may have ended short of it, the seed decides whether the stream went quiet there (the
 // frame is ended early) or goes on.
-#include "link/DataFrame.h"
-#include "link/Frame.h"
+#include "wire/DataFrame.h"
+#include "wire/Frame.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -2,10 +2,10 @@
 // byte sequence from the network must be taken apart without a crash, however it is cut
 // into deliveries the same frames must come out, and what goes out of a frame must be
 // what went in.
-#include "link/CommandFrameReader.h"
-#include "link/Frame.h"
-#include "link/GbkCodec.h"
-#include "link/Messages.h"
+#include "protocol/Messages.h"
+#include "wire/CommandFrameReader.h"
+#include "wire/Frame.h"
+#include "wire/GbkCodec.h"
 
 #include <cstdint>
 #include <cstdlib>

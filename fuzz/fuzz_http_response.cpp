@@ -2,7 +2,7 @@
 // server sends must be read without a crash, and the merged cookie text must hold no
 // item twice.
 #include "download/HttpRules.h"
-#include "link/GbkCodec.h"
+#include "wire/GbkCodec.h"
 
 #include <QSet>
 

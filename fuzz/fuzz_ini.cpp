@@ -1,7 +1,7 @@
 // Feeds arbitrary set.ini bytes and names to the INI functions. A file users bring along
 // may hold anything: reading must not crash, and a value that was written must read back.
 #include "settings/IniText.h"
-#include "link/GbkCodec.h"
+#include "wire/GbkCodec.h"
 
 #include <QByteArrayList>
 

@@ -3,8 +3,8 @@
 // within their bound, and a name the check accepts can only be a plain child of the PC
 // folder it is downloaded into (no separator, no "." or "..", no climbing out).
 #include "browse/PhoneFolderModel.h"
-#include "link/GbkCodec.h"
 #include "platform/SafeFileName.h"
+#include "wire/GbkCodec.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -6,8 +6,8 @@
 #include "PeerRequests.h"
 #include "PhoneStorage.h"
 
-#include "link/Frame.h"
-#include "link/GbkCodec.h"
+#include "wire/Frame.h"
+#include "wire/GbkCodec.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,8 +2,8 @@
 
 #include "PeerRequests.h"
 
-#include "link/GbkCodec.h"
-#include "link/Messages.h"
+#include "protocol/Messages.h"
+#include "wire/GbkCodec.h"
 
 #include <QNetworkDatagram>
 

@@ -1,7 +1,7 @@
 #include "PeerRequests.h"
 
-#include "link/Frame.h"
-#include "link/Messages.h"
+#include "protocol/Messages.h"
+#include "wire/Frame.h"
 
 #include <algorithm>
 #include <array>

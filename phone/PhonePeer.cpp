@@ -4,9 +4,9 @@
 #include "PeerRequests.h"
 #include "Thumbnail.h"
 
-#include "link/Frame.h"
-#include "link/GbkCodec.h"
-#include "link/Messages.h"
+#include "protocol/Messages.h"
+#include "wire/Frame.h"
+#include "wire/GbkCodec.h"
 
 #include <QSysInfo>
 #include <QTcpSocket>

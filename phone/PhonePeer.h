@@ -4,9 +4,9 @@
 #include "PhoneStorage.h"
 #include "UploadReceiver.h"
 
-#include "link/CommandFrameReader.h"
-#include "link/DataFrameSender.h"
-#include "link/NetworkConfig.h"
+#include "wire/CommandFrameReader.h"
+#include "wire/DataFrameSender.h"
+#include "wire/NetworkConfig.h"
 
 #include <QByteArray>
 #include <QObject>

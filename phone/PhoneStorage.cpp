@@ -1,6 +1,6 @@
 #include "PhoneStorage.h"
 
-#include "link/GbkCodec.h"
+#include "wire/GbkCodec.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "link/Messages.h"
+#include "protocol/Messages.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #include "UploadReceiver.h"
 
-#include "link/Frame.h"
 #include "platform/TargetFile.h"
+#include "wire/Frame.h"
 
 #include <QTcpSocket>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "link/DataFrame.h"
+#include "wire/DataFrame.h"
 
 #include <QByteArray>
 #include <QList>

@@ -2,7 +2,7 @@
 #include "PeerLog.h"
 #include "PhonePeer.h"
 
-#include "link/NetworkOptions.h"
+#include "app/NetworkOptions.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>

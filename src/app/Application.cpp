@@ -1,5 +1,7 @@
 #include "Application.h"
 
+#include "NetworkOptions.h"
+#include "WindowMemory.h"
 #include "browse/FileDetails.h"
 #include "browse/PcPane.h"
 #include "browse/PhoneFolderModel.h"
@@ -17,17 +19,13 @@
 #include "fileops/FolderDownload.h"
 #include "fileops/Paste.h"
 #include "fileops/TransferSession.h"
-#include "link/CommandReceiver.h"
-#include "link/ConnectionManager.h"
-#include "link/DataRouter.h"
-#include "link/ListingRequests.h"
-#include "link/Messages.h"
-#include "link/NetworkOptions.h"
-#include "link/PhoneLink.h"
 #include "platform/FileTypeIcons.h"
 #include "platform/SingleInstance.h"
+#include "protocol/Messages.h"
+#include "session/CommandReceiver.h"
+#include "session/ConnectionManager.h"
+#include "session/ListingRequests.h"
 #include "textx/TextExchange.h"
-#include "WindowMemory.h"
 #include "ui/EditActions.h"
 #include "ui/FileList.h"
 #include "ui/MainWindow.h"
@@ -36,6 +34,8 @@
 #include "ui/ProgressWindow.h"
 #include "ui/TopBar.h"
 #include "ui/WidgetPrompter.h"
+#include "wire/DataRouter.h"
+#include "wire/PhoneLink.h"
 
 #include <QAction>
 #include <QItemSelectionModel>

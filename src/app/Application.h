@@ -1,11 +1,11 @@
 #pragma once
 
-#include "link/NetworkConfig.h"
 #include "settings/Settings.h"
 #include "state/Clipboard.h"
 #include "state/ConnectionState.h"
 #include "state/FavouritesState.h"
 #include "state/PhoneFolderState.h"
+#include "wire/NetworkConfig.h"
 
 #include <QObject>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "link/NetworkOptions.h"
+#include "NetworkOptions.h"
 
 #include <QStringList>
 

@@ -2,7 +2,7 @@
 
 #include "PhoneFolderModel.h"
 #include "PicturePreview.h"
-#include "link/Messages.h"
+#include "protocol/Messages.h"
 #include "ui/PhonePage.h"
 
 #include <QHelpEvent>

@@ -5,10 +5,10 @@
 #include "RowOrder.h"
 #include "platform/FileTypeIcons.h"
 #include "platform/PcFolders.h"
+#include "prompt/Prompter.h"
 #include "ui/EditActions.h"
 #include "ui/FileList.h"
 #include "ui/PcPage.h"
-#include "ui/Prompter.h"
 
 #include <QAbstractFileIconProvider>
 #include <QComboBox>

@@ -2,7 +2,7 @@
 
 #include "FileListModel.h"
 #include "PictureCache.h"
-#include "link/Messages.h"
+#include "protocol/Messages.h"
 
 #include <QByteArray>
 #include <QDateTime>

@@ -2,17 +2,17 @@
 
 #include "ListKeys.h"
 #include "PhoneFolderModel.h"
-#include "link/ConnectionManager.h"
-#include "link/ListingRequests.h"
-#include "link/Messages.h"
 #include "platform/FreedMemory.h"
+#include "prompt/Prompter.h"
+#include "protocol/Messages.h"
+#include "session/ConnectionManager.h"
+#include "session/ListingRequests.h"
 #include "state/Clipboard.h"
 #include "state/PhoneFolderState.h"
 #include "ui/ChangeFolderDialog.h"
 #include "ui/EditActions.h"
 #include "ui/FileList.h"
 #include "ui/PhonePage.h"
-#include "ui/Prompter.h"
 
 #include <QAction>
 #include <QGuiApplication>

@@ -3,8 +3,8 @@
 #include "PhoneFolderModel.h"
 #include "ThumbnailPicture.h"
 #include "fileops/PhoneNames.h"
-#include "link/Messages.h"
-#include "link/PhoneLink.h"
+#include "protocol/Messages.h"
+#include "wire/PhoneLink.h"
 
 #include <QtConcurrent/QtConcurrentRun>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "link/DataRouter.h"
+#include "wire/DataRouter.h"
 
 #include <QByteArray>
 #include <QImage>

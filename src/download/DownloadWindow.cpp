@@ -2,7 +2,7 @@
 
 #include "LinkFetch.h"
 #include "QrPicture.h"
-#include "ui/Prompter.h"
+#include "prompt/Prompter.h"
 
 #include <QLabel>
 #include <QPainter>

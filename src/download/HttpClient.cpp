@@ -1,8 +1,8 @@
 #include "HttpClient.h"
 
 #include "HttpRules.h"
-#include "link/GbkCodec.h"
-#include "link/NetworkConfig.h"
+#include "wire/GbkCodec.h"
+#include "wire/NetworkConfig.h"
 
 #include <QHostAddress>
 #include <QUrl>

@@ -1,6 +1,6 @@
 #include "HttpRules.h"
 
-#include "link/GbkCodec.h"
+#include "wire/GbkCodec.h"
 
 #include <QRegularExpression>
 #include <QSet>

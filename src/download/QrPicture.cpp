@@ -1,7 +1,7 @@
 #include "QrPicture.h"
 
 #include "QrSymbol.h"
-#include "link/GbkCodec.h"
+#include "wire/GbkCodec.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "FavouriteEntries.h"
 
-#include "link/GbkCodec.h"
+#include "wire/GbkCodec.h"
 
 namespace favourites {
 

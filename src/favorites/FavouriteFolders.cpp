@@ -2,13 +2,13 @@
 
 #include "FavouriteEntries.h"
 #include "browse/PhonePane.h"
-#include "link/ConnectionManager.h"
+#include "prompt/Prompter.h"
+#include "session/ConnectionManager.h"
 #include "settings/Settings.h"
 #include "state/FavouritesState.h"
 #include "state/PhoneFolderState.h"
 #include "ui/EditActions.h"
 #include "ui/PhonePage.h"
-#include "ui/Prompter.h"
 
 #include <QAction>
 #include <QKeyEvent>

@@ -1,8 +1,8 @@
 #include "OwnerNames.h"
 
+#include "prompt/Prompter.h"
 #include "settings/Settings.h"
 #include "state/PhoneFolderState.h"
-#include "ui/Prompter.h"
 #include "ui/TopBar.h"
 
 #include <QLabel>

@@ -3,9 +3,9 @@
 #include "Paste.h"
 #include "PhoneNames.h"
 #include "browse/PhonePane.h"
-#include "link/ConnectionManager.h"
+#include "prompt/Prompter.h"
+#include "session/ConnectionManager.h"
 #include "ui/MainWindow.h"
-#include "ui/Prompter.h"
 
 #include <QDir>
 

@@ -1,12 +1,12 @@
 #include "DownloadJob.h"
 
 #include "browse/PhoneFolderModel.h"
-#include "link/GbkCodec.h"
-#include "link/Messages.h"
-#include "link/PhoneLink.h"
 #include "platform/PcFolders.h"
 #include "platform/SafeFileName.h"
 #include "platform/TargetFile.h"
+#include "protocol/Messages.h"
+#include "wire/GbkCodec.h"
+#include "wire/PhoneLink.h"
 
 #include <QDir>
 #include <QFileInfo>

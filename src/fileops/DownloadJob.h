@@ -1,7 +1,7 @@
 #pragma once
 
 #include "TransferJob.h"
-#include "link/DataRouter.h"
+#include "wire/DataRouter.h"
 
 #include <QDateTime>
 #include <QHash>

@@ -4,11 +4,11 @@
 #include "PcTreeWalk.h"
 #include "PhoneNames.h"
 #include "browse/PhoneFolderModel.h"
-#include "link/ConnectionManager.h"
+#include "prompt/Prompter.h"
+#include "session/ConnectionManager.h"
 #include "state/Clipboard.h"
 #include "ui/MainWindow.h"
 #include "ui/PcPage.h"
-#include "ui/Prompter.h"
 
 #include <QDropEvent>
 #include <QFileInfo>

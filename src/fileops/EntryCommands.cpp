@@ -3,17 +3,17 @@
 #include "PhoneNames.h"
 #include "browse/PcListModel.h"
 #include "browse/PcPane.h"
-#include "browse/RowOrder.h"
 #include "browse/PhoneFolderModel.h"
 #include "browse/PhonePane.h"
-#include "link/Messages.h"
-#include "link/PhoneLink.h"
+#include "browse/RowOrder.h"
+#include "prompt/Prompter.h"
+#include "protocol/Messages.h"
 #include "state/PhoneFolderState.h"
 #include "ui/FileList.h"
 #include "ui/MainWindow.h"
 #include "ui/PcPage.h"
 #include "ui/PhonePage.h"
-#include "ui/Prompter.h"
+#include "wire/PhoneLink.h"
 
 #include <QAbstractItemDelegate>
 #include <QDir>

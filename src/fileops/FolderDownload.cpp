@@ -1,9 +1,9 @@
 #include "FolderDownload.h"
 
-#include "link/ListingRequests.h"
-#include "link/Messages.h"
-#include "link/PhoneLink.h"
-#include "ui/Prompter.h"
+#include "prompt/Prompter.h"
+#include "protocol/Messages.h"
+#include "session/ListingRequests.h"
+#include "wire/PhoneLink.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,7 +1,7 @@
 #include "MoveJob.h"
 
-#include "link/Messages.h"
-#include "link/PhoneLink.h"
+#include "protocol/Messages.h"
+#include "wire/PhoneLink.h"
 
 using namespace Qt::StringLiterals;
 

@@ -10,13 +10,13 @@
 #include "browse/PcPane.h"
 #include "browse/PhoneFolderModel.h"
 #include "browse/PhonePane.h"
-#include "link/ConnectionManager.h"
-#include "link/Messages.h"
+#include "prompt/Prompter.h"
+#include "protocol/Messages.h"
+#include "session/ConnectionManager.h"
 #include "settings/Settings.h"
 #include "ui/EditActions.h"
 #include "ui/MainWindow.h"
 #include "ui/ProgressWindow.h"
-#include "ui/Prompter.h"
 
 #include <QAction>
 #include <QDir>

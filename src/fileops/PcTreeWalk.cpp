@@ -1,7 +1,7 @@
 #include "PcTreeWalk.h"
 
 #include "PhoneNames.h"
-#include "link/Frame.h"
+#include "wire/Frame.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -2,8 +2,8 @@
 
 #include "PhoneNames.h"
 #include "browse/PhoneFolderModel.h"
-#include "link/Messages.h"
 #include "platform/SafeFileName.h"
+#include "protocol/Messages.h"
 
 #include <QSet>
 

@@ -1,8 +1,8 @@
 #include "PhoneNames.h"
 
-#include "link/GbkCodec.h"
-#include "link/Messages.h"
-#include "ui/Prompter.h"
+#include "prompt/Prompter.h"
+#include "protocol/Messages.h"
+#include "wire/GbkCodec.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 #include "TransferSession.h"
 
-#include "link/DataRouter.h"
+#include "prompt/Prompter.h"
 #include "ui/ProgressWindow.h"
-#include "ui/Prompter.h"
+#include "wire/DataRouter.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,8 +1,8 @@
 #include "UploadJob.h"
 
-#include "link/DataFrameSender.h"
-#include "link/Messages.h"
-#include "link/PhoneLink.h"
+#include "protocol/Messages.h"
+#include "wire/DataFrameSender.h"
+#include "wire/PhoneLink.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "IniText.h"
 
-#include "link/GbkCodec.h"
+#include "wire/GbkCodec.h"
 
 namespace ini {
 

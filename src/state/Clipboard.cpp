@@ -1,6 +1,6 @@
 #include "Clipboard.h"
 
-#include "link/Messages.h"
+#include "protocol/Messages.h"
 
 void Clipboard::copyPc(QList<PcClipEntry> entries)
 {

@@ -1,10 +1,10 @@
 #include "TextExchange.h"
 
-#include "link/GbkCodec.h"
-#include "link/Messages.h"
-#include "link/PhoneLink.h"
-#include "ui/Prompter.h"
+#include "prompt/Prompter.h"
+#include "protocol/Messages.h"
 #include "ui/TextWindow.h"
+#include "wire/GbkCodec.h"
+#include "wire/PhoneLink.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

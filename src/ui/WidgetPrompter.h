@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Prompter.h"
+#include "prompt/Prompter.h"
 
 #include <QMessageBox>
 

@@ -9,9 +9,9 @@
 #include "browse/PhoneFolderModel.h"
 #include "browse/PhonePane.h"
 #include "fileops/TransferSession.h"
-#include "link/PhoneLink.h"
 #include "platform/InstanceRequest.h"
 #include "platform/SingleInstance.h"
+#include "wire/PhoneLink.h"
 
 #include <QDir>
 #include <QLocalSocket>

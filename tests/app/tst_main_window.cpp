@@ -9,17 +9,17 @@
 #include "browse/PhoneFolderModel.h"
 #include "browse/PhonePane.h"
 #include "download/DownloadWindow.h"
-#include "link/ConnectionManager.h"
-#include "link/Frame.h"
-#include "link/GbkCodec.h"
-#include "link/PhoneLink.h"
 #include "platform/SingleInstance.h"
+#include "session/ConnectionManager.h"
 #include "ui/BalloonTips.h"
 #include "ui/EditActions.h"
 #include "ui/MainWindow.h"
 #include "ui/PhonePage.h"
 #include "ui/TopBar.h"
 #include "ui/WidgetPrompter.h"
+#include "wire/Frame.h"
+#include "wire/GbkCodec.h"
+#include "wire/PhoneLink.h"
 
 #include <QAction>
 #include <QLabel>

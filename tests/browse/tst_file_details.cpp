@@ -12,14 +12,14 @@
 #include "browse/PictureView.h"
 #include "browse/ThumbnailPicture.h"
 #include "browse/Thumbnails.h"
-#include "link/Frame.h"
-#include "link/GbkCodec.h"
-#include "link/Messages.h"
-#include "link/PhoneLink.h"
+#include "protocol/Messages.h"
 #include "settings/Settings.h"
 #include "ui/EditActions.h"
 #include "ui/MainWindow.h"
 #include "ui/PhonePage.h"
+#include "wire/Frame.h"
+#include "wire/GbkCodec.h"
+#include "wire/PhoneLink.h"
 
 #include <QAction>
 #include <QDir>

@@ -3,13 +3,13 @@
 #include "AppWithPeer.h"
 #include "browse/PhoneFolderModel.h"
 #include "browse/PhonePane.h"
-#include "link/Frame.h"
-#include "link/GbkCodec.h"
-#include "link/PhoneLink.h"
 #include "platform/FileTypeIcons.h"
 #include "ui/MainWindow.h"
 #include "ui/PhonePage.h"
 #include "ui/TopBar.h"
+#include "wire/Frame.h"
+#include "wire/GbkCodec.h"
+#include "wire/PhoneLink.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -8,13 +8,13 @@
 #include "UserActions.h"
 #include "browse/PhoneFolderModel.h"
 #include "browse/PhonePane.h"
-#include "link/PhoneLink.h"
 #include "ui/ChangeFolderDialog.h"
 #include "ui/EditActions.h"
 #include "ui/MainWindow.h"
 #include "ui/PcPage.h"
 #include "ui/PhonePage.h"
 #include "ui/TopBar.h"
+#include "wire/PhoneLink.h"
 
 #include <QAction>
 #include <QApplication>

@@ -7,8 +7,8 @@
 #include "download/DownloadWindow.h"
 #include "download/QrPicture.h"
 #include "download/QrSymbol.h"
-#include "link/GbkCodec.h"
 #include "settings/Settings.h"
+#include "wire/GbkCodec.h"
 
 #include <QLabel>
 #include <QPainter>

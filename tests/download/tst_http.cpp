@@ -4,7 +4,7 @@
 #include "TestPorts.h"
 #include "download/HttpClient.h"
 #include "download/HttpRules.h"
-#include "link/GbkCodec.h"
+#include "wire/GbkCodec.h"
 
 #include <QSignalSpy>
 #include <QTcpServer>

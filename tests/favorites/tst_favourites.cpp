@@ -7,12 +7,12 @@
 #include "browse/PhoneFolderModel.h"
 #include "browse/PhonePane.h"
 #include "favorites/FavouriteEntries.h"
-#include "link/GbkCodec.h"
-#include "link/PhoneLink.h"
 #include "ui/EditActions.h"
 #include "ui/MainWindow.h"
 #include "ui/PhonePage.h"
 #include "ui/TopBar.h"
+#include "wire/GbkCodec.h"
+#include "wire/PhoneLink.h"
 
 #include <QAction>
 #include <QApplication>

@@ -13,11 +13,8 @@
 #include "fileops/DownloadJob.h"
 #include "fileops/Paste.h"
 #include "fileops/TransferSession.h"
-#include "link/Frame.h"
-#include "link/GbkCodec.h"
-#include "link/Messages.h"
-#include "link/PhoneLink.h"
 #include "platform/SafeFileName.h"
+#include "protocol/Messages.h"
 #include "settings/Settings.h"
 #include "state/Clipboard.h"
 #include "ui/EditActions.h"
@@ -25,6 +22,9 @@
 #include "ui/PcPage.h"
 #include "ui/PhonePage.h"
 #include "ui/ProgressWindow.h"
+#include "wire/Frame.h"
+#include "wire/GbkCodec.h"
+#include "wire/PhoneLink.h"
 
 #include <QAction>
 #include <QDirIterator>

@@ -7,12 +7,12 @@
 #include "browse/PhoneFolderModel.h"
 #include "browse/PhonePane.h"
 #include "fileops/TransferSession.h"
-#include "link/ConnectionManager.h"
-#include "link/Frame.h"
-#include "link/GbkCodec.h"
+#include "session/ConnectionManager.h"
 #include "ui/MainWindow.h"
 #include "ui/PcPage.h"
 #include "ui/ProgressWindow.h"
+#include "wire/Frame.h"
+#include "wire/GbkCodec.h"
 
 #include <QDropEvent>
 #include <QMimeData>

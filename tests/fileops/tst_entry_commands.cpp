@@ -5,12 +5,12 @@
 #include "UserActions.h"
 #include "browse/PhonePane.h"
 #include "fileops/EntryCommands.h"
-#include "link/Frame.h"
-#include "link/PhoneLink.h"
 #include "ui/EditActions.h"
 #include "ui/MainWindow.h"
 #include "ui/PcPage.h"
 #include "ui/PhonePage.h"
+#include "wire/Frame.h"
+#include "wire/PhoneLink.h"
 
 #include <QAction>
 #include <QDir>

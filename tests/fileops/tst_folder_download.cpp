@@ -11,14 +11,14 @@
 #include "browse/PhonePane.h"
 #include "fileops/FolderDownload.h"
 #include "fileops/PhoneFolderWalk.h"
-#include "link/Frame.h"
-#include "link/GbkCodec.h"
-#include "link/Messages.h"
-#include "link/PhoneLink.h"
+#include "protocol/Messages.h"
 #include "ui/EditActions.h"
 #include "ui/MainWindow.h"
 #include "ui/PhonePage.h"
 #include "ui/ProgressWindow.h"
+#include "wire/Frame.h"
+#include "wire/GbkCodec.h"
+#include "wire/PhoneLink.h"
 
 #include <QAction>
 #include <QDirIterator>

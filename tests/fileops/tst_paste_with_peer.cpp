@@ -9,14 +9,14 @@
 #include "browse/PhoneFolderModel.h"
 #include "browse/PhonePane.h"
 #include "fileops/TransferSession.h"
-#include "link/Frame.h"
-#include "link/PhoneLink.h"
 #include "state/Clipboard.h"
 #include "ui/EditActions.h"
 #include "ui/MainWindow.h"
 #include "ui/PcPage.h"
 #include "ui/PhonePage.h"
 #include "ui/ProgressWindow.h"
+#include "wire/Frame.h"
+#include "wire/PhoneLink.h"
 
 #include <QAction>
 #include <QCryptographicHash>

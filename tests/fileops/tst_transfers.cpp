@@ -4,10 +4,10 @@
 #include "UserActions.h"
 #include "browse/PhoneFolderModel.h"
 #include "fileops/TransferSession.h"
-#include "link/Frame.h"
 #include "ui/MainWindow.h"
 #include "ui/PhonePage.h"
 #include "ui/ProgressWindow.h"
+#include "wire/Frame.h"
 
 #include <QLineEdit>
 #include <QPushButton>

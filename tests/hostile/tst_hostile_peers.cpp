@@ -10,17 +10,17 @@
 #include "browse/PhonePane.h"
 #include "browse/PictureCache.h"
 #include "browse/ThumbnailPicture.h"
-#include "link/ConnectionManager.h"
-#include "link/Frame.h"
-#include "link/GbkCodec.h"
-#include "link/Messages.h"
-#include "link/PhoneLink.h"
+#include "protocol/Messages.h"
+#include "session/ConnectionManager.h"
 #include "textx/TextExchange.h"
 #include "ui/MainWindow.h"
 #include "ui/PhonePage.h"
 #include "ui/TextWindow.h"
 #include "ui/TopBar.h"
 #include "ui/WidgetPrompter.h"
+#include "wire/Frame.h"
+#include "wire/GbkCodec.h"
+#include "wire/PhoneLink.h"
 
 #include <QElapsedTimer>
 #include <QLabel>

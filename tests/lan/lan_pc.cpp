@@ -15,12 +15,12 @@
 #include "browse/PhoneFolderModel.h"
 #include "browse/PhonePane.h"
 #include "fileops/TransferSession.h"
-#include "link/NetworkConfig.h"
-#include "link/PhoneLink.h"
 #include "state/ConnectionState.h"
 #include "ui/MainWindow.h"
 #include "ui/PhonePage.h"
 #include "ui/ProgressWindow.h"
+#include "wire/NetworkConfig.h"
+#include "wire/PhoneLink.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

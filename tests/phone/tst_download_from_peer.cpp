@@ -10,13 +10,13 @@
 #include "browse/PhonePane.h"
 #include "browse/Thumbnails.h"
 #include "fileops/TransferSession.h"
-#include "link/Frame.h"
-#include "link/Messages.h"
-#include "link/PhoneLink.h"
+#include "protocol/Messages.h"
 #include "ui/MainWindow.h"
 #include "ui/PcPage.h"
 #include "ui/PhonePage.h"
 #include "ui/ProgressWindow.h"
+#include "wire/Frame.h"
+#include "wire/PhoneLink.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,9 +4,9 @@
 #include "PhoneStorage.h"
 #include "TestPorts.h"
 
-#include "link/Frame.h"
-#include "link/GbkCodec.h"
-#include "link/Messages.h"
+#include "protocol/Messages.h"
+#include "wire/Frame.h"
+#include "wire/GbkCodec.h"
 
 #include <QDir>
 #include <QFile>

@@ -15,14 +15,14 @@
 #include "browse/PhoneFolderModel.h"
 #include "browse/PhonePane.h"
 #include "fileops/TransferSession.h"
-#include "link/NetworkConfig.h"
-#include "link/PhoneLink.h"
 #include "PhonePeer.h"
 #include "ui/EditActions.h"
 #include "ui/MainWindow.h"
 #include "ui/PcPage.h"
 #include "ui/PhonePage.h"
 #include "ui/TopBar.h"
+#include "wire/NetworkConfig.h"
+#include "wire/PhoneLink.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,8 +1,8 @@
 // set.ini: how old files read, what a write changes (and what it must not), GBK on disk,
 // and that a failed write leaves the file as it was.
-#include "link/GbkCodec.h"
 #include "settings/IniText.h"
 #include "settings/Settings.h"
+#include "wire/GbkCodec.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -15,8 +15,8 @@
 #include "browse/PhoneFolderModel.h"
 #include "browse/PhonePane.h"
 #include "fileops/TransferSession.h"
-#include "link/PhoneLink.h"
 #include "ui/ProgressWindow.h"
+#include "wire/PhoneLink.h"
 
 #include <QApplication>
 #include <QDir>

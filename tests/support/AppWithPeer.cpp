@@ -4,9 +4,9 @@
 #include "ui/MainWindow.h"
 #include "ui/PcPage.h"
 
-#include "link/Frame.h"
-#include "link/GbkCodec.h"
-#include "link/PhoneLink.h"
+#include "wire/Frame.h"
+#include "wire/GbkCodec.h"
+#include "wire/PhoneLink.h"
 
 #include <QFileSystemModel>
 #include <QTest>

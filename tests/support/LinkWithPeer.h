@@ -1,7 +1,7 @@
 #pragma once
 
 #include "RawPeer.h"
-#include "link/PhoneLink.h"
+#include "wire/PhoneLink.h"
 
 // The socket layer alone, listening on its own loopback ports, and a raw peer for it.
 struct LinkWithPeer

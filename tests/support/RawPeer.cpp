@@ -1,9 +1,9 @@
 #include "RawPeer.h"
 
-#include "link/CommandFrameReader.h"
-#include "link/Frame.h"
-#include "link/GbkCodec.h"
-#include "link/NetworkConfig.h"
+#include "wire/CommandFrameReader.h"
+#include "wire/Frame.h"
+#include "wire/GbkCodec.h"
+#include "wire/NetworkConfig.h"
 
 #include <QNetworkDatagram>
 

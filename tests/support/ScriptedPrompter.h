@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/Prompter.h"
+#include "prompt/Prompter.h"
 
 #include <QList>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "TestFiles.h"
 
-#include "link/Frame.h"
+#include "wire/Frame.h"
 
 #include <QBuffer>
 #include <QFile>

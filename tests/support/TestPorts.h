@@ -1,6 +1,6 @@
 #pragma once
 
-#include "link/NetworkConfig.h"
+#include "wire/NetworkConfig.h"
 
 #include <QtGlobal>
 

@@ -2,13 +2,13 @@
 // buttons, against a raw peer on the command channel.
 #include "AppWithPeer.h"
 #include "LoopLatency.h"
-#include "link/Frame.h"
-#include "link/GbkCodec.h"
-#include "link/PhoneLink.h"
 #include "textx/TextExchange.h"
 #include "ui/MainWindow.h"
 #include "ui/PhonePage.h"
 #include "ui/TextWindow.h"
+#include "wire/Frame.h"
+#include "wire/GbkCodec.h"
+#include "wire/PhoneLink.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -1,11 +1,11 @@
 #include "ConnectionManager.h"
 
-#include "GbkCodec.h"
-#include "Messages.h"
-#include "PhoneLink.h"
 #include "Throttle.h"
+#include "prompt/Prompter.h"
+#include "protocol/Messages.h"
 #include "state/ConnectionState.h"
-#include "ui/Prompter.h"
+#include "wire/GbkCodec.h"
+#include "wire/PhoneLink.h"
 
 #include <QTimer>
 

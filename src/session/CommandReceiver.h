@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CommandFrameReader.h"
+#include "wire/CommandFrameReader.h"
 
 #include <QByteArray>
 #include <QHash>

@@ -2,9 +2,9 @@
 // a file that grew or shrank since it was listed, and the router ending a short frame once
 // the phone has gone quiet after its end marker.
 #include "LinkWithPeer.h"
-#include "link/DataFrame.h"
-#include "link/DataRouter.h"
-#include "link/Frame.h"
+#include "wire/DataFrame.h"
+#include "wire/DataRouter.h"
+#include "wire/Frame.h"
 
 #include <QElapsedTimer>
 #include <QTest>

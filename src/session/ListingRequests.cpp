@@ -1,7 +1,7 @@
 #include "ListingRequests.h"
 
-#include "Messages.h"
-#include "PhoneLink.h"
+#include "protocol/Messages.h"
+#include "wire/PhoneLink.h"
 
 ListingRequests::ListingRequests(PhoneLink &link, QObject *parent)
     : QObject(parent)

@@ -1,8 +1,8 @@
 // Frames streamed to the data client: exact bytes, pacing, unreadable files and a client
 // that leaves half-way.
 #include "LinkWithPeer.h"
-#include "link/DataFrameSender.h"
-#include "link/Frame.h"
+#include "wire/DataFrameSender.h"
+#include "wire/Frame.h"
 
 #include <QRandomGenerator>
 #include <QSignalSpy>

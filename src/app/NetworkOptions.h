@@ -1,6 +1,6 @@
 #pragma once
 
-#include "NetworkConfig.h"
+#include "wire/NetworkConfig.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>

@@ -8,8 +8,6 @@
 #include "browse/PhoneFolderModel.h"
 #include "browse/PhonePane.h"
 #include "fileops/TransferSession.h"
-#include "link/Frame.h"
-#include "link/PhoneLink.h"
 #include "textx/TextExchange.h"
 #include "ui/EditActions.h"
 #include "ui/MainWindow.h"
@@ -17,6 +15,8 @@
 #include "ui/ProgressWindow.h"
 #include "ui/TextWindow.h"
 #include "ui/TopBar.h"
+#include "wire/Frame.h"
+#include "wire/PhoneLink.h"
 
 #include <QDir>
 #include <QLabel>

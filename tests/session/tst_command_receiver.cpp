@@ -2,9 +2,9 @@
 // the order in which replies are recognised, and the bound on a frame that never ends.
 // Raw peers send exact bytes.
 #include "LinkWithPeer.h"
-#include "link/CommandReceiver.h"
-#include "link/Frame.h"
-#include "link/GbkCodec.h"
+#include "session/CommandReceiver.h"
+#include "wire/Frame.h"
+#include "wire/GbkCodec.h"
 
 #include <QTest>
 

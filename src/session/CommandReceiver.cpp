@@ -1,8 +1,8 @@
 #include "CommandReceiver.h"
 
-#include "GbkCodec.h"
-#include "Messages.h"
-#include "PhoneLink.h"
+#include "protocol/Messages.h"
+#include "wire/GbkCodec.h"
+#include "wire/PhoneLink.h"
 
 namespace {
 struct Reply

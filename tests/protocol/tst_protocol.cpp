@@ -1,14 +1,14 @@
 // Codec, frames and messages: the bytes the phone sees and how received bytes are cut.
-#include "link/CommandFrameReader.h"
-#include "link/Frame.h"
-#include "link/GbkCodec.h"
-#include "link/Messages.h"
+#include "protocol/Messages.h"
+#include "wire/CommandFrameReader.h"
+#include "wire/Frame.h"
+#include "wire/GbkCodec.h"
 
 #include <QTest>
 
 using namespace Qt::StringLiterals;
 
-class TestLink final : public QObject
+class TestProtocol final : public QObject
 {
     Q_OBJECT
 
@@ -27,7 +27,7 @@ private Q_SLOTS:
     void buildersKeepTheLayout();
 };
 
-void TestLink::expandDirFrameBytes()
+void TestProtocol::expandDirFrameBytes()
 {
     const QByteArray payload = gbk::encodeLossy(msg::expandDirRequest(u"/sdcard/"));
     const QByteArray expected = QByteArray::fromHex("01010101") + QByteArray::fromHex("7CD5B9BFAAC4BFC2BC7C")
@@ -37,7 +37,7 @@ void TestLink::expandDirFrameBytes()
 
 // Each row: the pieces delivered one after another, the payloads each delivery yields,
 // and what is left waiting.
-void TestLink::readCommandFrames_data()
+void TestProtocol::readCommandFrames_data()
 {
     QTest::addColumn<QList<QByteArray>>("deliveries");
     QTest::addColumn<QList<QByteArrayList>>("yields");
@@ -73,7 +73,7 @@ void TestLink::readCommandFrames_data()
 
 // Fault: frames taken only at the end of a delivery, an end marker missed when it is cut
 // between deliveries, the start marker kept in the payload.
-void TestLink::readCommandFrames()
+void TestProtocol::readCommandFrames()
 {
     QFETCH(QList<QByteArray>, deliveries);
     QFETCH(QList<QByteArrayList>, yields);
@@ -92,7 +92,7 @@ void TestLink::readCommandFrames()
 
 // Fault: no bound on an unfinished frame, its bytes kept after the overflow, or the bound
 // applied to complete frames that arrive together.
-void TestLink::commandFrameBound()
+void TestProtocol::commandFrameBound()
 {
     CommandFrameReader reader(16);
     QCOMPARE(reader.feed(frame::build("a complete frame longer than the bound")).payloads,
@@ -106,7 +106,7 @@ void TestLink::commandFrameBound()
 }
 
 // 珅 is AB 7C in GBK: its trail byte is "|". Splitting bytes on "|" would cut the name.
-void TestLink::trailByteIsNotASeparator()
+void TestProtocol::trailByteIsNotASeparator()
 {
     const QString listing = u"/sdcard/珅|/sdcard/b"_s;
     const QByteArray wire = gbk::encodeLossy(listing);
@@ -116,7 +116,7 @@ void TestLink::trailByteIsNotASeparator()
     QCOMPARE(msg::parseListing(*text).folders, (QStringList { u"/sdcard/珅"_s, u"/sdcard/b"_s }));
 }
 
-void TestLink::everyTwoByteCodeRoundTrips()
+void TestProtocol::everyTwoByteCodeRoundTrips()
 {
     int codes = 0;
     for (int lead = 0x81; lead <= 0xFE; ++lead) {
@@ -134,7 +134,7 @@ void TestLink::everyTwoByteCodeRoundTrips()
     QVERIFY2(codes > 21000, "GBK defines more than 21,000 two-byte codes");
 }
 
-void TestLink::invalidBytesAreSeen_data()
+void TestProtocol::invalidBytesAreSeen_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("valid");
@@ -160,7 +160,7 @@ void TestLink::invalidBytesAreSeen_data()
 
 // Fault: bytes that are no GBK character taken as text, so the PC acts on a message that
 // a GBK reader would reject; or shown as some other character instead of as unreadable.
-void TestLink::invalidBytesAreSeen()
+void TestProtocol::invalidBytesAreSeen()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(bool, valid);
@@ -169,7 +169,7 @@ void TestLink::invalidBytesAreSeen()
     QCOMPARE(gbk::decodeLossy(bytes), shown);
 }
 
-void TestLink::unencodableTextIsRefused()
+void TestProtocol::unencodableTextIsRefused()
 {
     QVERIFY(!gbk::encode(u"photo-😀.jpg"));
     // The converter writes the euro sign as the single byte 80, which GBK does not have.
@@ -178,7 +178,7 @@ void TestLink::unencodableTextIsRefused()
     QVERIFY(gbk::canEncode(u"文件.txt"));
 }
 
-void TestLink::parseListing_data()
+void TestProtocol::parseListing_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("sections");
@@ -198,7 +198,7 @@ void TestLink::parseListing_data()
                                   << QStringList { u"/a/b"_s } << QStringList() << QString();
 }
 
-void TestLink::parseListing()
+void TestProtocol::parseListing()
 {
     QFETCH(QString, text);
     const msg::DirectoryListing listing = msg::parseListing(text);
@@ -211,7 +211,7 @@ void TestLink::parseListing()
         QCOMPARE(msg::buildListing(listing), text);
 }
 
-void TestLink::buildersKeepTheLayout()
+void TestProtocol::buildersKeepTheLayout()
 {
     QCOMPARE(
         msg::localMoveRequest(u"/sdcard/a/x.jpg", u"/sdcard/b/"), u"|本机移动|/sdcard/a/x.jpg|*|/sdcard/b/x.jpg"_s);
@@ -223,5 +223,5 @@ void TestLink::buildersKeepTheLayout()
     QCOMPARE(msg::phoneName(u"/sdcard/DCIM"), u"DCIM"_s);
 }
 
-QTEST_GUILESS_MAIN(TestLink)
-#include "tst_link.moc"
+QTEST_GUILESS_MAIN(TestProtocol)
+#include "tst_protocol.moc"

@@ -1,6 +1,6 @@
 #include "Messages.h"
 
-#include "Frame.h"
+#include "wire/Frame.h"
 
 namespace msg {
 
