@@ -125,7 +125,7 @@ void throughRouter(const char *what, qint64 bytes, bool asPhone, DataFrameSink *
         // Neither case is about the idle rule: the stream must run to its end.
         link.stopIdleClose(address);
         if (asPhone)
-            link.setPhoneDataAddress(address);
+            link.acceptPhone(link.phoneAddress(), address);
         measure.start();
     });
     QObject::connect(&link, &PhoneLink::dataBytesReceived, &link, [&](const QByteArray &received, const QString &) {

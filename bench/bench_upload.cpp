@@ -35,7 +35,7 @@ int main(int argc, char *argv[])
         return 1;
     }
     QObject::connect(&link, &PhoneLink::dataClientEntered, &link,
-        [&link](const QString &address) { link.setPhoneDataAddress(address); });
+        [&link](const QString &address) { link.acceptPhone(link.phoneAddress(), address); });
 
     QTcpSocket reader;
     qint64 received = 0;

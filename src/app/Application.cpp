@@ -106,7 +106,7 @@ void Application::wire()
     connect(m_commandReceiver, &CommandReceiver::folderCreated, this, replyTo(TransferJob::Reply::folderCreated));
     connect(m_commandReceiver, &CommandReceiver::textReceived, m_textExchange, &TextExchange::deliver);
     connect(m_commandReceiver, &CommandReceiver::listingReceived, m_listings, &ListingRequests::route);
-    connect(m_listings, &ListingRequests::phonePaneListing, m_phonePane, &PhonePane::showListing);
+    connect(m_listings, &ListingRequests::unaskedListing, m_phonePane, &PhonePane::showListing);
 
     connect(m_connection, &ConnectionManager::connectedChanged, &window, &MainWindow::showConnectionState);
     connect(m_connection, &ConnectionManager::phoneReturned, m_phonePane, &PhonePane::refresh);
@@ -229,7 +229,7 @@ void Application::shutdown()
         return;
     m_shutDown = true;
     WindowMemory(m_settings).save(*m_window, m_pcPane->currentFolder());
-    m_link->sendCommand(msg::disconnectMessage(m_clipboard.phoneClipText()));
+    m_link->sendCommand(msg::disconnectMessage(m_clipboard.phonePaths()));
     // The phone is leaving with us: no announcement should invite it back.
     m_link->disconnect(m_connection);
     m_link->dropDataClient(m_link->phoneDataAddress());

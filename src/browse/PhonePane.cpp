@@ -80,14 +80,19 @@ QString PhonePane::folder() const
 
 void PhonePane::refresh()
 {
-    m_listings.request(folder(), ListingRequests::Asker::phonePane);
+    requestListing(folder());
+}
+
+bool PhonePane::requestListing(const QString &phoneFolder)
+{
+    return m_listings.request(phoneFolder, this, [this](const QString &listing) { showListing(listing); });
 }
 
 void PhonePane::navigate(const QString &phonePath)
 {
     Q_EMIT folderLeft();
     // A request that did not go out is answered by no listing.
-    if (m_listings.request(phonePath, ListingRequests::Asker::phonePane))
+    if (requestListing(phonePath))
         m_model.setRequestedFolder(asFolder(phonePath));
 }
 

@@ -11,11 +11,10 @@ FolderDownload::FolderDownload(ListingRequests &listings, PhoneLink &link, Promp
     : QObject(parent)
     , m_link(link)
     , m_prompter(prompter)
-    , m_walk([&listings](const QString &phoneFolder) {
-        return listings.request(phoneFolder, ListingRequests::Asker::folderWalk);
+    , m_walk([this, &listings](const QString &phoneFolder) {
+        return listings.request(phoneFolder, &m_walk, [this](const QString &listing) { m_walk.take(listing); });
     })
 {
-    connect(&listings, &ListingRequests::folderWalkListing, &m_walk, &PhoneFolderWalk::take);
     connect(&m_walk, &PhoneFolderWalk::progressed, this, [this](qsizetype folders, qsizetype files) {
         if (m_done)
             Q_EMIT walkProgressed(folders, files);

@@ -248,15 +248,16 @@ void Paste::download()
         return;
     }
     auto walk = std::make_unique<FolderWalkJob>(m_folderDownload, folders);
-    m_session.run(std::move(walk), [this, files, clipText = m_clipboard.phoneClipText()](const TransferJob &job) {
-        downloadWalked(job, files, clipText);
+    m_session.run(std::move(walk), [this, files, clipPaths = m_clipboard.phonePaths()](const TransferJob &job) {
+        downloadWalked(job, files, clipPaths);
     });
 }
 
-void Paste::downloadWalked(const TransferJob &job, const QList<PhoneFolderWalk::Entry> &files, const QString &clipText)
+void Paste::downloadWalked(
+    const TransferJob &job, const QList<PhoneFolderWalk::Entry> &files, const QStringList &clipPaths)
 {
     // The list changed while the folders were read: this paste no longer applies.
-    if (!job.result().ranToEnd() || m_clipboard.phoneClipText() != clipText)
+    if (!job.result().ranToEnd() || m_clipboard.phonePaths() != clipPaths)
         return;
     const PhoneFolderWalk::Tree &tree = static_cast<const FolderWalkJob &>(job).tree();
     QStringList roots;
@@ -269,8 +270,8 @@ void Paste::downloadWalked(const TransferJob &job, const QList<PhoneFolderWalk::
         askDownloadOverwrites(selection, true);
         return;
     }
-    m_prompter.inform(u"以下项目无法复制到电脑,将被跳过:\n"_s + tree.leftOut.join(u'\n'), [this, selection, clipText] {
-        if (m_clipboard.phoneClipText() == clipText)
+    m_prompter.inform(u"以下项目无法复制到电脑,将被跳过:\n"_s + tree.leftOut.join(u'\n'), [this, selection, clipPaths] {
+        if (m_clipboard.phonePaths() == clipPaths)
             askDownloadOverwrites(selection, true);
     });
 }
@@ -299,9 +300,9 @@ void Paste::askDownloadOverwrites(const DownloadSelection &selection, bool offer
         same.append(plans::looksTheSame(target, file.size, listedTime(file.time)));
     }
     askAboutExisting(questions, same, true, offerAll,
-        [this, clipText = m_clipboard.phoneClipText(), selection](const QList<bool> &declined) {
+        [this, clipPaths = m_clipboard.phonePaths(), selection](const QList<bool> &declined) {
             // The list changed while the questions were open: this paste no longer applies.
-            if (m_clipboard.phoneClipText() != clipText)
+            if (m_clipboard.phonePaths() != clipPaths)
                 return;
             startDownload(selection, declined);
         });

@@ -81,7 +81,8 @@ private:
     };
 
     void download();
-    void downloadWalked(const TransferJob &walk, const QList<PhoneFolderWalk::Entry> &files, const QString &clipText);
+    void downloadWalked(
+        const TransferJob &walk, const QList<PhoneFolderWalk::Entry> &files, const QStringList &clipPaths);
     void askDownloadOverwrites(const DownloadSelection &selection, bool offerAll);
     void startDownload(const DownloadSelection &selection, const QList<bool> &declined);
     void downloadEnded(const TransferJob &job, const QStringList &cutFolders);

@@ -98,9 +98,9 @@ QString renameRequest(QStringView oldPath, QStringView newPath)
     return rename + oldPath + pairSeparator + newPath;
 }
 
-QString disconnectMessage(QStringView phoneClipText)
+QString disconnectMessage(const QStringList &phoneClipPaths)
 {
-    return disconnect + phoneClipText;
+    return disconnect + phoneClipPaths.join(lineSeparator);
 }
 
 QString phoneName(QStringView phonePath)

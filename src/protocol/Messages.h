@@ -62,7 +62,8 @@ QString deletePhoneFilesRequest(const QStringList &phonePaths);
 QString deletePhoneDirsRequest(const QStringList &phoneFolderPaths);
 QString newFolderRequest(QStringView phoneFolder, QStringView name);
 QString renameRequest(QStringView oldPath, QStringView newPath);
-QString disconnectMessage(QStringView phoneClipText);
+// The goodbye, naming the phone paths still on the clipboard one a line.
+QString disconnectMessage(const QStringList &phoneClipPaths);
 
 // The text after the last "/" of a phone path.
 QString phoneName(QStringView phonePath);

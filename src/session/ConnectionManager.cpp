@@ -139,14 +139,14 @@ void ConnectionManager::becomePhone(const QString &address)
         m_paired = false;
     if (!previous.isEmpty())
         m_link.startIdleClose(previous);
-    m_link.setPhoneAddress(address);
-    m_link.stopIdleClose(address);
     // A data client that came first is the phone's only if it comes from the same host.
-    const QString dataAddress = m_link.phoneDataAddress();
+    QString dataAddress = m_link.phoneDataAddress();
     if (!dataAddress.isEmpty() && hostOf(dataAddress) != host) {
         m_link.startIdleClose(dataAddress);
-        m_link.setPhoneDataAddress({});
+        dataAddress.clear();
     }
+    m_link.acceptPhone(address, dataAddress);
+    m_link.stopIdleClose(address);
     if (host == m_askedHost) {
         m_questionTimeout->stop();
         m_prompter.withdraw(candidateQuestion(host));
@@ -170,7 +170,7 @@ void ConnectionManager::takeDataClient(const QString &address)
     const QString previous = m_link.phoneDataAddress();
     if (!previous.isEmpty() && previous != address)
         m_link.startIdleClose(previous);
-    m_link.setPhoneDataAddress(address);
+    m_link.acceptPhone(m_link.phoneAddress(), address);
     m_link.stopIdleClose(address);
     m_paired = !m_link.phoneAddress().isEmpty();
 }
@@ -182,8 +182,7 @@ void ConnectionManager::commandClientLeft(const QString &address)
         forgetCandidateClient(address);
         return;
     }
-    m_link.setPhoneAddress({});
-    m_link.setPhoneDataAddress({});
+    m_link.acceptPhone({}, {});
     m_paired = false;
     m_state.refreshOnConnect = 1;
     Q_EMIT connectedChanged(false);
@@ -219,7 +218,7 @@ void ConnectionManager::dataClientEntered(const QString &address)
 void ConnectionManager::dataClientLeft(const QString &address)
 {
     if (address == m_link.phoneDataAddress())
-        m_link.setPhoneDataAddress({});
+        m_link.acceptPhone(m_link.phoneAddress(), {});
     else
         forgetCandidateClient(address);
 }

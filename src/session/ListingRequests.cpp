@@ -9,21 +9,23 @@ ListingRequests::ListingRequests(PhoneLink &link, QObject *parent)
 {
 }
 
-bool ListingRequests::request(QStringView phoneFolder, Asker asker)
+bool ListingRequests::request(QStringView phoneFolder, const QObject *asker, Taker take)
 {
     if (!m_link.sendCommand(msg::expandDirRequest(phoneFolder)))
         return false;
-    m_unanswered.append(asker);
+    m_unanswered.append({ asker, std::move(take) });
     return true;
 }
 
 void ListingRequests::route(const QString &listing)
 {
-    const Asker asker = m_unanswered.isEmpty() ? Asker::phonePane : m_unanswered.takeFirst();
-    if (asker == Asker::folderWalk)
-        Q_EMIT folderWalkListing(listing);
-    else
-        Q_EMIT phonePaneListing(listing);
+    if (m_unanswered.isEmpty()) {
+        Q_EMIT unaskedListing(listing);
+        return;
+    }
+    const Request request = m_unanswered.takeFirst();
+    if (request.asker)
+        request.take(listing);
 }
 
 void ListingRequests::forget()

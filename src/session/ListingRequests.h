@@ -2,8 +2,11 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringView>
+
+#include <functional>
 
 class PhoneLink;
 
@@ -16,23 +19,30 @@ class ListingRequests final : public QObject
     Q_OBJECT
 
 public:
-    enum class Asker { phonePane, folderWalk };
+    // Takes the listing that answers a request.
+    using Taker = std::function<void(const QString &listing)>;
 
     explicit ListingRequests(PhoneLink &link, QObject *parent = nullptr);
 
-    // Sends "|展开目录|" + folder and remembers who asked; false when it did not go out.
-    bool request(QStringView phoneFolder, Asker asker);
-    // A listing has arrived: it goes to whoever asked for it; one nobody asked for goes
-    // to the phone list, as before there were other askers.
+    // Sends "|展开目录|" + folder; the listing that answers it goes to take, unless asker
+    // is gone by then. False when the request did not go out.
+    bool request(QStringView phoneFolder, const QObject *asker, Taker take);
+    // A listing has arrived: it goes to whoever asked for it.
     void route(const QString &listing);
     // The phone has gone: its answers will never come.
     void forget();
 
 Q_SIGNALS:
-    void phonePaneListing(const QString &listing);
-    void folderWalkListing(const QString &listing);
+    // A listing nobody asked for; the phone list shows it, as before there were other askers.
+    void unaskedListing(const QString &listing);
 
 private:
+    struct Request
+    {
+        QPointer<const QObject> asker;
+        Taker take;
+    };
+
     PhoneLink &m_link;
-    QList<Asker> m_unanswered; // oldest first
+    QList<Request> m_unanswered; // oldest first
 };

@@ -1,7 +1,5 @@
 #include "Clipboard.h"
 
-#include "protocol/Messages.h"
-
 void Clipboard::copyPc(QList<PcClipEntry> entries)
 {
     m_pc = std::move(entries);
@@ -27,10 +25,10 @@ void Clipboard::removePhoneEntries(const QStringList &phonePaths)
     m_phone.removeIf([&phonePaths](const PhoneClipEntry &entry) { return phonePaths.contains(entry.phonePath); });
 }
 
-QString Clipboard::phoneClipText() const
+QStringList Clipboard::phonePaths() const
 {
     QStringList paths;
     for (const PhoneClipEntry &entry : m_phone)
         paths.append(entry.phonePath);
-    return paths.join(msg::lineSeparator);
+    return paths;
 }

@@ -41,8 +41,8 @@ public:
     const QList<PcClipEntry> &pcEntries() const { return m_pc; }
     const QList<PhoneClipEntry> &phoneEntries() const { return m_phone; }
     bool phoneCut() const { return m_mode == PhoneMode::cut && !m_phone.isEmpty(); }
-    // The pending phone paths joined by CR LF, as the phone is told on leaving.
-    QString phoneClipText() const;
+    // The pending phone paths, as the phone is told on leaving.
+    QStringList phonePaths() const;
 
 private:
     QList<PcClipEntry> m_pc;

@@ -1,5 +1,6 @@
 #include "DataFrameSender.h"
 
+#include "BoundedWrite.h"
 #include "Frame.h"
 
 #include <QTcpSocket>
@@ -68,7 +69,7 @@ bool DataFrameSender::startNext()
         return false;
     const Item item = m_queue.dequeue();
     if (item.filePath.isEmpty()) {
-        socket->write(frame::build(item.payload));
+        boundedWrite::write(*socket, frame::build(item.payload));
         return true;
     }
     m_file.setFileName(item.filePath);
@@ -76,11 +77,11 @@ bool DataFrameSender::startNext()
         // The other side expects a frame for every file it asked for: it gets an empty one.
         Q_EMIT problem(
             u"%1 could not be opened (%2); an empty frame is sent"_s.arg(item.filePath, m_file.errorString()));
-        socket->write(frame::build({}));
+        boundedWrite::write(*socket, frame::build({}));
         Q_EMIT fileSent(item.filePath, false);
         return true;
     }
-    socket->write(frame::startMarker.toByteArray());
+    boundedWrite::write(*socket, frame::startMarker);
     return true;
 }
 
@@ -95,7 +96,7 @@ bool DataFrameSender::writeChunk()
         return false;
     const QByteArray chunk = m_file.read(chunkSize);
     if (!chunk.isEmpty()) {
-        m_socket->write(chunk);
+        boundedWrite::write(*m_socket, chunk);
         Q_EMIT contentWritten(chunk.size());
         return true;
     }
@@ -104,7 +105,7 @@ bool DataFrameSender::writeChunk()
     const bool complete = m_file.error() == QFileDevice::NoError;
     if (!complete)
         Q_EMIT problem(u"%1 could not be read to the end (%2)"_s.arg(m_file.fileName(), m_file.errorString()));
-    m_socket->write(frame::endMarker.toByteArray());
+    boundedWrite::write(*m_socket, frame::endMarker);
     finishFile(complete);
     return true;
 }

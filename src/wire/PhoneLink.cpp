@@ -1,5 +1,6 @@
 #include "PhoneLink.h"
 
+#include "BoundedWrite.h"
 #include "Frame.h"
 #include "GbkCodec.h"
 
@@ -159,6 +160,12 @@ const PhoneLink::Client *PhoneLink::findAny(const QString &address) const
     return command ? command : find(m_dataClients, address);
 }
 
+void PhoneLink::acceptPhone(const QString &commandAddress, const QString &dataAddress)
+{
+    m_phoneAddress = commandAddress;
+    m_phoneDataAddress = dataAddress;
+}
+
 void PhoneLink::startIdleClose(const QString &address)
 {
     if (const Client *client = findAny(address))
@@ -178,19 +185,6 @@ void PhoneLink::heardFrom(const QString &address)
         client->idleClose->start();
 }
 
-void PhoneLink::writeBounded(QTcpSocket &socket, const QByteArray &bytes)
-{
-    if (socket.bytesToWrite() > maxUnsentBytes)
-        return; // already on its way out
-    socket.write(bytes);
-    if (socket.bytesToWrite() > maxUnsentBytes) {
-        qCDebug(lcLink) << "dropped a client that reads nothing:" << addressText(socket);
-        // Later, not inside the send: the leaving reaches every subsystem, and the one
-        // sending may be in the middle of its own state.
-        QMetaObject::invokeMethod(&socket, &QTcpSocket::abort, Qt::QueuedConnection);
-    }
-}
-
 bool PhoneLink::sendCommand(QStringView text)
 {
     const std::optional<QByteArray> payload = gbk::encode(text);
@@ -201,7 +195,7 @@ bool PhoneLink::sendCommand(QStringView text)
     const Client *client = find(m_commandClients, m_phoneAddress);
     if (!client)
         return false;
-    writeBounded(*client->socket, frame::build(*payload));
+    boundedWrite::write(*client->socket, frame::build(*payload));
     // Hand the bytes to the system now: a goodbye must not wait for the event loop
     // that is about to end.
     client->socket->flush();
@@ -211,7 +205,7 @@ bool PhoneLink::sendCommand(QStringView text)
 void PhoneLink::sendDataFrame(QByteArrayView bytes)
 {
     if (QTcpSocket *socket = dataClient())
-        writeBounded(*socket, frame::build(bytes));
+        boundedWrite::write(*socket, frame::build(bytes));
 }
 
 QTcpSocket *PhoneLink::dataClient() const

@@ -30,8 +30,6 @@ public:
     // A listening port keeps at most this many clients at once; a newcomer to a full port
     // closes the oldest client that is not the phone's.
     static constexpr int maxClientsPerChannel = 8;
-    // A client the peer does not read from is dropped once this much waits unsent.
-    static constexpr qint64 maxUnsentBytes = 4 * 1024 * 1024;
     // A client that is not the phone's and says nothing valid for this long is closed,
     // so idle strangers cannot hold the ports.
     static constexpr int idleClientCloseMs = 5000;
@@ -55,8 +53,9 @@ public:
     // The phone's command and data clients; empty while there is none.
     const QString &phoneAddress() const { return m_phoneAddress; }
     const QString &phoneDataAddress() const { return m_phoneDataAddress; }
-    void setPhoneAddress(const QString &address) { m_phoneAddress = address; }
-    void setPhoneDataAddress(const QString &address) { m_phoneDataAddress = address; }
+    // The session's word on which clients are the phone's (empty: none on that channel):
+    // sends go to them from now on.
+    void acceptPhone(const QString &commandAddress, const QString &dataAddress);
 
     // Frames the GBK form of text and sends it to the command client phoneAddress.
     // False when it was not handed to the client: the text has no GBK form, there is
@@ -105,8 +104,6 @@ private:
     void acceptClients(QTcpServer *server, Clients &clients, bool commandChannel);
     void makeRoom(Clients &clients, const QString &kept, bool commandChannel);
     void clientGone(Clients &clients, const QString &address, bool commandChannel);
-    // Writes unless maxUnsentBytes already wait; beyond them the client is dropped.
-    void writeBounded(QTcpSocket &socket, const QByteArray &bytes);
     static const Client *find(const Clients &clients, const QString &address);
     // On either channel.
     const Client *findAny(const QString &address) const;

@@ -428,7 +428,7 @@ void TestPasteWithPeer::phoneLeavingMidTreeTakesBackItsFolders()
     QVERIFY2(b.t.prompter.shown.first().startsWith(u"手机已断开。"_s), qPrintable(b.t.prompter.shown.first()));
     QVERIFY(b.t.prompter.shown.first().contains(u"/sdcard/D/E/big.bin"_s));
     QCOMPARE(treeOf(pc.path()), QStringList {});
-    QCOMPARE(b.app().clipboard().phoneClipText(), u"/sdcard/D"_s);
+    QCOMPARE(b.app().clipboard().phonePaths(), QStringList { u"/sdcard/D"_s });
 }
 
 // A phone that left in the middle of a download and comes back: the user is offered to

@@ -18,6 +18,7 @@
 #include "ui/TextWindow.h"
 #include "ui/TopBar.h"
 #include "ui/WidgetPrompter.h"
+#include "wire/BoundedWrite.h"
 #include "wire/Frame.h"
 #include "wire/GbkCodec.h"
 #include "wire/PhoneLink.h"
@@ -385,7 +386,7 @@ void TestHostilePeers::clientThatNeverReadsIsDropped()
     QTRY_VERIFY_WITH_TIMEOUT(t.app->link().phoneAddress().isEmpty(), 10000);
     const qint64 reply
         = frame::build(gbk::encodeLossy(msg::expandDirRequest(QString(maxPhonePathLength, u'字')))).size();
-    QVERIFY2(mostUnsent <= PhoneLink::maxUnsentBytes + reply, QByteArray::number(mostUnsent).constData());
+    QVERIFY2(mostUnsent <= boundedWrite::maxUnsentBytes + reply, QByteArray::number(mostUnsent).constData());
     qInfo() << "most unsent:" << mostUnsent << "bytes; largest event-loop gap:" << latency.largestGapMs() << "ms";
 }
 

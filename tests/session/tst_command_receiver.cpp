@@ -20,7 +20,7 @@ struct Receiver final : LinkWithPeer
         // The first client is the phone, as the connection manager would decide.
         QObject::connect(&link, &PhoneLink::commandClientEntered, &receiver, [this](const QString &address) {
             if (link.phoneAddress().isEmpty())
-                link.setPhoneAddress(address);
+                link.acceptPhone(address, link.phoneDataAddress());
         });
         QObject::connect(&link, &PhoneLink::commandBytesReceived, &receiver,
             [this](const QByteArray &bytes) { delivered += bytes.size(); });
@@ -179,7 +179,7 @@ void TestCommandReceiver::leftClientFrameIsForgotten()
 {
     Receiver r;
     const QString address = u"127.0.0.1:40000"_s;
-    r.link.setPhoneAddress(address);
+    r.link.acceptPhone(address, {});
     const QByteArray gone = framed(u"|删除目录成功|"_s);
     r.receiver.receive(gone.first(gone.size() - 1), address);
     Q_EMIT r.link.commandClientLeft(address);

@@ -63,7 +63,7 @@ struct Router final : LinkWithPeer
         : router(link, [this] { return &sink; })
     {
         QObject::connect(&link, &PhoneLink::dataClientEntered, &link,
-            [this](const QString &address) { link.setPhoneDataAddress(address); });
+            [this](const QString &address) { link.acceptPhone(link.phoneAddress(), address); });
         QObject::connect(&link, &PhoneLink::dataBytesReceived, &link, [this](const QByteArray &bytes) {
             taken += bytes.size();
             sinceLastDelivery.start();

@@ -19,7 +19,7 @@ struct Sender final : LinkWithPeer
         , sent(&sender, &DataFrameSender::fileSent)
     {
         QObject::connect(&link, &PhoneLink::dataClientEntered, &link,
-            [this](const QString &address) { link.setPhoneDataAddress(address); });
+            [this](const QString &address) { link.acceptPhone(link.phoneAddress(), address); });
     }
 
     bool connect()
@@ -102,7 +102,7 @@ void TestDataFrameSender::filesGoOutAsExactFramesInOrder()
         QByteArray::number(mostPending).constData());
 
     // No data client: nothing can go out, and the file is reported as not sent.
-    s.link.setPhoneDataAddress({});
+    s.link.acceptPhone(s.link.phoneAddress(), {});
     s.sender.sendFile(smallPath);
     QCOMPARE(s.sent.size(), 5);
     QCOMPARE(s.sent.last()[1].toBool(), false);
