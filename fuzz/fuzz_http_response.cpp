@@ -1,7 +1,7 @@
 // Feeds arbitrary response heads and bodies to the HTTP client's text rules: whatever a
 // server sends must be read without a crash, and the merged cookie text must hold no
 // item twice.
-#include "download/HttpRules.h"
+#include "applink/HttpRules.h"
 #include "wire/GbkCodec.h"
 
 #include <QSet>

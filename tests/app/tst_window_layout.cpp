@@ -1,7 +1,7 @@
 // The window's layout: the designed places at the designed size, the controls that grow
 // and move with a larger window, and captions that stay whole with a larger font.
 #include "ScriptedPrompter.h"
-#include "download/DownloadWindow.h"
+#include "applink/DownloadWindow.h"
 #include "settings/Settings.h"
 #include "ui/BalloonTips.h"
 #include "ui/ChangeFolderDialog.h"

@@ -3,10 +3,10 @@
 #include "LocalPeers.h"
 #include "ScriptedPrompter.h"
 #include "TestPorts.h"
-#include "download/DownloadLink.h"
-#include "download/DownloadWindow.h"
-#include "download/QrPicture.h"
-#include "download/QrSymbol.h"
+#include "applink/DownloadLink.h"
+#include "applink/DownloadWindow.h"
+#include "applink/QrPicture.h"
+#include "applink/QrSymbol.h"
 #include "settings/Settings.h"
 #include "wire/GbkCodec.h"
 
@@ -49,7 +49,7 @@ QString scan(const QImage &symbol, const QTemporaryDir &dir)
 
 } // namespace
 
-class TestDownload final : public QObject
+class TestAppLink final : public QObject
 {
     Q_OBJECT
 
@@ -90,7 +90,7 @@ private:
     quint16 m_closedPort = 0;
 };
 
-void TestDownload::initTestCase()
+void TestAppLink::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     const quint16 base = testing::freePortBase();
@@ -98,7 +98,7 @@ void TestDownload::initTestCase()
     m_closedPort = quint16(base + 1);
 }
 
-void TestDownload::init()
+void TestAppLink::init()
 {
     QFile::remove(m_dir.filePath(u"set.ini"_s));
     m_settings = std::make_unique<Settings>(m_dir.filePath(u"set.ini"_s));
@@ -107,25 +107,25 @@ void TestDownload::init()
     m_parent->show();
 }
 
-void TestDownload::cleanup()
+void TestAppLink::cleanup()
 {
     m_parent.reset();
     m_server.stop();
 }
 
-DownloadWindow *TestDownload::openWindow(bool connected)
+DownloadWindow *TestAppLink::openWindow(bool connected)
 {
     DownloadWindow::openFor(m_parent.get(), *m_settings, *m_prompter, connected);
     const auto windows = m_parent->findChildren<DownloadWindow *>();
     return windows.isEmpty() ? nullptr : windows.last();
 }
 
-void TestDownload::useHost(quint16 port)
+void TestAppLink::useHost(quint16 port)
 {
     QVERIFY(m_settings->writeSetting(downloadLink::section, downloadLink::hostKey, u"127.0.0.1:%1"_s.arg(port)));
 }
 
-bool TestDownload::startServer(const QByteArray &link)
+bool TestAppLink::startServer(const QByteArray &link)
 {
     QFile file(m_dir.filePath(u"link.txt"_s));
     if (!file.open(QIODevice::WriteOnly) || file.write(link) != link.size())
@@ -136,7 +136,7 @@ bool TestDownload::startServer(const QByteArray &link)
 
 // --- pure pieces ---------------------------------------------------------------------
 
-void TestDownload::symbolText_data()
+void TestAppLink::symbolText_data()
 {
     QTest::addColumn<QString>("link");
     QTest::addColumn<QByteArray>("utf8");
@@ -153,14 +153,14 @@ void TestDownload::symbolText_data()
         << wholeAtTheCut << QByteArray(QByteArray(2398, 'a') + u"中"_s.toUtf8());
 }
 
-void TestDownload::symbolText()
+void TestAppLink::symbolText()
 {
     QFETCH(QString, link);
     QFETCH(QByteArray, utf8);
     QCOMPARE(qr::symbolText(link), utf8);
 }
 
-void TestDownload::cropSymbol_data()
+void TestAppLink::cropSymbol_data()
 {
     QTest::addColumn<QImage>("bitmap");
     QTest::addColumn<QRect>("symbol"); // null: no picture
@@ -194,7 +194,7 @@ void TestDownload::cropSymbol_data()
         << rendered << QRect(42, 42, 315, 315); // version 1: 21 modules of 15 px in 320, centred
 }
 
-void TestDownload::cropSymbol()
+void TestAppLink::cropSymbol()
 {
     QFETCH(QImage, bitmap);
     QFETCH(QRect, symbol);
@@ -209,7 +209,7 @@ void TestDownload::cropSymbol()
 
 // --- the window --------------------------------------------------------------------------
 
-void TestDownload::windowLayout()
+void TestAppLink::windowLayout()
 {
     QVERIFY(m_settings->writeSetting(downloadLink::section, downloadLink::cacheKey, u"http://a.b/c"_s));
     DownloadWindow *window = openWindow();
@@ -232,7 +232,7 @@ void TestDownload::windowLayout()
     QCOMPARE(picture->pixmap().toImage().convertToFormat(QImage::Format_Grayscale8), window->codePicture());
 }
 
-void TestDownload::cachedLinkScans_data()
+void TestAppLink::cachedLinkScans_data()
 {
     QTest::addColumn<QString>("link");
     QTest::addColumn<QString>("scanned");
@@ -248,7 +248,7 @@ void TestDownload::cachedLinkScans_data()
 
 // A cached link is drawn without asking anyone: the service address points at a closed
 // port, so a request would fail and empty the cache.
-void TestDownload::cachedLinkScans()
+void TestAppLink::cachedLinkScans()
 {
     QFETCH(QString, link);
     QFETCH(QString, scanned);
@@ -262,7 +262,7 @@ void TestDownload::cachedLinkScans()
     QVERIFY(m_prompter->shown.isEmpty());
 }
 
-void TestDownload::emptyCacheAsksTheService()
+void TestAppLink::emptyCacheAsksTheService()
 {
     const QString link = u"http://127.0.0.1/手机端.apk"_s;
     QVERIFY(startServer(gbk::encodeLossy(link)));
@@ -283,7 +283,7 @@ void TestDownload::emptyCacheAsksTheService()
 enum class Service { none, closed, answering };
 Q_DECLARE_METATYPE(Service)
 
-void TestDownload::fetchLatestSaysWhatItGot_data()
+void TestAppLink::fetchLatestSaysWhatItGot_data()
 {
     QTest::addColumn<Service>("service");
     QTest::addColumn<QByteArray>("answer"); // the body the answering service sends
@@ -307,7 +307,7 @@ void TestDownload::fetchLatestSaysWhatItGot_data()
 
 // "下载最新版" asks anew; its notice says a code was fetched only when a link came,
 // otherwise why none did. Fault: a failed request wiping a cached link that worked.
-void TestDownload::fetchLatestSaysWhatItGot()
+void TestAppLink::fetchLatestSaysWhatItGot()
 {
     QFETCH(Service, service);
     QFETCH(QByteArray, answer);
@@ -331,7 +331,7 @@ void TestDownload::fetchLatestSaysWhatItGot()
     QCOMPARE(scan(window->codePicture(), m_dir), linkAfter);
 }
 
-void TestDownload::failedFetchDrawsNoCode_data()
+void TestAppLink::failedFetchDrawsNoCode_data()
 {
     QTest::addColumn<QByteArray>("cacheLine"); // what set.ini holds for the link beforehand
 
@@ -341,7 +341,7 @@ void TestDownload::failedFetchDrawsNoCode_data()
 
 // Fault: the code of an empty link drawn (it scans as nothing), at opening or at the next
 // start, instead of saying why there is none.
-void TestDownload::failedFetchDrawsNoCode()
+void TestAppLink::failedFetchDrawsNoCode()
 {
     QFETCH(QByteArray, cacheLine);
     QFile ini(m_settings->filePath());
@@ -362,7 +362,7 @@ void TestDownload::failedFetchDrawsNoCode()
     QVERIFY(m_prompter->shown.isEmpty());
 }
 
-void TestDownload::noServiceAddressAsksNobody()
+void TestAppLink::noServiceAddressAsksNobody()
 {
     DownloadWindow *window = openWindow();
     QVERIFY(window);
@@ -375,7 +375,7 @@ void TestDownload::noServiceAddressAsksNobody()
         downloadLink::serviceUrl(*m_settings), u"http://127.0.0.1:%1/ruanjianzhuce/vudevadiz.asp"_s.arg(m_serverPort));
 }
 
-void TestDownload::questionWhileConnected_data()
+void TestAppLink::questionWhileConnected_data()
 {
     QTest::addColumn<bool>("connected");
     QTest::addColumn<bool>("answer");
@@ -386,7 +386,7 @@ void TestDownload::questionWhileConnected_data()
     QTest::newRow("connected, Yes") << true << true << true;
 }
 
-void TestDownload::questionWhileConnected()
+void TestAppLink::questionWhileConnected()
 {
     QFETCH(bool, connected);
     QFETCH(bool, answer);
@@ -403,7 +403,7 @@ void TestDownload::questionWhileConnected()
 
 // The user closes the window while the service is slow to answer: the window goes away
 // before the answer, which must not touch it, and the answer is still cached.
-void TestDownload::closingWhileAskingIsSafe()
+void TestAppLink::closingWhileAskingIsSafe()
 {
     QVERIFY(startServer("http://late/link"));
     useHost(m_serverPort);
@@ -420,5 +420,5 @@ void TestDownload::closingWhileAskingIsSafe()
     QTRY_COMPARE(downloadLink::cached(*m_settings), u"awake"_s);
 }
 
-QTEST_MAIN(TestDownload)
-#include "tst_download.moc"
+QTEST_MAIN(TestAppLink)
+#include "tst_applink.moc"

@@ -2,8 +2,8 @@
 // real proxy on loopback.
 #include "LocalPeers.h"
 #include "TestPorts.h"
-#include "download/HttpClient.h"
-#include "download/HttpRules.h"
+#include "applink/HttpClient.h"
+#include "applink/HttpRules.h"
 #include "wire/GbkCodec.h"
 
 #include <QSignalSpy>
