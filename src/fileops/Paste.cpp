@@ -98,7 +98,7 @@ void Paste::paste()
         return;
     }
     if (page != MainWindow::phonePage) {
-        finalStep();
+        enableCopy();
         return;
     }
     if (!m_connection.connected()) {
@@ -111,10 +111,10 @@ void Paste::paste()
     }
     if (m_clipboard.phoneCut())
         move();
-    finalStep();
+    enableCopy();
 }
 
-void Paste::finalStep()
+void Paste::enableCopy()
 {
     // The paste button is bound to its action and follows it by itself.
     m_window.actions().copy()->setEnabled(true);

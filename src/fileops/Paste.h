@@ -94,7 +94,7 @@ private:
     void startUpload(const QList<PcClipEntry> &entries, bool fromClipboard);
     void runUpload(UploadPlan plan, bool fromClipboard);
     void move();
-    void finalStep();
+    void enableCopy();
     // Asks the overwrite question for each entry that clashes, one after another;
     // done gets the declined flags. overwriteAll: a Yes asks whether every later clash
     // is overwritten too.
