@@ -1,6 +1,7 @@
-// Frames streamed to the data client: exact bytes, pacing, unreadable files and a client
-// that leaves half-way.
+// Frames streamed to the data client: exact bytes, pacing, unreadable files, the bound on
+// unsent bytes and a client that leaves half-way.
 #include "LinkWithPeer.h"
+#include "wire/BoundedWrite.h"
 #include "wire/DataFrameSender.h"
 #include "wire/Frame.h"
 
@@ -57,6 +58,7 @@ class TestDataFrameSender final : public QObject
 private Q_SLOTS:
     void filesGoOutAsExactFramesInOrder();
     void clientLeavingHalfWayEndsTheFile();
+    void payloadBeyondTheUnsentBoundDropsTheClient();
 };
 
 // Fault: queued frames interleaved or reordered, a missing file sending
@@ -131,6 +133,18 @@ void TestDataFrameSender::clientLeavingHalfWayEndsTheFile()
     QTRY_VERIFY(s.link.dataClient());
     s.sender.sendFile(smallPath);
     QTRY_COMPARE(again.dataReceived, frame::build("small"));
+}
+
+// Fault: a sender that writes around the bound every other write keeps, so one frame
+// can make us buffer any amount for a peer.
+void TestDataFrameSender::payloadBeyondTheUnsentBoundDropsTheClient()
+{
+    Sender s;
+    QVERIFY(s.connect());
+    QSignalSpy left(&s.link, &PhoneLink::dataClientLeft);
+    s.sender.sendPayload(randomBytes(boundedWrite::maxUnsentBytes + 4));
+    QTRY_COMPARE(left.size(), 1);
+    QVERIFY(s.peer.dataReceived.size() < boundedWrite::maxUnsentBytes);
 }
 
 QTEST_GUILESS_MAIN(TestDataFrameSender)
