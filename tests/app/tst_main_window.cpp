@@ -90,10 +90,7 @@ void TestMainWindow::startUpState()
     QCOMPARE(window.topBar().statusLabel()->palette().color(QPalette::WindowText), QColor(0, 0, 255));
     QCOMPARE(window.topBar().connectButton()->toolTip(), u"连接手机"_s);
     QVERIFY(window.phone().favouritesList()->isHidden());
-    QTRY_COMPARE(peer.announcements.size(), 1);
-    QCOMPARE(peer.announcements.first(), gbk::encodeLossy(u"电脑端|127.0.0.1"));
-    QTest::qWait(100);
-    QCOMPARE(peer.announcements.size(), 1);
+    QCOMPARE(peer.settledAnnouncements(t.app->link()), QList<QByteArray> { gbk::encodeLossy(u"电脑端|127.0.0.1") });
 
     // The download button has no tip of its own; its area's tip shows over it.
     QVERIFY(window.topBar().downloadButton()->toolTip().isEmpty());
@@ -153,7 +150,7 @@ void TestMainWindow::shutdownSaysGoodbyeBeforeDropping()
     QTRY_VERIFY(!t.app->link().phoneDataAddress().isEmpty());
     // The phone rows copied for a paste on the PC are named in the goodbye.
     peer.sendCommandText(u"*目录与文件*/sdcard/a.jpg|文件|/sdcard/b.jpg|文件|/sdcard/c.jpg"_s);
-    QTRY_COMPARE(t.app->phoneFolder().rowCount(), 3);
+    QTRY_COMPARE(testing::phoneRowCount(*t.app), 3);
     user::copyPhoneRows(*t.app, { u"a.jpg"_s, u"b.jpg"_s });
 
     t.app->window().close();
@@ -183,18 +180,19 @@ void TestMainWindow::connectionStateFollowsTheCommandClient()
     QCOMPARE(hostOf(t.app->link().phoneAddress()), u"127.0.0.1"_s);
     QVERIFY(dropStartFolderRequest(peer));
     peer.sendCommandText(u"/sdcard/DCIM*目录与文件*/sdcard/b.txt"_s);
-    QTRY_COMPARE(t.app->phoneFolder().rowCount(), 2);
+    QTRY_COMPARE(testing::phoneRows(*t.app), (QStringList { u"DCIM"_s, u"b.txt"_s }));
 
     peer.command->disconnectFromHost();
     QTRY_COMPARE(statusLabel(t)->text(), u"已断开"_s);
     QCOMPARE(t.app->window().topBar().connectButton()->toolTip(), u"连接手机"_s);
     QCOMPARE(t.app->window().topBar().connectionHint()->text(), u"已断开,打开手机端程序后点击连接按钮可连接"_s);
     QVERIFY(t.app->link().phoneAddress().isEmpty());
-    QCOMPARE(t.app->phoneFolder().rowCount(), 0);
-    // Every disconnection announces exactly once.
+    QCOMPARE(testing::phoneRows(*t.app), QStringList {});
+    // Every disconnection announces exactly once. The leaving is announced through a
+    // throttle: a second announcement would come a reconnect interval later.
     QTRY_COMPARE(peer.announcements.size(), 2);
-    QTest::qWait(100);
-    QCOMPARE(peer.announcements.size(), 2);
+    QTest::qWait(ConnectionManager::reconnectIntervalMs);
+    QCOMPARE(peer.settledAnnouncements(t.app->link()).size(), 2);
 
     // The copy went with the phone: a paste once it is back uploads nothing.
     RawPeer back(t.portBase);
@@ -206,23 +204,26 @@ void TestMainWindow::connectionStateFollowsTheCommandClient()
     QVERIFY(t.prompter.shown.isEmpty());
 }
 
+// Fault: a returning phone not asked for the folder shown, or asked again when a client
+// of its host merely takes over the connection.
 void TestMainWindow::reconnectAsksForTheShownFolder()
 {
-    TestApp t;
-    t.start();
-    testing::showPhoneFolder(*t.app, u"/sdcard/DCIM/"_s);
-    RawPeer first(t.portBase);
-    QVERIFY(first.connectCommand());
-    QTRY_COMPARE(statusLabel(t)->text(), u"已连接"_s);
-    QTest::qWait(50);
-    QVERIFY(first.commandReceived.isEmpty()); // the first connection asks nothing
-    first.command->disconnectFromHost();
-    QTRY_COMPARE(statusLabel(t)->text(), u"已断开"_s);
+    AppWithPeer first;
+    QVERIFY(first.connect());
+    QVERIFY(first.openPhoneFolder(u"/sdcard/DCIM/"_s));
+    first.peer.command->disconnectFromHost();
+    QTRY_COMPARE(statusLabel(first.t)->text(), u"已断开"_s);
 
-    RawPeer second(t.portBase);
+    RawPeer second(first.t.portBase);
     QVERIFY(second.connectCommand());
     QTRY_COMPARE(second.commandTexts(), QStringList { u"|展开目录|/sdcard/DCIM/"_s });
-    QCOMPARE(t.app->connectionState().refreshOnConnect, 0);
+
+    RawPeer third(first.t.portBase);
+    QVERIFY(third.connectCommand());
+    QTRY_VERIFY(hostOf(first.app().link().phoneAddress()) == u"127.0.0.1"_s
+        && first.app().link().phoneAddress().endsWith(u':' + QString::number(third.command->localPort())));
+    first.app().link().sendCommand(u"|marker|");
+    QTRY_COMPARE(third.commandTexts(), QStringList { u"|marker|"_s });
 }
 
 void TestMainWindow::newestClientFromThePhonesHostWins()
@@ -246,7 +247,7 @@ void TestMainWindow::newestClientFromThePhonesHostWins()
     // The client it replaced leaving changes nothing; the phone leaving disconnects.
     older.command->disconnectFromHost();
     QTRY_COMPARE(older.command->state(), QAbstractSocket::UnconnectedState);
-    QTest::qWait(100);
+    QVERIFY(newer.roundTrip());
     QCOMPARE(statusLabel(t)->text(), u"已连接"_s);
     newer.command->disconnectFromHost();
     QTRY_COMPARE(statusLabel(t)->text(), u"已断开"_s);
@@ -299,18 +300,20 @@ void TestMainWindow::searchIsAnsweredAndFloodsCollapse()
     t.start();
     QTRY_COMPARE(peer.announcements.size(), 1);
 
+    // No closing bar: not a search. Were it answered, the search after it would be
+    // answered a throttle interval later, a third announcement.
     peer.searchPc(gbk::encodeLossy(u"寻找电脑"));
-    QTest::qWait(50);
-    QCOMPARE(peer.announcements.size(), 1); // no closing bar: not a search
-
-    QTest::qWait(ConnectionManager::searchAnswerIntervalMs);
     peer.searchPc(gbk::encodeLossy(u"寻找电脑端|手机X"));
     QTRY_COMPARE(peer.announcements.size(), 2);
+    QTest::qWait(ConnectionManager::searchAnswerIntervalMs);
+    QCOMPARE(peer.settledAnnouncements(t.app->link()).size(), 2);
 
+    // A burst, a throttle interval after the last answer: answered at once, and the rest
+    // of it once more at the interval's end.
     for (int i = 0; i < 200; ++i)
         peer.searchPc(gbk::encodeLossy(u"寻找电脑端|"));
     QTest::qWait(2 * ConnectionManager::searchAnswerIntervalMs);
-    QCOMPARE(peer.announcements.size(), 3); // a burst answers once
+    QCOMPARE(peer.settledAnnouncements(t.app->link()).size(), 4);
 }
 
 // Also: a deliberate disconnect that does not hold, the phone searching again and
@@ -328,7 +331,7 @@ void TestMainWindow::disconnectOnlyOnYes()
     t.prompter.queueYesNo(false);
     t.app->window().topBar().connectButton()->click();
     QCOMPARE(t.prompter.shown.last(), u"已经连接上手机,要断开与手机的连接吗?"_s);
-    QTest::qWait(50);
+    QVERIFY(peer.roundTrip());
     QCOMPARE(statusLabel(t)->text(), u"已连接"_s);
     QCOMPARE(peer.command->state(), QAbstractSocket::ConnectedState);
 
@@ -340,11 +343,10 @@ void TestMainWindow::disconnectOnlyOnYes()
     // Sent away by the user, the phone is neither invited back nor answered...
     peer.searchPc(gbk::encodeLossy(u"寻找电脑端|"));
     QTest::qWait(2 * ConnectionManager::searchAnswerIntervalMs);
-    QCOMPARE(peer.announcements.size(), 1);
+    QCOMPARE(peer.settledAnnouncements(t.app->link()).size(), 1);
     // ...until the user connects again.
     t.app->window().topBar().connectButton()->click();
     QTRY_COMPARE(peer.announcements.size(), 2);
-    QTest::qWait(ConnectionManager::searchAnswerIntervalMs);
     peer.searchPc(gbk::encodeLossy(u"寻找电脑端|"));
     QTRY_COMPARE(peer.announcements.size(), 3);
 }
@@ -381,8 +383,8 @@ void TestMainWindow::downloadButtonAsksOnlyWhileConnected()
     QTRY_COMPARE(statusLabel(t)->text(), u"已连接"_s);
     t.prompter.queueYesNo(false);
     window.topBar().downloadButton()->click();
+    // The scripted No is given at once; a Yes opens the window in its answer.
     QCOMPARE(t.prompter.shown, QStringList { u"您已经安装手机端,还要下载吗?"_s });
-    QTest::qWait(50);
     QVERIFY(!window.findChild<DownloadWindow *>());
 }
 
@@ -401,10 +403,17 @@ void TestMainWindow::secondCopyOfTheSameExecutableEndsAtOnce()
         return QStringList { u"--listen"_s, u"127.0.0.1"_s, u"--announce"_s, u"127.0.0.1"_s, u"--port-base"_s,
             QString::number(base) };
     };
+    // Up and holding the single instance once it has announced itself.
+    auto startAndAnnounce = [&arguments](QProcess &process, const QString &executable) {
+        const quint16 base = testing::freePortBase();
+        RawPeer peer(base);
+        if (!peer.listenForAnnouncements())
+            return false;
+        process.start(executable, arguments(base));
+        return process.waitForStarted() && QTest::qWaitFor([&peer] { return !peer.announcements.isEmpty(); }, 10000);
+    };
     QProcess running;
-    running.start(first, arguments(testing::freePortBase()));
-    QVERIFY(running.waitForStarted());
-    QTest::qWait(500);
+    QVERIFY(startAndAnnounce(running, first));
     QCOMPARE(running.state(), QProcess::Running);
 
     QProcess second;
@@ -414,9 +423,7 @@ void TestMainWindow::secondCopyOfTheSameExecutableEndsAtOnce()
     QCOMPARE(second.exitCode(), 0);
 
     QProcess beside;
-    beside.start(renamed, arguments(testing::freePortBase()));
-    QVERIFY(beside.waitForStarted());
-    QTest::qWait(500);
+    QVERIFY(startAndAnnounce(beside, renamed));
     QCOMPARE(beside.state(), QProcess::Running);
 
     for (QProcess *process : { &running, &beside }) {
@@ -442,9 +449,12 @@ void TestMainWindow::terminatedProgramSaysGoodbye()
     QVERIFY(program.waitForStarted());
     QTRY_COMPARE_WITH_TIMEOUT(peer.announcements.size(), 1, 10000);
 
+    // Taken as the phone's once the start folder is asked for and a round trip on the
+    // command channel has followed the data channel's connection.
     QVERIFY(peer.connectCommand());
+    QTRY_COMPARE(peer.commandTexts(), QStringList { u"|展开目录|/sdcard/"_s });
     QVERIFY(peer.connectData());
-    QTest::qWait(300);
+    QVERIFY(peer.roundTrip());
     program.terminate();
     QVERIFY(program.waitForFinished(10000));
     QCOMPARE(program.exitCode(), 0);
@@ -622,7 +632,7 @@ void TestMainWindow::phoneOnANewHostKeepsItsDataChannel()
     QTRY_VERIFY(t.app->link().phoneDataAddress().startsWith(u"127.0.0.2:"_s));
     QVERIFY(moved.connectCommand());
     QTRY_COMPARE(statusLabel(t)->text(), u"已连接"_s);
-    QTest::qWait(100);
+    QVERIFY(moved.roundTrip());
     QVERIFY(t.app->link().phoneDataAddress().startsWith(u"127.0.0.2:"_s));
     QCOMPARE(moved.data->state(), QAbstractSocket::ConnectedState);
 }

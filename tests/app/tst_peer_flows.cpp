@@ -1,8 +1,10 @@
 // The program against the phone peer on loopback: listing a folder the peer serves,
 // uploading into it, moving inside it and exchanging texts, each flow whole.
+#include "AppWithPhonePeer.h"
 #include "DesktopDrop.h"
 #include "PhonePeer.h"
 #include "TestApp.h"
+#include "TestFiles.h"
 #include "TestPorts.h"
 #include "UserActions.h"
 #include "browse/PhoneFolderModel.h"
@@ -37,63 +39,12 @@ using namespace Qt::StringLiterals;
 namespace {
 constexpr int waitMs = 10000;
 
-struct EndToEnd
+struct EndToEnd final : AppWithPhonePeer
 {
     EndToEnd()
+        : AppWithPhonePeer(u"E2E1"_s)
     {
-        t.start();
-        phone = std::make_unique<PhonePeer>(phoneRoot.path(), u"E2E1"_s, testing::loopbackNetwork(t.portBase));
     }
-
-    bool connect()
-    {
-        // Once the start folder has been shown, no listing is on its way.
-        QSignalSpy startFolderShown(&app().phoneFolder(), &QAbstractItemModel::modelReset);
-        return phone->start()
-            && QTest::qWaitFor(
-                [&] {
-                    return phone->isConnected() && !app().link().phoneAddress().isEmpty()
-                        && !app().link().phoneDataAddress().isEmpty() && !startFolderShown.isEmpty();
-                },
-                waitMs);
-    }
-
-    // Asks the peer for a folder, as navigating to it does, and waits for its listing.
-    bool open(const QString &phoneFolder)
-    {
-        QSignalSpy shown(&app().phoneFolder(), &QAbstractItemModel::modelReset);
-        t.app->phonePane().goTo(phoneFolder);
-        return shown.wait(waitMs);
-    }
-
-    QStringList rows()
-    {
-        QStringList captions;
-        for (int row = 0; row < window().phone().list()->model()->rowCount(); ++row)
-            captions.append(window().phone().list()->model()->index(row, 0).data().toString());
-        return captions;
-    }
-
-    bool writeFile(const QString &path, const QByteArray &content)
-    {
-        QDir().mkpath(QFileInfo(path).path());
-        QFile file(path);
-        return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
-    }
-
-    static QByteArray read(const QString &path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
-    }
-
-    Application &app() { return *t.app; }
-    MainWindow &window() { return t.app->window(); }
-
-    TestApp t;
-    QTemporaryDir phoneRoot;
-    QTemporaryDir pcFolder;
-    std::unique_ptr<PhonePeer> phone;
 };
 } // namespace
 
@@ -115,16 +66,17 @@ private Q_SLOTS:
 void TestPeerFlows::listAndUpload()
 {
     EndToEnd e;
-    QVERIFY(e.writeFile(e.phoneRoot.filePath(u"DCIM/p.jpg"_s), "picture"));
-    QVERIFY(e.writeFile(e.phoneRoot.filePath(u"旧.txt"_s), "old"));
+    QVERIFY(testing::writeFile(e.phoneRoot.filePath(u"DCIM/p.jpg"_s), "picture"));
+    QVERIFY(testing::writeFile(e.phoneRoot.filePath(u"旧.txt"_s), "old"));
+    // The owner recorded for the peer's identifier shows once it has listed a folder.
+    QVERIFY(e.app().settings().writeSetting(u"手机登记", u"手机E2E1", u"测试者"));
     QVERIFY(e.connect());
 
     QVERIFY(e.open(u"/sdcard/"_s));
-    QCOMPARE(e.rows(), (QStringList { u"DCIM"_s, u"旧.txt"_s }));
+    QCOMPARE(e.phoneRows(), (QStringList { u"DCIM"_s, u"旧.txt"_s }));
     QCOMPARE(e.app().phoneFolder().folderCount(), 1);
     QCOMPARE(e.app().phoneFolder().row(1).size, 3);
-    QCOMPARE(e.app().phoneFolderState().currentPhoneKey, u"手机E2E1"_s);
-    QCOMPARE(e.window().topBar().connectionHint()->text(), u"当前连接手机:未登记"_s);
+    QCOMPARE(e.window().topBar().connectionHint()->text(), u"当前连接手机:测试者"_s);
 
     QByteArray big(3 * 1024 * 1024 + 5, Qt::Uninitialized);
     QRandomGenerator::global()->fillRange(reinterpret_cast<quint32 *>(big.data()), big.size() / 4);
@@ -137,7 +89,7 @@ void TestPeerFlows::listAndUpload()
     // Copied on the PC page, pasted on the phone page, as a user does.
     QStringList names;
     for (const auto &[name, content] : files) {
-        QVERIFY(e.writeFile(e.pcFolder.filePath(name), content));
+        QVERIFY(testing::writeFile(e.pcFolder.filePath(name), content));
         names.append(name);
     }
     user::copyPcFiles(e.app(), e.pcFolder.path(), names);
@@ -147,12 +99,12 @@ void TestPeerFlows::listAndUpload()
     QTRY_VERIFY_WITH_TIMEOUT(!e.app().transfers().busy(), waitMs);
     QVERIFY(!e.t.app->progressWindow().isVisible());
     for (const auto &[name, content] : files)
-        QVERIFY2(EndToEnd::read(e.phoneRoot.filePath(name)) == content, qPrintable(name));
+        QVERIFY2(testing::readFile(e.phoneRoot.filePath(name)) == content, qPrintable(name));
     // The end of the upload lists the folder again, new files included.
-    QTRY_COMPARE_WITH_TIMEOUT(e.rows().size(), 5, waitMs);
-    QCOMPARE(e.rows().first(), u"DCIM"_s);
+    QTRY_COMPARE_WITH_TIMEOUT(e.phoneRows().size(), 5, waitMs);
+    QCOMPARE(e.phoneRows().first(), u"DCIM"_s);
     for (const auto &[name, content] : files)
-        QVERIFY2(e.rows().contains(name), qPrintable(name));
+        QVERIFY2(e.phoneRows().contains(name), qPrintable(name));
     QVERIFY(e.t.prompter.shown.isEmpty());
 }
 
@@ -162,20 +114,20 @@ void TestPeerFlows::listAndUpload()
 void TestPeerFlows::moveInsideThePhone()
 {
     EndToEnd e;
-    QVERIFY(e.writeFile(e.phoneRoot.filePath(u"DCIM/x.jpg"_s), "x"));
-    QVERIFY(e.writeFile(e.phoneRoot.filePath(u"DCIM/y.jpg"_s), "y"));
+    QVERIFY(testing::writeFile(e.phoneRoot.filePath(u"DCIM/x.jpg"_s), "x"));
+    QVERIFY(testing::writeFile(e.phoneRoot.filePath(u"DCIM/y.jpg"_s), "y"));
     QVERIFY(QDir(e.phoneRoot.path()).mkdir(u"Music"_s));
     QVERIFY(e.connect());
     QVERIFY(e.open(u"/sdcard/DCIM/"_s));
     user::cutPhoneRows(e.app(), { u"x.jpg"_s, u"y.jpg"_s });
     QVERIFY(e.open(u"/sdcard/Music/"_s));
-    QVERIFY(e.rows().isEmpty());
+    QVERIFY(e.phoneRows().isEmpty());
 
     user::pasteOnPhonePage(e.app());
-    QTRY_COMPARE_WITH_TIMEOUT(e.rows(), (QStringList { u"x.jpg"_s, u"y.jpg"_s }), waitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(e.phoneRows(), (QStringList { u"x.jpg"_s, u"y.jpg"_s }), waitMs);
     QVERIFY(!e.app().transfers().busy());
     QCOMPARE(e.window().phone().pathBox()->text(), u"/sdcard/Music/"_s);
-    QCOMPARE(EndToEnd::read(e.phoneRoot.filePath(u"Music/y.jpg"_s)), QByteArray("y"));
+    QCOMPARE(testing::readFile(e.phoneRoot.filePath(u"Music/y.jpg"_s)), QByteArray("y"));
     QVERIFY(QDir(e.phoneRoot.filePath(u"DCIM"_s)).isEmpty());
 }
 
@@ -184,12 +136,12 @@ void TestPeerFlows::moveInsideThePhone()
 void TestPeerFlows::deleteCreateAndRename()
 {
     EndToEnd e;
-    QVERIFY(e.writeFile(e.phoneRoot.filePath(u"旧/内.txt"_s), "in"));
-    QVERIFY(e.writeFile(e.phoneRoot.filePath(u"a.txt"_s), "a"));
-    QVERIFY(e.writeFile(e.phoneRoot.filePath(u"b.txt"_s), "b"));
+    QVERIFY(testing::writeFile(e.phoneRoot.filePath(u"旧/内.txt"_s), "in"));
+    QVERIFY(testing::writeFile(e.phoneRoot.filePath(u"a.txt"_s), "a"));
+    QVERIFY(testing::writeFile(e.phoneRoot.filePath(u"b.txt"_s), "b"));
     QVERIFY(e.connect());
     QVERIFY(e.open(u"/sdcard/"_s));
-    QCOMPARE(e.rows(), (QStringList { u"旧"_s, u"a.txt"_s, u"b.txt"_s }));
+    QCOMPARE(e.phoneRows(), (QStringList { u"旧"_s, u"a.txt"_s, u"b.txt"_s }));
     QTreeView *list = e.window().phone().list();
     EditActions &actions = e.window().actions();
     e.window().setCurrentPage(MainWindow::phonePage);
@@ -198,13 +150,13 @@ void TestPeerFlows::deleteCreateAndRename()
     list->selectionModel()->select(list->model()->index(1, 0), QItemSelectionModel::Select);
     e.t.prompter.queueYesNo(true);
     actions.remove()->trigger();
-    QTRY_COMPARE_WITH_TIMEOUT(e.rows(), QStringList { u"b.txt"_s }, waitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(e.phoneRows(), QStringList { u"b.txt"_s }, waitMs);
     QVERIFY(!QFileInfo::exists(e.phoneRoot.filePath(u"旧"_s)));
     QVERIFY(!QFileInfo::exists(e.phoneRoot.filePath(u"a.txt"_s)));
 
     e.t.prompter.queueText(u"新"_s);
     actions.newFolder()->trigger();
-    QTRY_COMPARE_WITH_TIMEOUT(e.rows(), (QStringList { u"新"_s, u"b.txt"_s }), waitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(e.phoneRows(), (QStringList { u"新"_s, u"b.txt"_s }), waitMs);
     QVERIFY(QFileInfo(e.phoneRoot.filePath(u"新"_s)).isDir());
 
     list->setCurrentIndex(list->model()->index(1, 0));
@@ -213,8 +165,8 @@ void TestPeerFlows::deleteCreateAndRename()
     QVERIFY(editor);
     editor->setText(u"改.txt"_s);
     QTest::keyClick(editor, Qt::Key_Return);
-    QTRY_COMPARE_WITH_TIMEOUT(e.rows(), (QStringList { u"新"_s, u"改.txt"_s }), waitMs);
-    QCOMPARE(EndToEnd::read(e.phoneRoot.filePath(u"改.txt"_s)), QByteArray("b"));
+    QTRY_COMPARE_WITH_TIMEOUT(e.phoneRows(), (QStringList { u"新"_s, u"改.txt"_s }), waitMs);
+    QCOMPARE(testing::readFile(e.phoneRoot.filePath(u"改.txt"_s)), QByteArray("b"));
     QCOMPARE(e.t.prompter.shown.size(), 2);
 }
 
@@ -227,13 +179,13 @@ void TestPeerFlows::dropIntoThePhone()
     QVERIFY(e.connect());
     QVERIFY(e.open(u"/sdcard/Up/"_s));
     const QByteArray content = "dropped" + frame::endMarker.toByteArray();
-    QVERIFY(e.writeFile(e.pcFolder.filePath(u"落.bin"_s), content));
+    QVERIFY(testing::writeFile(e.pcFolder.filePath(u"落.bin"_s), content));
     QVERIFY(testing::dropFiles(e.window(), { e.pcFolder.filePath(u"落.bin"_s) }));
 
     QVERIFY(e.app().transfers().busy());
     QTRY_VERIFY_WITH_TIMEOUT(!e.app().transfers().busy(), waitMs);
-    QCOMPARE(EndToEnd::read(e.phoneRoot.filePath(u"Up/落.bin"_s)), content);
-    QTRY_COMPARE_WITH_TIMEOUT(e.rows(), QStringList { u"落.bin"_s }, waitMs);
+    QCOMPARE(testing::readFile(e.phoneRoot.filePath(u"Up/落.bin"_s)), content);
+    QTRY_COMPARE_WITH_TIMEOUT(e.phoneRows(), QStringList { u"落.bin"_s }, waitMs);
     QVERIFY(e.t.prompter.shown.isEmpty());
 }
 

@@ -255,7 +255,7 @@ void TestFileDetails::droppedConnectionEndsTheRun()
     QVERIFY(d.app().thumbnails().thumbnailsPending());
     d.peer.command->disconnectFromHost();
     QTRY_VERIFY(!d.app().thumbnails().thumbnailsPending());
-    QCOMPARE(d.app().phoneFolder().rowCount(), 0);
+    QCOMPARE(testing::phoneRowCount(d.app()), 0);
 }
 
 // Fault: a picture named in bytes that are not GBK makes the whole request unsendable

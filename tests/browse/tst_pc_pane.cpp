@@ -3,6 +3,7 @@
 // opening rows, the path box, following the folder, new folder and rename on disk, the
 // details view's sort on both lists, the page keys and what the window remembers.
 #include "TestApp.h"
+#include "TestFiles.h"
 #include "UserActions.h"
 #include "app/WindowMemory.h"
 #include "browse/PcListModel.h"
@@ -39,11 +40,7 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-bool writeFile(const QString &path, const QByteArray &content = {})
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
-}
+using testing::writeFile;
 
 // The real application with a home folder of its own, on the PC page.
 struct PcFixture

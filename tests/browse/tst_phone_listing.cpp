@@ -1,6 +1,7 @@
 // Directory listings from the phone filling the phone page: rows, icons, the path box,
 // the file details and the phone's name line. Listings arrive through a raw peer.
 #include "AppWithPeer.h"
+#include "TestFiles.h"
 #include "browse/PhoneFolderModel.h"
 #include "browse/PhonePane.h"
 #include "platform/FileTypeIcons.h"
@@ -30,7 +31,7 @@ struct Phone final : AppWithPeer
     // Sends a listing and waits until it has been shown.
     bool list(const QString &text)
     {
-        QSignalSpy shown(&app().phoneFolder(), &QAbstractItemModel::modelReset);
+        QSignalSpy shown(app().window().phone().list()->model(), &QAbstractItemModel::modelReset);
         peer.sendCommandText(text);
         return shown.wait();
     }
@@ -122,8 +123,9 @@ void TestPhoneListing::fiveSections()
 {
     Phone p;
     QVERIFY(p.connect());
+    QVERIFY(p.t.app->settings().writeSetting(u"手机登记", u"手机X1", u"李四"));
     QVERIFY(p.t.app->settings().writeSetting(u"手机登记", u"手机Y2", u"张三"));
-    testing::showPhoneFolder(p.app(), u"/somewhere/else/"_s);
+    QVERIFY(p.openPhoneFolder(u"/somewhere/else/"_s));
     QApplication::setOverrideCursor(Qt::WaitCursor);
 
     QVERIFY(p.list(u"/sdcard/DCIM|/sdcard/Music"_s + sep + u"/sdcard/a.txt|文件|/sdcard/setup.exe"_s + sep + u"5;70"_s
@@ -132,8 +134,8 @@ void TestPhoneListing::fiveSections()
     QCOMPARE(p.app().phoneFolder().folderCount(), 2);
     QCOMPARE(p.window().phone().pathBox()->text(), u"/sdcard/"_s);
     QCOMPARE(p.details(), (QStringList { u"5@2024-01-02 03:04"_s, u"70@2024-05-06 07:08"_s }));
-    QCOMPARE(p.app().phoneFolderState().currentPhoneKey, u"手机X1"_s);
-    QCOMPARE(p.window().topBar().connectionHint()->text(), u"当前连接手机:未登记"_s);
+    // The fifth section names the phone: its owner, recorded under "手机" + it, is shown.
+    QCOMPARE(p.window().topBar().connectionHint()->text(), u"当前连接手机:李四"_s);
     QVERIFY(!QApplication::overrideCursor());
 
     FileTypeIcons icons;
@@ -146,7 +148,6 @@ void TestPhoneListing::fiveSections()
 
     // Another phone: its own key and its recorded owner.
     QVERIFY(p.list(u"/sdcard/DCIM"_s + sep + sep + sep + sep + u"Y2"_s));
-    QCOMPARE(p.app().phoneFolderState().currentPhoneKey, u"手机Y2"_s);
     QCOMPARE(p.window().topBar().connectionHint()->text(), u"当前连接手机:张三"_s);
 }
 
@@ -196,7 +197,7 @@ void TestPhoneListing::rowsAndPathBox()
     QFETCH(QString, boxAfter);
     Phone p;
     QVERIFY(p.connect());
-    testing::showPhoneFolder(p.app(), listedBefore);
+    QVERIFY(p.openPhoneFolder(listedBefore));
     if (!requested.isEmpty())
         p.app().phonePane().goTo(requested);
     QVERIFY(p.list(listing));
@@ -216,8 +217,11 @@ void TestPhoneListing::missingSectionsKeepTheOldValues()
     QVERIFY(p.list(u"/s/e"_s + sep + u"/s/b.txt|文件|/s/c.txt"_s));
     QCOMPARE(p.rows(), (QStringList { u"e/"_s, u"b.txt"_s, u"c.txt"_s }));
     QCOMPARE(p.details(), (QStringList { u"5@t1"_s, u"-1@"_s }));
-    QCOMPARE(p.app().phoneFolderState().currentPhoneKey, u"手机X1"_s);
     QCOMPARE(p.window().topBar().connectionHint()->text(), u"hint"_s);
+    // The phone's key is kept too: a favourite added now is stored under it.
+    p.t.prompter.queueText(u"收藏"_s);
+    p.window().phone().addFavouriteButton()->click();
+    QVERIFY(testing::readFile(p.t.folder.filePath(u"set.ini"_s)).contains(gbk::encodeLossy(u"\r\n手机X1=收藏|*|/s/;")));
 
     QVERIFY(p.list(u"/s/e"_s + sep + u"/s/b.txt"_s + sep + u"9"_s));
     QCOMPARE(p.details(), QStringList { u"9@t1"_s });
@@ -249,7 +253,7 @@ void TestPhoneListing::namesThatAreNotGbkAreShownAndRefused()
     QVERIFY(p.connect());
     p.window().setCurrentPage(MainWindow::phonePage);
     QVERIFY(p.list(u"/sdcard/old"_s));
-    QSignalSpy shown(&p.app().phoneFolder(), &QAbstractItemModel::modelReset);
+    QSignalSpy shown(p.app().window().phone().list()->model(), &QAbstractItemModel::modelReset);
     const QByteArray listing
         = QByteArray("/sdcard/DCIM/ok|/sdcard/DCIM/caf\xE9") + gbk::encodeLossy(sep) + "/sdcard/DCIM/b.jpg";
     p.peer.sendCommandBytes(frame::build(listing));
@@ -263,12 +267,12 @@ void TestPhoneListing::namesThatAreNotGbkAreShownAndRefused()
     QVERIFY(p.app().phoneFolder().row(1).unreadable());
     QVERIFY(!p.app().phoneFolder().row(0).unreadable());
 
-    const int requestsBefore = int(p.peer.commandTexts().size());
-    p.window().phone().list()->setCurrentIndex(p.app().phoneFolder().index(1, 0));
+    (void)p.requests();
+    QTreeView *list = p.window().phone().list();
+    list->setCurrentIndex(list->model()->index(1, 0));
     p.app().phonePane().openRow();
-    QCOMPARE(p.t.prompter.shown.last(), unreadableNameNotice(p.app().phoneFolder().row(1).name));
-    QTest::qWait(50);
-    QCOMPARE(p.peer.commandTexts().size(), requestsBefore);
+    QCOMPARE(p.t.prompter.shown.last(), unreadableNameNotice(rows.at(1).chopped(1)));
+    QCOMPARE(p.requests(), QStringList {});
 }
 
 QTEST_MAIN(TestPhoneListing)

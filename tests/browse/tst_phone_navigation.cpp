@@ -483,18 +483,21 @@ void TestPhoneNavigation::contextMenuStates()
 // or a folder already shown replaced by the start folder.
 void TestPhoneNavigation::startFolderOnConnection()
 {
-    Nav n(false);
-    testing::showPhoneFolder(n.app(), u"/sdcard/Music/"_s);
-    QVERIFY(n.connect());
-    QCOMPARE(n.requests(), QStringList());
-    QCOMPARE(n.box()->text(), u"/sdcard/Music/"_s);
+    AppWithPeer shown;
+    QVERIFY(shown.connect());
+    QVERIFY(shown.openPhoneFolder(u"/sdcard/Music/"_s));
+    shown.peer.command->disconnectFromHost();
+    QTRY_VERIFY(shown.app().link().phoneAddress().isEmpty());
+    QVERIFY(shown.connect());
+    QCOMPARE(shown.requests(), QStringList { u"|展开目录|/sdcard/Music/"_s });
+    QCOMPARE(shown.window().phone().pathBox()->text(), u"/sdcard/Music/"_s);
 
     AppWithPeer empty;
     QVERIFY(empty.peer.connectCommand());
     QTRY_COMPARE(empty.peer.commandTexts(), QStringList { u"|展开目录|/sdcard/"_s });
     // An empty start folder still shows where it is.
-    empty.app().phonePane().showListing(QString());
-    QCOMPARE(empty.window().phone().pathBox()->text(), u"/sdcard/"_s);
+    empty.peer.sendCommandText(QString());
+    QTRY_COMPARE(empty.window().phone().pathBox()->text(), u"/sdcard/"_s);
 }
 
 void TestPhoneNavigation::keys_data()
@@ -611,7 +614,7 @@ void TestPhoneNavigation::browseThePhonePeer()
     window.tabBar()->setCurrentIndex(MainWindow::phonePage);
 
     auto listed = [&](const std::function<void()> &navigate) {
-        QSignalSpy shown(&t.app->phoneFolder(), &QAbstractItemModel::modelReset);
+        QSignalSpy shown(t.app->window().phone().list()->model(), &QAbstractItemModel::modelReset);
         navigate();
         if (!shown.wait(10000))
             return QStringList { u"(no listing)"_s };
@@ -622,7 +625,7 @@ void TestPhoneNavigation::browseThePhonePeer()
     };
 
     // The start folder is listed on connection; a refresh asks for it again.
-    QVERIFY(QTest::qWaitFor([&] { return t.app->phoneFolder().rowCount() > 0; }, 10000));
+    QVERIFY(QTest::qWaitFor([&] { return testing::phoneRowCount(*t.app) > 0; }, 10000));
     QCOMPARE(listed([&] { window.actions().refresh()->trigger(); }), (QStringList { u"DCIM"_s, u"a.txt"_s }));
     QCOMPARE(listed([&] {
         const QRect row = window.phone().list()->visualRect(window.phone().list()->model()->index(0, 0));

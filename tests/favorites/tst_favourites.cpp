@@ -4,6 +4,7 @@
 #include "AppWithPeer.h"
 #include "PhonePeer.h"
 #include "TestPorts.h"
+#include "UserActions.h"
 #include "browse/PhoneFolderModel.h"
 #include "browse/PhonePane.h"
 #include "favorites/FavouriteEntries.h"
@@ -50,10 +51,9 @@ QByteArray g(QStringView text)
 // The application with a raw peer as the phone, on the phone page.
 struct Favs final : AppWithPeer
 {
-    explicit Favs(bool connected = true)
+    Favs()
     {
-        if (connected)
-            ok = connect();
+        ok = connect();
         window().setCurrentPage(MainWindow::phonePage);
     }
 
@@ -72,14 +72,18 @@ struct Favs final : AppWithPeer
         return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
     }
 
-    // A listing of `folder` (ending in "/") from the phone named `id`.
+    // The phone named `id` lists `folder` (ending in "/"); waits until it is shown.
     void listing(const QString &id, const QString &folder = u"/sdcard/"_s)
     {
-        app().phonePane().showListing(folder + u"DCIM"_s + sep + folder + u"a.jpg"_s + sep + sep + sep + id);
+        QSignalSpy shown(page().list()->model(), &QAbstractItemModel::modelReset);
+        peer.sendCommandText(folder + u"DCIM"_s + sep + folder + u"a.jpg"_s + sep + sep + sep + id);
+        QVERIFY(shown.wait());
     }
+    // The user opens folder, unless it is shown, and adds it to the favourites under name.
     void add(const QString &folder, std::optional<QString> name)
     {
-        testing::showPhoneFolder(app(), folder);
+        if (page().pathBox()->text() != folder)
+            QVERIFY(openPhoneFolder(folder));
         t.prompter.queueText(std::move(name));
         page().addFavouriteButton()->click();
     }
@@ -345,6 +349,8 @@ void TestFavourites::whileDisconnected()
     QVERIFY(f.ok);
     f.add(u"/sdcard/"_s, u"a"_s);
     QVERIFY(f.list()->isVisible());
+    // The folder shown when the phone leaves.
+    QVERIFY(f.openPhoneFolder(u"/sdcard/DCIM/"_s));
     QVERIFY(f.dropPhone());
     f.showOrHide();
     QCOMPARE(f.t.prompter.shown.last(), u"已经断开连接!"_s);
@@ -616,13 +622,18 @@ void TestFavourites::twoPhonePeersKeptApart()
     const auto connected = [&] {
         return QTest::qWaitFor([&] { return !t.app->link().phoneAddress().isEmpty(); }, PhonePeer::connectTimeoutMs);
     };
+    const auto open = [&](const QString &folder) {
+        QSignalSpy shown(page.list()->model(), &QAbstractItemModel::modelReset);
+        user::openPhoneFolder(*t.app, folder);
+        return shown.wait(PhonePeer::connectTimeoutMs);
+    };
     const auto add = [&](const QString &folder, const QString &name) {
-        testing::showPhoneFolder(*t.app, folder);
+        QVERIFY(open(folder));
         t.prompter.queueText(name);
         page.addFavouriteButton()->click();
         page.favouritesList()->hide();
         // The folder a returning phone is asked for again: both phones have it.
-        testing::showPhoneFolder(*t.app, u"/sdcard/"_s);
+        QVERIFY(open(u"/sdcard/"_s));
     };
     const auto recordOwner = [&](const QString &name) {
         t.prompter.queueText(name);
@@ -660,7 +671,7 @@ void TestFavourites::twoPhonePeersKeptApart()
     QListWidget *list = page.favouritesList();
     QCOMPARE(list->count(), 1);
     QCOMPARE(list->item(0)->text(), u"相机"_s);
-    QSignalSpy listed(&t.app->phoneFolder(), &QAbstractItemModel::modelReset);
+    QSignalSpy listed(t.app->window().phone().list()->model(), &QAbstractItemModel::modelReset);
     list->setCurrentRow(0);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
     QVERIFY(listed.wait(PhonePeer::connectTimeoutMs));

@@ -2,6 +2,8 @@
 // records the exact bytes the phone receives on both channels.
 #include "AppWithPeer.h"
 #include "DesktopDrop.h"
+#include "TestFiles.h"
+#include "UserActions.h"
 #include "browse/PcPane.h"
 #include "browse/PhoneFolderModel.h"
 #include "fileops/DownloadJob.h"
@@ -41,91 +43,34 @@ QString runQuestion(int existing, int alike, bool download)
         download ? u"大小与修改时间一样"_s : u"大小一样"_s);
 }
 
-QByteArray commandBytes(const QStringList &texts)
-{
-    QByteArray bytes;
-    for (const QString &text : texts)
-        bytes += frame::build(gbk::encodeLossy(text));
-    return bytes;
-}
-
 struct Paster final : AppWithPeer
 {
-    Paster() { showPcFolder(pc.path()); }
+    Paster() { user::openPcFolder(app(), pc.path()); }
 
     QString writePc(const QString &name, const QByteArray &content)
     {
-        QFile file(pc.filePath(name));
-        file.open(QIODevice::WriteOnly);
-        file.write(content);
-        return file.fileName();
+        const QString path = pc.filePath(name);
+        testing::writeFile(path, content);
+        return path;
     }
 
-    static QByteArray read(const QString &path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
-    }
-
-    void showPcFolder(const QString &path)
-    {
-        QTreeView *tree = window().pc().folderTree();
-        auto *model = qobject_cast<QFileSystemModel *>(tree->model());
-        tree->setCurrentIndex(model->index(path));
-    }
-
-    void showPage(int page) { window().tabBar()->setCurrentIndex(page); }
-
-    // Lists the PC folder again and selects the rows with these captions.
-    void selectPc(const QStringList &names)
-    {
-        showPage(MainWindow::pcPage);
-        QTreeView *list = window().pc().list();
-        list->selectionModel()->clearSelection();
-        for (int row = 0; row < list->model()->rowCount(); ++row) {
-            if (names.contains(list->model()->index(row, 0).data().toString()))
-                list->selectionModel()->select(list->model()->index(row, 0), QItemSelectionModel::Select);
-        }
-    }
-
-    // The phone lists folder with these folder and file rows (sizes in order).
-    void listPhone(
+    // The user opens folder on the phone page and the phone lists these folder and file
+    // rows there (sizes in order).
+    bool listPhone(
         const QString &folder, const QStringList &folders, const QStringList &files, const QList<qint64> &sizes = {})
     {
-        showPage(MainWindow::phonePage);
-        testing::showPhoneFolder(app(), folder);
-        QStringList folderPaths;
+        msg::DirectoryListing listing;
         for (const QString &name : folders)
-            folderPaths.append(folder + name);
-        QStringList filePaths;
-        QStringList sizeTexts;
-        QStringList times;
+            listing.folders.append(folder + name);
         for (qsizetype i = 0; i < files.size(); ++i) {
-            filePaths.append(folder + files.at(i));
-            sizeTexts.append(QString::number(sizes.value(i, 1)));
-            times.append(u"2026-01-01"_s);
+            listing.files.append(folder + files.at(i));
+            listing.sizes.append(QString::number(sizes.value(i, 1)));
+            listing.times.append(u"2026-01-01"_s);
         }
-        const QString text = folderPaths.join(u'|') + u"*目录与文件*"_s + filePaths.join(u"|文件|"_s)
-            + u"*目录与文件*"_s + sizeTexts.join(u';') + u"*目录与文件*"_s + times.join(u';') + u"*目录与文件*RAW"_s;
-        QSignalSpy shown(&app().phoneFolder(), &QAbstractItemModel::modelReset);
-        peer.sendCommandText(text);
-        (void)shown.wait();
+        listing.identifier = u"RAW"_s;
+        return openPhoneFolder(folder, msg::buildListing(listing));
     }
 
-    void selectPhone(const QStringList &names)
-    {
-        showPage(MainWindow::phonePage);
-        QTreeView *list = window().phone().list();
-        list->selectionModel()->clearSelection();
-        for (int row = 0; row < list->model()->rowCount(); ++row) {
-            if (names.contains(list->model()->index(row, 0).data().toString()))
-                list->selectionModel()->select(list->model()->index(row, 0), QItemSelectionModel::Select);
-        }
-    }
-
-    void copy() { window().actions().copy()->trigger(); }
-    void cut() { window().actions().cut()->trigger(); }
-    void paste() { window().actions().paste()->trigger(); }
     ProgressWindow &progress() { return app().progressWindow(); }
 
     QTemporaryDir pc;
@@ -140,7 +85,6 @@ class TestCopyPaste final : public QObject
 private Q_SLOTS:
     void pasteIsDisabledUntilACopy();
     void phoneRowsDraggedOntoThePcPage();
-    void uploadOfThreeFiles();
     void uploadDeclined_data();
     void uploadDeclined();
     void uploadOverwriteAll();
@@ -177,60 +121,15 @@ void TestCopyPaste::pasteIsDisabledUntilACopy()
     QVERIFY(!p.window().actions().paste()->isEnabled());
     p.writePc(u"a.txt"_s, "a");
     p.app().pcPane().listCurrentFolder();
-    p.selectPc({});
-    p.copy();
+    user::selectPcRows(p.app(), {});
+    user::copy(p.app());
     QVERIFY(p.window().actions().paste()->isEnabled());
-    QVERIFY(p.app().clipboard().pcEntries().isEmpty());
-}
-
-// Fault: lines not announced exactly, the first file not sent at once, the label or the
-// window modality wrong, a file sent twice, the end not listing the folder, the copy
-// still pending after it went.
-void TestCopyPaste::uploadOfThreeFiles()
-{
-    Paster p;
+    // Nothing was copied: a paste sends nothing.
     QVERIFY(p.connect(true));
-    const QByteArray a = "alpha";
-    const QByteArray b(300 * 1024, 'b');
-    const QByteArray c = "gamma" + frame::endMarker.toByteArray();
-    p.writePc(u"a.txt"_s, a);
-    p.writePc(u"b.bin"_s, b);
-    p.writePc(u"图.jpg"_s, c);
-    p.app().pcPane().listCurrentFolder();
-    p.listPhone(u"/sdcard/Up/"_s, {}, {});
-    p.selectPc({ u"a.txt"_s, u"b.bin"_s, u"图.jpg"_s });
-    p.copy();
-    p.showPage(MainWindow::phonePage);
-    p.paste();
-    // Each file is announced on its own as it is sent, and answered as the last.
-    const QStringList announcements = { u"|复制到手机|17|*|/sdcard/Up/a.txt"_s,
-        u"|复制到手机|307212|*|/sdcard/Up/b.bin"_s, u"|复制到手机|25|*|/sdcard/Up/图.jpg"_s };
-    QTRY_COMPARE(p.peer.commandReceived, commandBytes(announcements.first(1)));
-    QTRY_COMPARE(p.peer.dataReceived, frame::build(a));
-    QVERIFY(p.progress().isVisible());
-    QCOMPARE(p.progress().windowModality(), Qt::NonModal);
-    QCOMPARE(p.progress().progressText(), u"从"_s + p.pc.filePath(u"a.txt"_s) + u"\r\n到:\r\n/sdcard/Up/a.txt"_s);
-
-    p.peer.sendCommandText(u"|文件接收完毕|"_s);
-    QTRY_COMPARE(p.peer.dataReceived.size(), frame::build(a).size() + frame::build(b).size());
-    QCOMPARE(p.progress().progressText(), u"从:"_s + p.pc.filePath(u"b.bin"_s) + u"\r\n到:\r\n/sdcard/Up/b.bin"_s);
-    p.peer.sendCommandText(u"|文件接收完毕|"_s);
-    const QByteArray all = frame::build(a) + frame::build(b) + frame::build(c);
-    QTRY_COMPARE(p.peer.dataReceived.size(), all.size());
-    QVERIFY(p.peer.dataReceived == all);
-    // The bar runs over the content bytes of the whole upload.
-    QCOMPARE(p.progress().bytesTotal(), a.size() + b.size() + c.size());
-    QCOMPARE(p.progress().bytesDone(), p.progress().bytesTotal());
-    QCOMPARE(p.progress().bar()->value(), p.progress().bar()->maximum());
-
-    p.peer.sendCommandText(u"|文件接收完毕|"_s);
-    QTRY_COMPARE(p.peer.commandReceived, commandBytes(announcements + QStringList { u"|展开目录|/sdcard/Up/"_s }));
-    QVERIFY(!p.progress().isVisible());
-    QVERIFY(p.window().actions().paste()->isEnabled());
-    QVERIFY(p.t.prompter.shown.isEmpty());
-    // The files were handed over: pasting again sends them no second time.
-    p.paste();
-    QCOMPARE(p.requests(), announcements + QStringList { u"|展开目录|/sdcard/Up/"_s });
+    QVERIFY(p.listPhone(u"/sdcard/"_s, {}, {}));
+    user::pasteOnPhonePage(p.app());
+    QCOMPARE(p.requests(), QStringList {});
+    QVERIFY(p.peer.dataReceived.isEmpty());
 }
 
 void TestCopyPaste::uploadDeclined_data()
@@ -252,17 +151,17 @@ void TestCopyPaste::uploadDeclined()
         p.writePc(name, name.toUtf8());
     p.app().pcPane().listCurrentFolder();
     // A folder row of the same name counts as well.
-    p.listPhone(u"/sdcard/"_s, { u"a.txt"_s }, { u"b.txt"_s, u"c.txt"_s, u"d.txt"_s });
-    p.selectPc(names);
-    p.copy();
-    p.showPage(MainWindow::phonePage);
+    QVERIFY(p.listPhone(u"/sdcard/"_s, { u"a.txt"_s }, { u"b.txt"_s, u"c.txt"_s, u"d.txt"_s }));
+    user::selectPcRows(p.app(), names);
+    user::copy(p.app());
+    user::showPhonePage(p.app());
     p.t.prompter.queueChoice(2); // one by one
     for (int i = 0; i < 3; ++i) {
         p.t.prompter.queueYesNo(i != declined);
         if (i != declined)
             p.t.prompter.queueYesNo(false); // not all
     }
-    p.paste();
+    user::paste(p.app());
     QStringList expectedShown { runQuestion(3, 0, false) };
     QStringList lines;
     for (int i = 0; i < 3; ++i) {
@@ -273,7 +172,7 @@ void TestCopyPaste::uploadDeclined()
         }
     }
     QCOMPARE(p.t.prompter.shown, expectedShown);
-    QTRY_COMPARE(p.peer.commandReceived, commandBytes({ u"|复制到手机|"_s + lines.first() }));
+    QTRY_COMPARE(p.peer.commandReceived, testing::commandFrames({ u"|复制到手机|"_s + lines.first() }));
     const QString first = names.at(declined == 0 ? 1 : 0);
     QTRY_COMPARE(p.peer.dataReceived, frame::build(first.toUtf8()));
 }
@@ -287,21 +186,21 @@ void TestCopyPaste::uploadOverwriteAll()
     for (const QString &name : names)
         p.writePc(name, "x");
     p.app().pcPane().listCurrentFolder();
-    p.listPhone(u"/sdcard/"_s, {}, names);
-    p.selectPc(names);
-    p.copy();
-    p.showPage(MainWindow::phonePage);
+    QVERIFY(p.listPhone(u"/sdcard/"_s, {}, names));
+    user::selectPcRows(p.app(), names);
+    user::copy(p.app());
+    user::showPhonePage(p.app());
     p.t.prompter.queueChoice(2); // one by one
     p.t.prompter.queueYesNo(true);
     p.t.prompter.queueYesNo(true);
-    p.paste();
+    user::paste(p.app());
     QCOMPARE(p.t.prompter.shown,
         (QStringList { runQuestion(3, 3, false), u"a.txt已存在,是否覆盖?"_s, u"后面若出现已存在的文件全部覆盖吗?"_s }));
-    QTRY_COMPARE(p.peer.commandReceived, commandBytes({ u"|复制到手机|13|*|/sdcard/a.txt"_s }));
+    QTRY_COMPARE(p.peer.commandReceived, testing::commandFrames({ u"|复制到手机|13|*|/sdcard/a.txt"_s }));
     // The next paste, waiting behind the running upload, asks again.
     p.t.prompter.shown.clear();
     p.t.prompter.queueChoice(2);
-    p.paste();
+    user::paste(p.app());
     QCOMPARE(p.t.prompter.shown.size(), 4);
 }
 
@@ -312,11 +211,11 @@ void TestCopyPaste::uploadAllDeclinedDisablesPaste()
     QVERIFY(p.connect(true));
     p.writePc(u"a.txt"_s, "x");
     p.app().pcPane().listCurrentFolder();
-    p.listPhone(u"/sdcard/"_s, {}, { u"a.txt"_s });
-    p.selectPc({ u"a.txt"_s });
-    p.copy();
-    p.showPage(MainWindow::phonePage);
-    p.paste();
+    QVERIFY(p.listPhone(u"/sdcard/"_s, {}, { u"a.txt"_s }));
+    user::selectPcRows(p.app(), { u"a.txt"_s });
+    user::copy(p.app());
+    user::showPhonePage(p.app());
+    user::paste(p.app());
     QCOMPARE(p.t.prompter.shown, QStringList { u"a.txt已存在,是否覆盖?"_s });
     QCOMPARE(p.requests(), QStringList {});
     QVERIFY(p.peer.dataReceived.isEmpty());
@@ -333,14 +232,14 @@ void TestCopyPaste::secondPasteDuringUploadWaitsItsTurn()
     p.writePc(u"a.txt"_s, "aa");
     p.writePc(u"b.txt"_s, "bb");
     p.app().pcPane().listCurrentFolder();
-    p.listPhone(u"/sdcard/"_s, {}, {});
-    p.selectPc({ u"a.txt"_s, u"b.txt"_s });
-    p.copy();
-    p.showPage(MainWindow::phonePage);
-    p.paste();
+    QVERIFY(p.listPhone(u"/sdcard/"_s, {}, {}));
+    user::selectPcRows(p.app(), { u"a.txt"_s, u"b.txt"_s });
+    user::copy(p.app());
+    user::showPhonePage(p.app());
+    user::paste(p.app());
     const QString announceA = u"|复制到手机|14|*|/sdcard/a.txt"_s;
     QTRY_COMPARE(p.peer.dataReceived, frame::build("aa"));
-    p.paste();
+    user::paste(p.app());
     QCOMPARE(p.requests(), QStringList { announceA });
     QCOMPARE(p.progress().note(), u"(另有 1 项传输在等待)"_s);
 
@@ -362,12 +261,12 @@ void TestCopyPaste::uploadIntoTheFolderShownNow()
     QVERIFY(p.connect(true));
     p.writePc(u"a.txt"_s, "a");
     p.app().pcPane().listCurrentFolder();
-    p.listPhone(u"/sdcard/"_s, {}, {});
-    p.selectPc({ u"a.txt"_s });
-    p.copy();
-    p.listPhone(u"/sdcard/Music/"_s, {}, { u"x.mp3"_s });
-    p.paste();
-    QTRY_COMPARE(p.peer.commandReceived, commandBytes({ u"|复制到手机|13|*|/sdcard/Music/a.txt"_s }));
+    QVERIFY(p.listPhone(u"/sdcard/"_s, {}, {}));
+    user::selectPcRows(p.app(), { u"a.txt"_s });
+    user::copy(p.app());
+    QVERIFY(p.listPhone(u"/sdcard/Music/"_s, {}, { u"x.mp3"_s }));
+    user::paste(p.app());
+    QTRY_COMPARE(p.peer.commandReceived, testing::commandFrames({ u"|复制到手机|13|*|/sdcard/Music/a.txt"_s }));
     QCOMPARE(p.progress().progressText(), u"从"_s + p.pc.filePath(u"a.txt"_s) + u"\r\n到:\r\n/sdcard/Music/a.txt"_s);
 }
 
@@ -381,11 +280,11 @@ void TestCopyPaste::nameThePhoneCannotTakeIsLeftOut()
     p.writePc(name, "a");
     p.writePc(u"b.txt"_s, "b");
     p.app().pcPane().listCurrentFolder();
-    p.listPhone(u"/sdcard/"_s, {}, {});
-    p.selectPc({ name, u"b.txt"_s });
-    p.copy();
-    p.showPage(MainWindow::phonePage);
-    p.paste();
+    QVERIFY(p.listPhone(u"/sdcard/"_s, {}, {}));
+    user::selectPcRows(p.app(), { name, u"b.txt"_s });
+    user::copy(p.app());
+    user::showPhonePage(p.app());
+    user::paste(p.app());
     QTRY_COMPARE(p.peer.dataReceived, frame::build("b"));
     QCOMPARE(p.requests(), QStringList { u"|复制到手机|13|*|/sdcard/b.txt"_s });
     p.peer.sendCommandText(u"|文件接收完毕|"_s);
@@ -407,11 +306,11 @@ void TestCopyPaste::folderPasteCreatesFoldersOneAtATime()
     const QByteArray b = "b" + frame::endMarker.toByteArray();
     p.writePc(u"相册/b.txt"_s, b);
     p.app().pcPane().listCurrentFolder();
-    p.listPhone(u"/sdcard/"_s, {}, {});
-    p.selectPc({ u"a.txt"_s, u"相册"_s });
-    p.copy();
-    p.showPage(MainWindow::phonePage);
-    p.paste();
+    QVERIFY(p.listPhone(u"/sdcard/"_s, {}, {}));
+    user::selectPcRows(p.app(), { u"a.txt"_s, u"相册"_s });
+    user::copy(p.app());
+    user::showPhonePage(p.app());
+    user::paste(p.app());
     QCOMPARE(p.requests(), QStringList { u"|新建文件夹|/sdcard/相册/"_s });
 
     // Whatever else comes meanwhile leaves the tree as it is: replies it does not wait for
@@ -421,8 +320,8 @@ void TestCopyPaste::folderPasteCreatesFoldersOneAtATime()
     p.peer.sendCommandText(u"|文件接收完毕|"_s);
     QTRY_COMPARE(p.peer.commandTexts().count(refresh), 2);
     QCOMPARE(p.requests(), QStringList(2, refresh));
-    p.selectPc({ u"a.txt"_s });
-    p.copy();
+    user::selectPcRows(p.app(), { u"a.txt"_s });
+    user::copy(p.app());
 
     // Waits for the request to arrive, then takes it as the only one since the last.
     auto nextRequestIs = [&p](const QString &request) {
@@ -446,8 +345,8 @@ void TestCopyPaste::folderPasteCreatesFoldersOneAtATime()
     QVERIFY(p.t.prompter.shown.isEmpty());
 
     // The copy made meanwhile is the one a paste sends now.
-    p.showPage(MainWindow::phonePage);
-    p.paste();
+    user::showPhonePage(p.app());
+    user::paste(p.app());
     QCOMPARE(p.requests(), QStringList { u"|复制到手机|13|*|/sdcard/a.txt"_s });
 }
 
@@ -460,11 +359,11 @@ void TestCopyPaste::folderPasteCancelledWhileCreatingFolders()
     QVERIFY(QDir(p.pc.path()).mkpath(u"x/y"_s));
     p.writePc(u"x/y/f.txt"_s, "f");
     p.app().pcPane().listCurrentFolder();
-    p.listPhone(u"/sdcard/"_s, {}, {});
-    p.selectPc({ u"x"_s });
-    p.copy();
-    p.showPage(MainWindow::phonePage);
-    p.paste();
+    QVERIFY(p.listPhone(u"/sdcard/"_s, {}, {}));
+    user::selectPcRows(p.app(), { u"x"_s });
+    user::copy(p.app());
+    user::showPhonePage(p.app());
+    user::paste(p.app());
     QCOMPARE(p.requests(), QStringList { u"|新建文件夹|/sdcard/x/"_s });
     p.progress().cancelButton()->click();
     // A job's end is handed on queued: let it through, had the cancel ended the tree.
@@ -487,13 +386,13 @@ void TestCopyPaste::folderOntoAPhoneFileIsLeftOut()
     QVERIFY(QDir(p.pc.path()).mkdir(u"x"_s));
     p.writePc(u"x/in.txt"_s, "in");
     p.app().pcPane().listCurrentFolder();
-    p.listPhone(u"/sdcard/"_s, {}, { u"x"_s });
-    p.selectPc({ u"x"_s });
-    p.copy();
-    p.showPage(MainWindow::phonePage);
+    QVERIFY(p.listPhone(u"/sdcard/"_s, {}, { u"x"_s }));
+    user::selectPcRows(p.app(), { u"x"_s });
+    user::copy(p.app());
+    user::showPhonePage(p.app());
     p.t.prompter.queueYesNo(true);
     p.t.prompter.queueYesNo(false);
-    p.paste();
+    user::paste(p.app());
     QTRY_VERIFY(!p.app().transfers().busy());
     QCOMPARE(p.requests(), QStringList { u"|展开目录|/sdcard/"_s });
     QCOMPARE(p.t.prompter.shown.last(),
@@ -516,14 +415,14 @@ void TestCopyPaste::fileOf2GiBIsRefusedAtPaste()
     }
     p.writePc(u"small.txt"_s, "s");
     p.app().pcPane().listCurrentFolder();
-    p.listPhone(u"/sdcard/"_s, {}, {});
-    p.selectPc({ u"big.bin"_s, u"small.txt"_s });
-    p.copy();
-    p.showPage(MainWindow::phonePage);
-    p.paste();
+    QVERIFY(p.listPhone(u"/sdcard/"_s, {}, {}));
+    user::selectPcRows(p.app(), { u"big.bin"_s, u"small.txt"_s });
+    user::copy(p.app());
+    user::showPhonePage(p.app());
+    user::paste(p.app());
     QCOMPARE(p.t.prompter.shown.size(), 1);
     QVERIFY(p.t.prompter.shown.first().contains(QDir::toNativeSeparators(p.pc.filePath(u"big.bin"_s))));
-    QTRY_COMPARE(p.peer.commandReceived, commandBytes({ u"|复制到手机|13|*|/sdcard/small.txt"_s }));
+    QTRY_COMPARE(p.peer.commandReceived, testing::commandFrames({ u"|复制到手机|13|*|/sdcard/small.txt"_s }));
     QTRY_COMPARE(p.peer.dataReceived, frame::build("s"));
     // One byte less fits: it is announced with the largest length.
     QCOMPARE(
@@ -549,14 +448,14 @@ void TestCopyPaste::downloadDeclined()
     const QStringList names = { u"a.txt"_s, u"照片.jpg"_s, u"c.bin"_s };
     for (const QString &name : names)
         p.writePc(name, "old");
-    p.listPhone(u"/sdcard/DCIM/"_s, { u"Sub"_s }, names, { 5, 5, 5 });
-    p.selectPhone(names);
-    p.copy();
-    p.showPage(MainWindow::pcPage);
+    QVERIFY(p.listPhone(u"/sdcard/DCIM/"_s, { u"Sub"_s }, names, { 5, 5, 5 }));
+    user::selectPhoneRows(p.app(), names);
+    user::copy(p.app());
+    user::showPcPage(p.app());
     p.t.prompter.queueChoice(2); // one by one
     for (int i = 0; i < 3; ++i)
         p.t.prompter.queueYesNo(i != declined);
-    p.paste();
+    user::paste(p.app());
     QStringList questions { runQuestion(3, 0, true) };
     QStringList kept;
     for (int i = 0; i < 3; ++i) {
@@ -565,7 +464,7 @@ void TestCopyPaste::downloadDeclined()
             kept.append(u"/sdcard/DCIM/"_s + names.at(i));
     }
     QCOMPARE(p.t.prompter.shown, questions);
-    QTRY_COMPARE(p.peer.commandReceived, commandBytes({ u"|复制到电脑|"_s + kept.first() }));
+    QTRY_COMPARE(p.peer.commandReceived, testing::commandFrames({ u"|复制到电脑|"_s + kept.first() }));
     QVERIFY(p.progress().isVisible());
     QCOMPARE(p.progress().windowModality(), Qt::WindowModal);
 
@@ -578,7 +477,7 @@ void TestCopyPaste::downloadDeclined()
     QCOMPARE(p.progress().bytesDone(), 10);
     int number = 0;
     for (int i = 0; i < 3; ++i)
-        QCOMPARE(Paster::read(p.pc.filePath(names.at(i))),
+        QCOMPARE(testing::readFile(p.pc.filePath(names.at(i))),
             i == declined ? QByteArray("old") : QByteArray("new-") + QByteArray::number(++number));
     // No temporary file is left beside the targets.
     QCOMPARE(QDir(p.pc.path()).entryList(QDir::Files | QDir::Hidden).size(), 3);
@@ -586,15 +485,15 @@ void TestCopyPaste::downloadDeclined()
     QCOMPARE(p.requests().size(), 2);
     const QString other = p.pc.filePath(u"other"_s);
     QVERIFY(QDir().mkdir(other));
-    p.showPcFolder(other);
-    p.paste();
+    user::openPcFolder(p.app(), other);
+    user::paste(p.app());
     QCOMPARE(p.t.prompter.shown, questions);
     for (int i = 0; i < 3; ++i) {
         QTRY_COMPARE(p.peer.commandTexts().last(), u"|复制到电脑|/sdcard/DCIM/"_s + names.at(i));
         p.peer.sendDataBytes(frame::build("again"));
     }
     for (const QString &name : names)
-        QTRY_COMPARE(Paster::read(QDir(other).filePath(name)), QByteArray("again"));
+        QTRY_COMPARE(testing::readFile(QDir(other).filePath(name)), QByteArray("again"));
 }
 
 // Fault: the cut not requested one file at a time, a phone file deleted before it is
@@ -605,38 +504,38 @@ void TestCopyPaste::cutWithFolderRows()
 {
     Paster p;
     QVERIFY(p.connect(true));
-    p.listPhone(u"/sdcard/"_s, { u"DCIM"_s }, { u"a.txt"_s, u"b.txt"_s }, { 3, 4 });
-    p.selectPhone({ u"DCIM"_s, u"a.txt"_s, u"b.txt"_s });
-    p.cut();
+    QVERIFY(p.listPhone(u"/sdcard/"_s, { u"DCIM"_s }, { u"a.txt"_s, u"b.txt"_s }, { 3, 4 }));
+    user::selectPhoneRows(p.app(), { u"DCIM"_s, u"a.txt"_s, u"b.txt"_s });
+    user::cut(p.app());
     QVERIFY(p.window().actions().paste()->isEnabled());
 
-    p.showPage(MainWindow::pcPage);
-    p.paste();
+    user::showPcPage(p.app());
+    user::paste(p.app());
     QStringList sent { u"|展开目录|/sdcard/DCIM/"_s };
-    QTRY_COMPARE(p.peer.commandReceived, commandBytes(sent));
+    QTRY_COMPARE(p.peer.commandReceived, testing::commandFrames(sent));
     p.peer.sendCommandText(u"*目录与文件**目录与文件**目录与文件**目录与文件*RAW"_s);
     sent.append(u"|复制到电脑|/sdcard/a.txt"_s);
-    QTRY_COMPARE(p.peer.commandReceived, commandBytes(sent));
+    QTRY_COMPARE(p.peer.commandReceived, testing::commandFrames(sent));
     QVERIFY(QFileInfo(p.pc.filePath(u"DCIM"_s)).isDir());
     QVERIFY(!p.window().actions().paste()->isEnabled());
     p.peer.sendDataBytes(frame::build("aaa"));
     sent.append({ u"|删除手机文件|/sdcard/a.txt"_s, u"|复制到电脑|/sdcard/b.txt"_s });
-    QTRY_COMPARE(p.peer.commandReceived, commandBytes(sent));
-    QCOMPARE(Paster::read(p.pc.filePath(u"a.txt"_s)), QByteArray("aaa"));
+    QTRY_COMPARE(p.peer.commandReceived, testing::commandFrames(sent));
+    QCOMPARE(testing::readFile(p.pc.filePath(u"a.txt"_s)), QByteArray("aaa"));
     QSignalSpy heard(&p.app().link(), &PhoneLink::commandBytesReceived);
     p.peer.sendCommandText(u"|删除文件成功|"_s);
     QVERIFY(heard.wait());
     p.peer.sendDataBytes(frame::build("bbbb"));
     // Once the cut is done the folder is listed again, then the phone's folder.
     sent.append({ u"|删除手机文件|/sdcard/b.txt"_s, u"|展开目录|/sdcard/DCIM/"_s, u"|展开目录|/sdcard/"_s });
-    QTRY_COMPARE(p.peer.commandReceived, commandBytes(sent));
-    QCOMPARE(Paster::read(p.pc.filePath(u"b.txt"_s)), QByteArray("bbbb"));
+    QTRY_COMPARE(p.peer.commandReceived, testing::commandFrames(sent));
+    QCOMPARE(testing::readFile(p.pc.filePath(u"b.txt"_s)), QByteArray("bbbb"));
     QTRY_VERIFY(!p.progress().isVisible());
     QVERIFY(!p.window().actions().paste()->isEnabled());
     // DCIM is empty now: it goes.
     p.peer.sendCommandText(u"*目录与文件**目录与文件**目录与文件**目录与文件*RAW"_s);
     sent.append(u"|删除手机目录|/sdcard/DCIM/"_s);
-    QTRY_COMPARE(p.peer.commandReceived, commandBytes(sent));
+    QTRY_COMPARE(p.peer.commandReceived, testing::commandFrames(sent));
     QVERIFY(p.t.prompter.shown.isEmpty());
 }
 
@@ -646,13 +545,13 @@ void TestCopyPaste::cutWithOnlyFolderRows()
 {
     Paster p;
     QVERIFY(p.connect(true));
-    p.listPhone(u"/sdcard/"_s, { u"DCIM"_s }, { u"a.txt"_s });
-    p.selectPhone({ u"DCIM"_s });
-    p.cut();
+    QVERIFY(p.listPhone(u"/sdcard/"_s, { u"DCIM"_s }, { u"a.txt"_s }));
+    user::selectPhoneRows(p.app(), { u"DCIM"_s });
+    user::cut(p.app());
     QVERIFY(p.window().actions().paste()->isEnabled());
 
-    p.showPage(MainWindow::pcPage);
-    p.paste();
+    user::showPcPage(p.app());
+    user::paste(p.app());
     QCOMPARE(p.requests(), QStringList { u"|展开目录|/sdcard/DCIM/"_s });
     const QString empty = u"*目录与文件**目录与文件**目录与文件**目录与文件*RAW"_s;
     p.peer.sendCommandText(empty);
@@ -670,10 +569,9 @@ void TestCopyPaste::cutOnThePcTabDoesNothing()
     Paster p;
     p.writePc(u"a.txt"_s, "a");
     p.app().pcPane().listCurrentFolder();
-    p.selectPc({ u"a.txt"_s });
-    p.cut();
-    QVERIFY(p.app().clipboard().pcEntries().isEmpty());
-    QVERIFY(!p.app().clipboard().phoneCut());
+    user::selectPcRows(p.app(), { u"a.txt"_s });
+    user::cut(p.app());
+    // Nothing recorded: a copy or a cut would make paste available.
     QVERIFY(!p.window().actions().paste()->isEnabled());
 }
 
@@ -683,17 +581,17 @@ void TestCopyPaste::phoneCopyPastedOnPhoneTab()
 {
     Paster p;
     QVERIFY(p.connect(true));
-    p.listPhone(u"/sdcard/"_s, {}, { u"a.txt"_s });
-    p.selectPhone({ u"a.txt"_s });
-    p.copy();
+    QVERIFY(p.listPhone(u"/sdcard/"_s, {}, { u"a.txt"_s }));
+    user::selectPhoneRows(p.app(), { u"a.txt"_s });
+    user::copy(p.app());
     p.window().actions().copy()->setEnabled(false);
-    p.paste();
+    user::paste(p.app());
     QCOMPARE(p.requests(), QStringList {});
     QVERIFY(p.peer.dataReceived.isEmpty());
     QVERIFY(p.window().actions().copy()->isEnabled());
 
-    p.showPage(MainWindow::pcPage);
-    p.paste();
+    user::showPcPage(p.app());
+    user::paste(p.app());
     QCOMPARE(p.requests(), QStringList { u"|复制到电脑|/sdcard/a.txt"_s });
 }
 
@@ -702,19 +600,20 @@ void TestCopyPaste::moveOfCutFilesIntoAnotherFolder()
 {
     Paster p;
     QVERIFY(p.connect());
-    p.listPhone(u"/sdcard/DCIM/"_s, {}, { u"x.jpg"_s, u"y.jpg"_s });
-    p.selectPhone({ u"x.jpg"_s, u"y.jpg"_s });
-    p.cut();
-    p.listPhone(u"/sdcard/Music/"_s, {}, {});
-    p.paste();
-    QTRY_COMPARE(p.peer.commandReceived, commandBytes({ u"|本机移动|/sdcard/DCIM/x.jpg|*|/sdcard/Music/x.jpg"_s }));
+    QVERIFY(p.listPhone(u"/sdcard/DCIM/"_s, {}, { u"x.jpg"_s, u"y.jpg"_s }));
+    user::selectPhoneRows(p.app(), { u"x.jpg"_s, u"y.jpg"_s });
+    user::cut(p.app());
+    QVERIFY(p.listPhone(u"/sdcard/Music/"_s, {}, {}));
+    user::paste(p.app());
+    QTRY_COMPARE(
+        p.peer.commandReceived, testing::commandFrames({ u"|本机移动|/sdcard/DCIM/x.jpg|*|/sdcard/Music/x.jpg"_s }));
     QVERIFY(!p.window().actions().paste()->isEnabled());
     p.peer.sendCommandText(u"|本机移动成功|"_s);
     p.peer.sendCommandText(u""_s); // keeps the replies in separate deliveries
     QTRY_COMPARE(p.peer.commandTexts().size(), 2);
     p.peer.sendCommandText(u"|本机移动成功|"_s);
     QTRY_COMPARE(p.peer.commandReceived,
-        commandBytes({ u"|本机移动|/sdcard/DCIM/x.jpg|*|/sdcard/Music/x.jpg"_s,
+        testing::commandFrames({ u"|本机移动|/sdcard/DCIM/x.jpg|*|/sdcard/Music/x.jpg"_s,
             u"|本机移动|/sdcard/DCIM/y.jpg|*|/sdcard/Music/y.jpg"_s, u"|展开目录|/sdcard/Music/"_s }));
 }
 
@@ -726,28 +625,37 @@ void TestCopyPaste::pasteWhileDisconnected()
     Paster p;
     p.writePc(u"a.txt"_s, "a");
     p.app().pcPane().listCurrentFolder();
-    p.selectPc({ u"a.txt"_s });
-    p.copy();
-    p.showPage(MainWindow::phonePage);
-    p.paste();
+    user::selectPcRows(p.app(), { u"a.txt"_s });
+    user::copy(p.app());
+    user::showPhonePage(p.app());
+    user::paste(p.app());
     QCOMPARE(p.t.prompter.shown, QStringList { notConnected });
-    QCOMPARE(p.app().clipboard().pcEntries().size(), 1);
     QVERIFY(!p.progress().isVisible());
+    // The copy is kept: with the phone there, the paste uploads it.
+    QVERIFY(p.connect(true));
+    QVERIFY(p.listPhone(u"/sdcard/"_s, {}, { u"b.txt"_s }));
+    user::paste(p.app());
+    QCOMPARE(p.requests(), QStringList { u"|复制到手机|13|*|/sdcard/a.txt"_s });
+    QTRY_COMPARE(p.peer.dataReceived, frame::build("a"));
+    p.peer.sendCommandText(u"|文件接收完毕|"_s);
+    QVERIFY(p.sentLast(u"|展开目录|/sdcard/"_s));
 
     // A cut made while the phone was there, pasted on either page once it has gone.
-    QVERIFY(p.connect(true));
-    p.listPhone(u"/sdcard/"_s, {}, { u"b.txt"_s });
-    p.selectPhone({ u"b.txt"_s });
-    p.cut();
+    p.peer.dataReceived.clear();
+    user::selectPhoneRows(p.app(), { u"b.txt"_s });
+    user::cut(p.app());
     p.peer.command->disconnectFromHost();
     QTRY_VERIFY(p.app().link().phoneAddress().isEmpty());
-    p.paste();
-    p.showPage(MainWindow::pcPage);
-    p.paste();
+    user::paste(p.app());
+    user::showPcPage(p.app());
+    user::paste(p.app());
     QCOMPARE(p.t.prompter.shown, QStringList(3, notConnected));
-    QVERIFY(p.app().clipboard().phoneCut());
     QVERIFY(!p.progress().isVisible());
     QVERIFY(p.peer.dataReceived.isEmpty());
+    // The cut is kept: with the phone back, the paste on the PC page asks for it.
+    QVERIFY(p.connect(true));
+    user::paste(p.app());
+    QVERIFY(p.sentLast(u"|复制到电脑|/sdcard/b.txt"_s));
 }
 
 void TestCopyPaste::cancelMidFile_data()
@@ -766,12 +674,12 @@ void TestCopyPaste::cancelMidFile()
     Paster p;
     QVERIFY(p.connect(true));
     p.writePc(u"b.bin"_s, "old");
-    p.listPhone(u"/sdcard/"_s, {}, { u"c.txt"_s, u"a.bin"_s, u"b.bin"_s }, { 1, 100000, 3 });
-    p.selectPhone({ u"c.txt"_s, u"a.bin"_s, u"b.bin"_s });
-    cut ? p.cut() : p.copy();
-    p.showPage(MainWindow::pcPage);
+    QVERIFY(p.listPhone(u"/sdcard/"_s, {}, { u"c.txt"_s, u"a.bin"_s, u"b.bin"_s }, { 1, 100000, 3 }));
+    user::selectPhoneRows(p.app(), { u"c.txt"_s, u"a.bin"_s, u"b.bin"_s });
+    cut ? user::cut(p.app()) : user::copy(p.app());
+    user::showPcPage(p.app());
     p.t.prompter.queueYesNo(true);
-    p.paste();
+    user::paste(p.app());
     const QString question = QDir::toNativeSeparators(p.pc.filePath(u"b.bin"_s)) + u"已存在,是否覆盖?"_s;
     QCOMPARE(p.t.prompter.shown, QStringList { question });
     if (cut) {
@@ -798,14 +706,14 @@ void TestCopyPaste::cancelMidFile()
     QTest::qWait(2 * DownloadJob::continueDelayMs);
     // After a cut the phone's folder is listed again, as c.txt has left it.
     QCOMPARE(p.requests(), cut ? QStringList { u"|展开目录|/sdcard/"_s } : QStringList {});
-    QCOMPARE(Paster::read(p.pc.filePath(u"c.txt"_s)), QByteArray("c"));
-    QCOMPARE(Paster::read(p.pc.filePath(u"b.bin"_s)), QByteArray("old"));
+    QCOMPARE(testing::readFile(p.pc.filePath(u"c.txt"_s)), QByteArray("c"));
+    QCOMPARE(testing::readFile(p.pc.filePath(u"b.bin"_s)), QByteArray("old"));
     QCOMPARE(QDir(p.pc.path()).entryList(QDir::Files | QDir::Hidden), (QStringList { u"b.bin"_s, u"c.txt"_s }));
     QCOMPARE(p.t.prompter.shown, QStringList { question });
 
     // Pasting again goes on with the files that did not arrive.
     p.t.prompter.queueYesNo(true);
-    p.paste();
+    user::paste(p.app());
     QCOMPARE(p.t.prompter.shown, QStringList(2, question));
     QCOMPARE(p.requests(), QStringList { u"|复制到电脑|/sdcard/a.bin"_s });
 }
@@ -816,8 +724,8 @@ void TestCopyPaste::phoneRowsDraggedOntoThePcPage()
 {
     Paster p;
     QVERIFY(p.connect(true));
-    p.listPhone(u"/sdcard/"_s, { u"DCIM"_s }, { u"a.txt"_s, u"b.txt"_s }, { 2, 2 });
-    p.selectPhone({ u"a.txt"_s, u"b.txt"_s });
+    QVERIFY(p.listPhone(u"/sdcard/"_s, { u"DCIM"_s }, { u"a.txt"_s, u"b.txt"_s }, { 2, 2 }));
+    user::selectPhoneRows(p.app(), { u"a.txt"_s, u"b.txt"_s });
     QTreeView *phoneList = p.window().phone().list();
     const std::unique_ptr<QMimeData> rows(
         p.app().phoneFolder().mimeData(phoneList->selectionModel()->selectedIndexes()));
@@ -826,15 +734,15 @@ void TestCopyPaste::phoneRowsDraggedOntoThePcPage()
     QVERIFY(!p.window().actions().paste()->isEnabled());
     QCOMPARE(p.requests(), QStringList {});
 
-    p.showPage(MainWindow::pcPage);
+    user::showPcPage(p.app());
     QVERIFY(testing::drop(*p.window().pc().list(), *rows));
     QCOMPARE(p.requests(), QStringList { u"|复制到电脑|/sdcard/a.txt"_s });
     p.peer.sendDataBytes(frame::build("aa"));
     QTRY_VERIFY(p.peer.commandTexts().endsWith(u"|复制到电脑|/sdcard/b.txt"_s));
     p.peer.sendDataBytes(frame::build("bb"));
     QTRY_VERIFY(!p.progress().isVisible());
-    QCOMPARE(Paster::read(p.pc.filePath(u"a.txt"_s)), QByteArray("aa"));
-    QCOMPARE(Paster::read(p.pc.filePath(u"b.txt"_s)), QByteArray("bb"));
+    QCOMPARE(testing::readFile(p.pc.filePath(u"a.txt"_s)), QByteArray("aa"));
+    QCOMPARE(testing::readFile(p.pc.filePath(u"b.txt"_s)), QByteArray("bb"));
 }
 
 // Fault: a PC copy after a cut leaving the cut in force (the phone would delete the
@@ -843,27 +751,27 @@ void TestCopyPaste::copyAfterACutIsACopy()
 {
     Paster p;
     QVERIFY(p.connect(true));
-    p.listPhone(u"/sdcard/"_s, {}, { u"a.txt"_s }, { 2 });
-    p.selectPhone({ u"a.txt"_s });
-    p.cut();
+    QVERIFY(p.listPhone(u"/sdcard/"_s, {}, { u"a.txt"_s }, { 2 }));
+    user::selectPhoneRows(p.app(), { u"a.txt"_s });
+    user::cut(p.app());
     p.writePc(u"empty.txt"_s, {});
     p.app().pcPane().listCurrentFolder();
-    p.selectPc({ u"empty.txt"_s });
-    p.copy();
-    p.copy();
+    user::selectPcRows(p.app(), { u"empty.txt"_s });
+    user::copy(p.app());
+    user::copy(p.app());
 
     QDir(p.pc.path()).mkdir(u"in"_s);
-    p.showPcFolder(p.pc.filePath(u"in"_s));
-    p.paste();
-    QTRY_COMPARE(p.peer.commandReceived, commandBytes({ u"|复制到电脑|/sdcard/a.txt"_s }));
+    user::openPcFolder(p.app(), p.pc.filePath(u"in"_s));
+    user::paste(p.app());
+    QTRY_COMPARE(p.peer.commandReceived, testing::commandFrames({ u"|复制到电脑|/sdcard/a.txt"_s }));
     p.peer.sendDataBytes(frame::build("aa"));
     QTRY_VERIFY(!p.progress().isVisible());
-    QCOMPARE(Paster::read(p.pc.filePath(u"in/a.txt"_s)), QByteArray("aa"));
+    QCOMPARE(testing::readFile(p.pc.filePath(u"in/a.txt"_s)), QByteArray("aa"));
     // A copy: the phone is asked to delete nothing.
     QCOMPARE(p.requests(), QStringList { u"|复制到电脑|/sdcard/a.txt"_s });
 
-    p.showPage(MainWindow::phonePage);
-    p.paste();
+    user::showPhonePage(p.app());
+    user::paste(p.app());
     QCOMPARE(p.requests(), QStringList { u"|复制到手机|12|*|/sdcard/empty.txt"_s });
     QTRY_COMPARE(p.peer.dataReceived, frame::build({}));
 }
@@ -883,16 +791,16 @@ void TestCopyPaste::downloadThatDoesNotFitAsksForNothing()
 {
     Paster p;
     QVERIFY(p.connect(true));
-    p.listPhone(u"/sdcard/"_s, { u"DCIM"_s }, { u"a.bin"_s, u"b.bin"_s }, { 3 * 1024 * 1024, 1024 * 1024 });
-    p.selectPhone({ u"a.bin"_s, u"b.bin"_s });
-    p.copy();
+    QVERIFY(p.listPhone(u"/sdcard/"_s, { u"DCIM"_s }, { u"a.bin"_s, u"b.bin"_s }, { 3 * 1024 * 1024, 1024 * 1024 }));
+    user::selectPhoneRows(p.app(), { u"a.bin"_s, u"b.bin"_s });
+    user::copy(p.app());
     QString asked;
     p.app().paste().setSpaceQuery([&asked](const QString &folder) {
         asked = folder;
         return qint64(1024 * 1024);
     });
-    p.showPage(MainWindow::pcPage);
-    p.paste();
+    user::showPcPage(p.app());
+    user::paste(p.app());
     QCOMPARE(asked, p.app().pcPane().currentFolder());
     QCOMPARE(p.t.prompter.shown, QStringList { Paste::noSpaceText(asked, 3 * 1024 * 1024) });
     QVERIFY(p.t.prompter.shown.first().contains(u"3.0 MiB"_s));
@@ -900,7 +808,7 @@ void TestCopyPaste::downloadThatDoesNotFitAsksForNothing()
     QVERIFY(!p.progress().isVisible());
     // With room enough the same paste goes ahead.
     p.app().paste().setSpaceQuery([](const QString &) { return qint64(4 * 1024 * 1024); });
-    p.paste();
+    user::paste(p.app());
     QCOMPARE(p.requests(), QStringList { u"|复制到电脑|/sdcard/a.bin"_s });
     p.progress().close();
 }

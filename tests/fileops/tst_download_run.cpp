@@ -77,21 +77,9 @@ QStringList filesOpenIn(const QString &dir)
     return open;
 }
 
+using testing::writeFile;
+
 const bool canSeeOpenFiles = QFileInfo::exists(u"/proc/self/fd"_s);
-
-bool writeFile(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
-}
-
-QByteArray commandBytes(const QStringList &texts)
-{
-    QByteArray bytes;
-    for (const QString &text : texts)
-        bytes += frame::build(gbk::encodeLossy(text));
-    return bytes;
-}
 
 // The application with a raw phone on both channels and an empty PC folder to download into.
 struct Fixture
@@ -173,13 +161,18 @@ struct Fixture
             + listingSection + times.join(u';'));
     }
 
-    // The phone paths still pending in the clipboard.
-    QStringList pending() const
+    // The phone paths still waiting for a paste, as the goodbye the phone is sent when
+    // the window closes names them. Ends the program's side.
+    QStringList pendingOnClosing()
     {
-        QStringList paths;
-        for (const PhoneClipEntry &entry : t.app->clipboard().phoneEntries())
-            paths.append(entry.phonePath);
-        return paths;
+        app().window().close();
+        const QString goodbye = msg::disconnect.toString();
+        if (!QTest::qWaitFor([this, &goodbye] {
+                return !phone.commandTexts().isEmpty() && phone.commandTexts().constLast().startsWith(goodbye);
+            }))
+            return { u"(no goodbye)"_s };
+        const QString paths = phone.commandTexts().constLast().mid(goodbye.size());
+        return paths.isEmpty() ? QStringList {} : paths.split(msg::lineSeparator.toString());
     }
 
     // The sizes of the pictures kept for the phone list's file rows; invalid for none.
@@ -385,7 +378,7 @@ void TestDownloadRun::downloadSequences()
         QCOMPARE(f.progress().progressText(), firstProgress.replace(u"<pc>"_s, f.pc.path()));
     }
     QVERIFY(f.serve(contents, 1, 0, cut ? 2 : 1));
-    QTRY_COMPARE(f.phone.commandReceived, commandBytes(commands));
+    QTRY_COMPARE(f.phone.commandReceived, testing::commandFrames(commands));
     QTRY_VERIFY(!f.progress().isVisible());
 
     FileTree expected;
@@ -393,12 +386,13 @@ void TestDownloadRun::downloadSequences()
         expected.insert(names.at(i), contents.at(i));
     QCOMPARE(fileTree(f.pc.path()), expected);
     QTRY_VERIFY(!f.app().transfers().busy());
-    // A cut is done with; a copy stays, to be pasted elsewhere too.
-    QCOMPARE(f.pending().isEmpty(), cut);
     QVERIFY(f.t.prompter.shown.isEmpty());
-    // Nothing further is asked for once the run is over.
+    // Nothing further is asked for once the run is over: a request would come from the
+    // pause before asking to continue.
     QTest::qWait(2 * DownloadJob::continueDelayMs);
-    QCOMPARE(f.phone.commandReceived, commandBytes(commands));
+    QCOMPARE(f.phone.commandReceived, testing::commandFrames(commands));
+    // A cut is done with; a copy stays, to be pasted elsewhere too.
+    QCOMPARE(f.pendingOnClosing().isEmpty(), cut);
 }
 
 // Each row: the deliveries of a one-file copy, the listed size, and the file written.
@@ -502,7 +496,7 @@ void TestDownloadRun::closingTheWindowStopsACopy()
     QCOMPARE(fileTree(f.pc.path()), (FileTree { { u"a.txt"_s, "a" }, { u"b.txt"_s, "old b" } }));
     QCOMPARE(f.phone.commandTexts(), QStringList { u"|复制到电脑|/sdcard/b.txt"_s });
     // What did not arrive stays pending: pasting again goes on with it.
-    QCOMPARE(f.pending(), (QStringList { u"/sdcard/b.txt"_s, u"/sdcard/c.txt"_s }));
+    QCOMPARE(f.pendingOnClosing(), (QStringList { u"/sdcard/b.txt"_s, u"/sdcard/c.txt"_s }));
     QVERIFY(f.t.prompter.shown.isEmpty());
 }
 
@@ -522,7 +516,7 @@ void TestDownloadRun::frameAskedBeforeAStopIsNotTheNextJobs()
 
     // The rest is pasted again before the frame asked for has come: it waits for it.
     user::pasteOnPcPage(f.app());
-    QTest::qWait(100);
+    QVERIFY(settleCommands(f.app().link(), f.phone));
     QCOMPARE(f.phone.commandTexts().size(), 1);
     QVERIFY(f.deliver(frame::build("old")));
     QTRY_COMPARE(f.phone.commandTexts().size(), 2);
@@ -712,7 +706,7 @@ void TestDownloadRun::unwritableFileIsReported()
 
     QCOMPARE(f.phone.commandTexts(), commands);
     QCOMPARE(fileTree(f.pc.path()), (FileTree { { u"a.txt"_s, "a" }, { u"c.txt"_s, "c" } }));
-    QCOMPARE(f.pending(), pending);
+    QCOMPARE(f.pendingOnClosing(), pending);
     QCOMPARE(f.t.prompter.shown.size(), 1);
     QVERIFY2(f.t.prompter.shown.first().contains(f.path(u"b.txt"_s) + u" (无法写入: "_s),
         qPrintable(f.t.prompter.shown.first()));
@@ -762,7 +756,7 @@ void TestDownloadRun::cutOntoAFullDiskKeepsThePhoneFile()
     QVERIFY2(f.t.prompter.shown.first().contains(
                  QDir(small).filePath(u"b.bin"_s) + u" (无法写入: No space left on device)"_s),
         qPrintable(f.t.prompter.shown.first()));
-    QVERIFY(f.pending().contains(u"/sdcard/b.bin"_s));
+    QVERIFY(f.pendingOnClosing().contains(u"/sdcard/b.bin"_s));
 }
 
 // Fault: after a stopped cut, the next cut of another file made the phone delete the
@@ -779,7 +773,6 @@ void TestDownloadRun::stoppedCutIsNeverDeleted()
     f.progress().close();
     QVERIFY(f.deliver(QByteArray(700, 't') + endMarker));
     QTRY_VERIFY(!f.app().transfers().busy());
-    QCOMPARE(f.pending(), QStringList { u"/sdcard/t.bin"_s });
     QTRY_VERIFY(f.phone.commandTexts().contains(u"|展开目录|/sdcard/"_s));
 
     // Another cut of another file.
@@ -810,7 +803,7 @@ void TestDownloadRun::cutStoppedWithItsFileInTransitKeepsIt()
 
     QCOMPARE(f.phone.commandTexts().count(u"|删除手机文件|/sdcard/t.bin"_s), 0);
     QCOMPARE(fileTree(f.pc.path()), FileTree {});
-    QCOMPARE(f.pending(), QStringList { u"/sdcard/t.bin"_s });
+    QCOMPARE(f.pendingOnClosing(), QStringList { u"/sdcard/t.bin"_s });
 }
 
 // Each row: a phone file that changed after its listing (listed size, the bytes the
@@ -911,10 +904,10 @@ void TestDownloadRun::folderLinkInTheWayIsRefused()
     QTRY_COMPARE(f.t.prompter.shown.size(), 1);
     QCOMPARE(f.t.prompter.shown.first(),
         u"以下文件夹是链接,不会写入其中,没有复制任何文件:\n"_s + QDir::toNativeSeparators(f.path(u"DL"_s)));
-    QTest::qWait(100);
+    QVERIFY(settleCommands(f.app().link(), f.phone));
     QCOMPARE(f.phone.commandTexts().size(), 1);
     QVERIFY(QDir(outside.path()).isEmpty());
-    QCOMPARE(f.pending(), QStringList { u"/sdcard/DL"_s });
+    QCOMPARE(f.pendingOnClosing(), QStringList { u"/sdcard/DL"_s });
 }
 
 // Fault: a row whose name the phone sent in bytes that are not GBK was copied, and the
@@ -960,7 +953,16 @@ void TestDownloadRun::phoneLeavingEndsTheJob()
     QCOMPARE(f.t.prompter.shown.first(),
         u"手机已断开。\n已收到 1 个文件,共 3 个。\n以下文件没有收到,仍在手机上:\n/sdcard/b.txt\n/sdcard/c.txt"_s);
     QCOMPARE(fileTree(f.pc.path()), (FileTree { { u"a.txt"_s, "a" } }));
-    QCOMPARE(f.pending(), (QStringList { u"/sdcard/b.txt"_s, u"/sdcard/c.txt"_s }));
+
+    // The phone back, a paste goes on with the rest.
+    RawPeer back(f.t.portBase);
+    QVERIFY(back.connectCommand());
+    QVERIFY(back.connectData());
+    QTRY_VERIFY(!f.app().link().phoneDataAddress().isEmpty());
+    user::pasteOnPcPage(f.app());
+    QTRY_VERIFY(back.commandTexts().contains(msg::copyToPcRequest({ u"/sdcard/b.txt"_s })));
+    back.sendDataBytes(frame::build("b"));
+    QTRY_VERIFY(back.commandTexts().contains(msg::copyToPcRequest({ u"/sdcard/c.txt"_s })));
 }
 
 // Each row: a copy whose phone leaves once the next file was asked for, or a cut whose
@@ -1083,11 +1085,11 @@ void TestDownloadRun::thumbnailRun()
     QTRY_VERIFY(!f.app().thumbnails().thumbnailsPending());
     QCOMPARE(f.pictures(), (QList<QSize> { { 30, 20 }, {}, { 20, 30 }, {} }));
     QCOMPARE(f.app().thumbnails().receivedCount(), 0);
-    QTest::qWait(50);
+    QVERIFY(settleCommands(f.app().link(), f.phone));
     const QString request
         = msg::thumbnailRequest({ u"/sdcard/a.jpg"_s, u"非图片"_s, u"/sdcard/c.png"_s, u"/sdcard/d.bmp"_s });
-    QCOMPARE(
-        f.phone.commandReceived, commandBytes({ request, u"|请继续发送|"_s, u"|请继续发送|"_s, u"|请继续发送|"_s }));
+    QCOMPARE(f.phone.commandReceived,
+        testing::commandFrames({ request, u"|请继续发送|"_s, u"|请继续发送|"_s, u"|请继续发送|"_s }));
     QVERIFY(fileTree(f.pc.path()).isEmpty());
 }
 
@@ -1148,7 +1150,7 @@ void TestDownloadRun::onlyThePhonesDataClientIsHeard()
     QVERIFY(f.startDownload({ u"a.txt"_s }, {}, false));
 
     f.phone.sendDataBytes(frame::build("from the superseded client"));
-    QTest::qWait(100);
+    QVERIFY(f.phone.roundTrip());
     QVERIFY(fileTree(f.pc.path()).isEmpty());
     newer.sendDataBytes(frame::build("from the phone"));
     QTRY_COMPARE(fileTree(f.pc.path()), (FileTree { { u"a.txt"_s, "from the phone" } }));

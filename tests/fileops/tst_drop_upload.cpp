@@ -43,14 +43,6 @@ struct Dropping final : AppWithPeer
     bool drop(const QMimeData &data) { return testing::drop(window(), data); }
     bool drop(const QStringList &paths) { return testing::dropFiles(window(), paths); }
 
-    QStringList rows()
-    {
-        QStringList captions;
-        for (int row = 0; row < app().phoneFolder().rowCount(); ++row)
-            captions.append(app().phoneFolder().row(row).name);
-        return captions;
-    }
-
     bool ok = false;
     QTemporaryDir pcFolder;
 };
@@ -130,7 +122,7 @@ void TestDropUpload::dropWhileDisconnected()
     d.app().connection().sendAnnounce();
     QTRY_COMPARE(d.peer.announcements.size(), yes ? 2 : 1);
     QCOMPARE(d.window().currentPage(), int(MainWindow::pcPage));
-    QCOMPARE(d.rows(), (QStringList { u"DCIM"_s, u"old.txt"_s }));
+    QCOMPARE(d.phoneRows(), (QStringList { u"DCIM"_s, u"old.txt"_s }));
     QVERIFY(!d.app().transfers().busy());
     QVERIFY(!d.app().progressWindow().isVisible());
 
@@ -154,7 +146,7 @@ void TestDropUpload::dropOfFiles()
 
     QVERIFY(d.drop({ pathA, empty }));
     QCOMPARE(d.window().currentPage(), int(MainWindow::phonePage));
-    QCOMPARE(d.rows(), (QStringList { u"DCIM"_s, u"old.txt"_s, u"a.txt"_s, u"空"_s }));
+    QCOMPARE(d.phoneRows(), (QStringList { u"DCIM"_s, u"old.txt"_s, u"a.txt"_s, u"空"_s }));
     QCOMPARE(d.app().phoneFolder().row(2).size, a.size());
     QVERIFY(!d.app().phoneFolder().index(3, 0).data(Qt::DecorationRole).value<QIcon>().isNull());
     ProgressWindow &progress = d.app().progressWindow();
@@ -190,7 +182,7 @@ void TestDropUpload::dropDuringARunningUploadWaits()
 
     const QString c = d.writeFile(u"c.txt"_s, "gamma");
     QVERIFY(d.drop({ c }));
-    QCOMPARE(d.rows(), (QStringList { u"DCIM"_s, u"old.txt"_s, u"a.txt"_s, u"b.txt"_s, u"c.txt"_s }));
+    QCOMPARE(d.phoneRows(), (QStringList { u"DCIM"_s, u"old.txt"_s, u"a.txt"_s, u"b.txt"_s, u"c.txt"_s }));
     QCOMPARE(d.requests(), QStringList { u"|复制到手机|17|*|/sdcard/Up/a.txt"_s });
     QVERIFY2(d.app().progressWindow().note().contains(u"另有 1 项传输在等待"_s),
         qPrintable(d.app().progressWindow().note()));
@@ -216,7 +208,7 @@ void TestDropUpload::rowsDraggedFromThePcList()
     QVERIFY(d.ok);
     d.writeFile(u"x.txt"_s, "x");
     d.writeFile(u"y.txt"_s, "yy");
-    d.showPcFolder(d.pcFolder.path());
+    user::openPcFolder(d.app(), d.pcFolder.path());
     QAbstractItemModel *rows = d.window().pc().list()->model();
     QCOMPARE(rows->rowCount(), 2);
     const std::unique_ptr<QMimeData> data(rows->mimeData({ rows->index(1, 0), rows->index(0, 0) }));

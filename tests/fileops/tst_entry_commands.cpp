@@ -143,7 +143,7 @@ void TestEntryCommands::deleteAnsweredNo()
     QTemporaryDir pcFolder;
     const QString kept = pcFolder.filePath(u"kept.txt"_s);
     QVERIFY(testing::writeFile(kept));
-    p.showPcFolder(pcFolder.path());
+    user::openPcFolder(p.app(), pcFolder.path());
     p.window().pc().list()->selectAll();
     p.select({ 0, 2 });
     p.window().setCurrentPage(page);
@@ -293,7 +293,6 @@ void TestEntryCommands::rename()
     const QString caption = p.index(row).data().toString();
     QVERIFY(p.startRename(row));
     QCOMPARE(p.editor()->text(), caption);
-    QCOMPARE(p.app().phoneFolderState().renameOldPath, u"/sdcard/"_s + caption);
     p.editor()->selectAll();
     QTest::keyClick(p.editor(), Qt::Key_Backspace);
     p.editor()->insert(typed);

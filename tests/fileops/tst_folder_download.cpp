@@ -2,13 +2,14 @@
 // phone that answers exactly when the test says (routing of listings, cancel), and
 // against the phone peer with a real tree (bytes, tree shape, bounds, cuts).
 #include "AppWithPeer.h"
-#include "PhonePeer.h"
+#include "AppWithPhonePeer.h"
 #include "TestApp.h"
 #include "TestFiles.h"
 #include "TestPorts.h"
 #include "UserActions.h"
 #include "browse/PhoneFolderModel.h"
 #include "browse/PhonePane.h"
+#include "fileops/DownloadJob.h"
 #include "fileops/FolderDownload.h"
 #include "fileops/PhoneFolderWalk.h"
 #include "protocol/Messages.h"
@@ -74,17 +75,7 @@ FileTree fileTree(const QString &root)
     return tree;
 }
 
-bool writeFile(const QString &path, const QByteArray &content)
-{
-    return QDir().mkpath(QFileInfo(path).path()) && testing::writeFile(path, content);
-}
-
-// Waits until the last text the raw phone was sent is text: the program has answered
-// what the phone said before.
-bool sentLast(AppWithPeer &p, const QString &text)
-{
-    return QTest::qWaitFor([&] { return p.peer.commandTexts().endsWith(text); });
-}
+using testing::writeFile;
 
 // The walk alone, its requests recorded and its listings fed by the test.
 struct Walk
@@ -119,47 +110,6 @@ QStringList relativePaths(const QList<PhoneFolderWalk::Entry> &entries)
         paths.append(entry.relativePath);
     return paths;
 }
-
-// The application and the phone peer serving a temporary folder, on loopback.
-struct PcAndPhone
-{
-    PcAndPhone()
-        : phone(phoneRoot.path(), u"peer"_s, testing::loopbackNetwork(pc.portBase))
-    {
-    }
-
-    bool connect()
-    {
-        pc.start();
-        QSignalSpy connected(&phone, &PhonePeer::connected);
-        return phone.start() && QTest::qWaitFor([&connected] { return !connected.isEmpty(); }, waitMs)
-            && QTest::qWaitFor([this] { return app().phoneFolder().rowCount() > 0; }, waitMs);
-    }
-
-    // Lists the phone's top folder again and waits for its rows.
-    bool showPhoneTop()
-    {
-        QSignalSpy shown(&app().phoneFolder(), &QAbstractItemModel::modelReset);
-        app().phonePane().goTo(u"/sdcard/"_s);
-        return shown.wait(waitMs);
-    }
-
-    QStringList phoneRows()
-    {
-        QStringList rows;
-        for (int row = 0; row < app().phoneFolder().rowCount(); ++row)
-            rows.append(app().phoneFolder().row(row).name);
-        return rows;
-    }
-
-    Application &app() { return *pc.app; }
-    ProgressWindow &progress() { return pc.app->progressWindow(); }
-
-    TestApp pc; // first: the peer takes its ports
-    QTemporaryDir phoneRoot;
-    QTemporaryDir pcFolder;
-    PhonePeer phone;
-};
 
 // Three levels with Chinese names, empty folders and files holding the end marker.
 void writePhoneTree(const QString &root)
@@ -319,10 +269,10 @@ void TestFolderDownload::walkAsksOnlyForListedChildren()
     QFETCH(QStringList, leftOut);
     AppWithPeer p;
     QTemporaryDir pc;
-    p.showPcFolder(pc.path());
+    user::openPcFolder(p.app(), pc.path());
     QVERIFY(p.connect(true));
     p.peer.sendCommandText(listing(u"/sdcard/"_s, { u"A"_s }, {}));
-    QTRY_COMPARE(p.app().phoneFolder().rowCount(), 1);
+    QTRY_COMPARE(testing::phoneRowCount(p.app()), 1);
     user::copyPhoneRows(p.app(), { u"A"_s });
     user::pasteOnPcPage(p.app());
     QCOMPARE(p.requests(), QStringList { u"|展开目录|/sdcard/A/"_s });
@@ -331,9 +281,9 @@ void TestFolderDownload::walkAsksOnlyForListedChildren()
     const QString sep = u"*目录与文件*"_s;
     p.peer.sendCommandText(u"/sdcard/A/good"_s + folders + sep + u"/sdcard/A/ok.txt"_s + files + sep + u"2;5"_s);
     const QStringList requests { u"|展开目录|/sdcard/A/good/"_s, u"|复制到电脑|/sdcard/A/ok.txt"_s };
-    QVERIFY2(sentLast(p, requests.first()), qPrintable(p.peer.commandTexts().join(u'\n')));
+    QVERIFY2(p.sentLast(requests.first()), qPrintable(p.peer.commandTexts().join(u'\n')));
     p.peer.sendCommandText(listing(u"/sdcard/A/good/"_s, {}, {}));
-    QVERIFY2(sentLast(p, requests.last()), qPrintable(p.peer.commandTexts().join(u'\n')));
+    QVERIFY2(p.sentLast(requests.last()), qPrintable(p.peer.commandTexts().join(u'\n')));
     QByteArray bytes;
     for (const QString &request : requests)
         bytes += frame::build(*gbk::encode(request));
@@ -368,10 +318,10 @@ void TestFolderDownload::listingsGoToWhoAskedAndCancelMidWalk()
 {
     AppWithPeer p;
     QTemporaryDir pc;
-    p.showPcFolder(pc.path());
+    user::openPcFolder(p.app(), pc.path());
     QVERIFY(p.connect(true));
     p.peer.sendCommandText(listing(u"/sdcard/"_s, { u"DCIM"_s }, { u"a.txt"_s }));
-    QTRY_COMPARE(p.app().phoneFolder().rowCount(), 2);
+    QTRY_COMPARE(testing::phoneRowCount(p.app()), 2);
     user::copyPhoneRows(p.app(), { u"DCIM"_s });
     user::pasteOnPcPage(p.app());
     ProgressWindow &progress = p.app().progressWindow();
@@ -382,8 +332,8 @@ void TestFolderDownload::listingsGoToWhoAskedAndCancelMidWalk()
 
     p.peer.sendCommandText(listing(u"/sdcard/DCIM/"_s, { u"Camera"_s }, { u"x.jpg"_s }, { 3 }));
     p.peer.sendCommandText(listing(u"/sdcard/"_s, { u"DCIM"_s, u"Music"_s }, { u"a.txt"_s }));
-    QTRY_COMPARE(p.app().phoneFolder().rowCount(), 3);
-    QVERIFY(sentLast(p, u"|展开目录|/sdcard/DCIM/Camera/"_s));
+    QTRY_COMPARE(testing::phoneRowCount(p.app()), 3);
+    QVERIFY(p.sentLast(u"|展开目录|/sdcard/DCIM/Camera/"_s));
     QCOMPARE(p.requests(), QStringList { u"|展开目录|/sdcard/DCIM/Camera/"_s });
     QCOMPARE(progress.progressText(), FolderDownload::walkText(2, 1));
     QCOMPARE(p.window().phone().pathBox()->text(), u"/sdcard/"_s);
@@ -392,17 +342,17 @@ void TestFolderDownload::listingsGoToWhoAskedAndCancelMidWalk()
     // Pasted again before the phone answers the cancelled walk; the new walk starts once
     // the cancelled one has ended.
     user::pasteOnPcPage(p.app());
-    QVERIFY(sentLast(p, u"|展开目录|/sdcard/DCIM/"_s));
+    QVERIFY(p.sentLast(u"|展开目录|/sdcard/DCIM/"_s));
     QCOMPARE(p.requests(), QStringList { u"|展开目录|/sdcard/DCIM/"_s });
     p.peer.sendCommandText(listing(u"/sdcard/DCIM/Camera/"_s, {}, { u"stale.jpg"_s }));
     p.peer.sendCommandText(listing(u"/sdcard/DCIM/"_s, { u"Camera"_s }, { u"x.jpg"_s }, { 3 }));
-    QVERIFY(sentLast(p, u"|展开目录|/sdcard/DCIM/Camera/"_s));
+    QVERIFY(p.sentLast(u"|展开目录|/sdcard/DCIM/Camera/"_s));
     QCOMPARE(p.requests(), QStringList { u"|展开目录|/sdcard/DCIM/Camera/"_s });
-    QCOMPARE(p.app().phoneFolder().rowCount(), 3);
+    QCOMPARE(testing::phoneRowCount(p.app()), 3);
     QVERIFY(QDir(pc.path()).isEmpty());
 
     p.peer.sendCommandText(listing(u"/sdcard/DCIM/Camera/"_s, {}, {}));
-    QVERIFY(sentLast(p, u"|复制到电脑|/sdcard/DCIM/x.jpg"_s));
+    QVERIFY(p.sentLast(u"|复制到电脑|/sdcard/DCIM/x.jpg"_s));
     QCOMPARE(p.requests(), QStringList { u"|复制到电脑|/sdcard/DCIM/x.jpg"_s });
     QVERIFY(QFileInfo(pc.filePath(u"DCIM/Camera"_s)).isDir());
     p.peer.sendDataBytes(frame::build("abc"));
@@ -421,18 +371,18 @@ void TestFolderDownload::cutDeletesEachFileOnceWritten()
 {
     AppWithPeer p;
     QTemporaryDir pc;
-    p.showPcFolder(pc.path());
+    user::openPcFolder(p.app(), pc.path());
     QVERIFY(p.connect(true));
     p.peer.sendCommandText(listing(u"/sdcard/"_s, { u"F"_s }, {}));
-    QTRY_COMPARE(p.app().phoneFolder().rowCount(), 1);
+    QTRY_COMPARE(testing::phoneRowCount(p.app()), 1);
     user::cutPhoneRows(p.app(), { u"F"_s });
     user::pasteOnPcPage(p.app());
     QCOMPARE(p.requests(), QStringList { u"|展开目录|/sdcard/F/"_s });
     p.peer.sendCommandText(listing(u"/sdcard/F/"_s, {}, { u"a.bin"_s, u"b.bin"_s }, { 3, 100000 }));
-    QVERIFY(sentLast(p, u"|复制到电脑|/sdcard/F/a.bin"_s));
+    QVERIFY(p.sentLast(u"|复制到电脑|/sdcard/F/a.bin"_s));
     QCOMPARE(p.requests(), QStringList { u"|复制到电脑|/sdcard/F/a.bin"_s });
     p.peer.sendDataBytes(frame::build("aaa"));
-    QVERIFY(sentLast(p, u"|复制到电脑|/sdcard/F/b.bin"_s));
+    QVERIFY(p.sentLast(u"|复制到电脑|/sdcard/F/b.bin"_s));
     QCOMPARE(p.requests(), (QStringList { u"|删除手机文件|/sdcard/F/a.bin"_s, u"|复制到电脑|/sdcard/F/b.bin"_s }));
     QCOMPARE(fileTree(pc.path()), (FileTree { { u"F/"_s, {} }, { u"F/a.bin"_s, "aaa" } }));
 
@@ -440,7 +390,7 @@ void TestFolderDownload::cutDeletesEachFileOnceWritten()
     // phone folder, so a single listing shows the answer went to the cut.
     p.peer.sendCommandText(u"|删除文件成功|"_s);
     p.peer.sendCommandText(u"|新建文件夹成功|"_s);
-    QVERIFY(sentLast(p, u"|展开目录|/sdcard/"_s));
+    QVERIFY(p.sentLast(u"|展开目录|/sdcard/"_s));
     QCOMPARE(p.requests(), QStringList { u"|展开目录|/sdcard/"_s });
     p.peer.sendCommandText(listing(u"/sdcard/"_s, { u"F"_s }, {}));
 
@@ -450,12 +400,12 @@ void TestFolderDownload::cutDeletesEachFileOnceWritten()
     p.app().progressWindow().cancelButton()->click();
     p.peer.sendDataBytes(whole.sliced(50000));
     // Only what a cut's end asks: the emptied folders, then the phone list.
-    QVERIFY(sentLast(p, u"|展开目录|/sdcard/"_s));
+    QVERIFY(p.sentLast(u"|展开目录|/sdcard/"_s));
     QCOMPARE(p.requests(), (QStringList { u"|展开目录|/sdcard/F/"_s, u"|展开目录|/sdcard/"_s }));
     QCOMPARE(fileTree(pc.path()), (FileTree { { u"F/"_s, {} }, { u"F/a.bin"_s, "aaa" } }));
     p.peer.sendCommandText(listing(u"/sdcard/F/"_s, {}, { u"b.bin"_s }, { 100000 }));
     p.peer.sendCommandText(listing(u"/sdcard/"_s, { u"F"_s }, { u"x.txt"_s }));
-    QTRY_COMPARE(p.app().phoneFolder().rowCount(), 2);
+    QTRY_COMPARE(testing::phoneRowCount(p.app()), 2);
     QVERIFY(p.t.prompter.shown.isEmpty());
 
     // The rest stays cut: pasting again brings b.bin and only then lets the phone delete it.
@@ -463,11 +413,11 @@ void TestFolderDownload::cutDeletesEachFileOnceWritten()
     user::pasteOnPcPage(p.app());
     QCOMPARE(p.requests(), QStringList { u"|展开目录|/sdcard/F/"_s });
     p.peer.sendCommandText(listing(u"/sdcard/F/"_s, {}, { u"b.bin"_s }, { 100000 }));
-    QVERIFY(sentLast(p, u"|复制到电脑|/sdcard/F/b.bin"_s));
+    QVERIFY(p.sentLast(u"|复制到电脑|/sdcard/F/b.bin"_s));
     p.peer.sendDataBytes(whole);
     // The cut ends once its last file is written and its deletion asked: the emptied
     // folders are listed, then the phone list.
-    QVERIFY(sentLast(p, u"|展开目录|/sdcard/"_s));
+    QVERIFY(p.sentLast(u"|展开目录|/sdcard/"_s));
     QCOMPARE(p.requests(),
         (QStringList { u"|复制到电脑|/sdcard/F/b.bin"_s, u"|删除手机文件|/sdcard/F/b.bin"_s, u"|展开目录|/sdcard/F/"_s,
             u"|展开目录|/sdcard/"_s }));
@@ -475,7 +425,7 @@ void TestFolderDownload::cutDeletesEachFileOnceWritten()
     // reply after it, which nobody waits for, lists the phone folder.
     p.peer.sendCommandText(u"|删除文件成功|"_s);
     p.peer.sendCommandText(u"|新建文件夹成功|"_s);
-    QVERIFY(sentLast(p, u"|展开目录|/sdcard/"_s));
+    QVERIFY(p.sentLast(u"|展开目录|/sdcard/"_s));
     QCOMPARE(p.requests(), QStringList { u"|展开目录|/sdcard/"_s });
     QCOMPARE(fileTree(pc.path()),
         (FileTree { { u"F/"_s, {} }, { u"F/a.bin"_s, "aaa" }, { u"F/b.bin"_s, QByteArray(100000, 'b') } }));
@@ -504,24 +454,24 @@ void TestFolderDownload::stoppedCopyTakesBackEmptyFolders()
     QTemporaryDir pc;
     for (const QString &folder : before.keys())
         QVERIFY(QDir(pc.path()).mkpath(folder));
-    p.showPcFolder(pc.path());
+    user::openPcFolder(p.app(), pc.path());
     QVERIFY(p.connect(true));
     p.peer.sendCommandText(listing(u"/sdcard/"_s, { u"F"_s }, {}));
-    QTRY_COMPARE(p.app().phoneFolder().rowCount(), 1);
+    QTRY_COMPARE(testing::phoneRowCount(p.app()), 1);
     user::copyPhoneRows(p.app(), { u"F"_s });
     user::pasteOnPcPage(p.app());
     QCOMPARE(p.requests(), QStringList { u"|展开目录|/sdcard/F/"_s });
     p.peer.sendCommandText(listing(u"/sdcard/F/"_s, { u"sub"_s, u"empty"_s }, { u"a.bin"_s }, { 100000 }));
-    QVERIFY(sentLast(p, u"|展开目录|/sdcard/F/sub/"_s));
+    QVERIFY(p.sentLast(u"|展开目录|/sdcard/F/sub/"_s));
     p.peer.sendCommandText(listing(u"/sdcard/F/sub/"_s, {}, { u"b.bin"_s }, { 100000 }));
-    QVERIFY(sentLast(p, u"|展开目录|/sdcard/F/empty/"_s));
+    QVERIFY(p.sentLast(u"|展开目录|/sdcard/F/empty/"_s));
     p.peer.sendCommandText(listing(u"/sdcard/F/empty/"_s, {}, {}));
-    QVERIFY(sentLast(p, msg::copyToPcRequest({ u"/sdcard/F/a.bin"_s })));
+    QVERIFY(p.sentLast(msg::copyToPcRequest({ u"/sdcard/F/a.bin"_s })));
     QVERIFY(QFileInfo(pc.filePath(u"F/sub"_s)).isDir());
     ProgressWindow &progress = p.app().progressWindow();
     if (firstFileWhole) {
         p.peer.sendDataBytes(frame::build(QByteArray(100000, 'a')));
-        QVERIFY(sentLast(p, msg::copyToPcRequest({ u"/sdcard/F/sub/b.bin"_s })));
+        QVERIFY(p.sentLast(msg::copyToPcRequest({ u"/sdcard/F/sub/b.bin"_s })));
     }
     const QByteArray inTransit = frame::build(QByteArray(100000, 'b'));
     p.peer.sendDataBytes(inTransit.first(50000));
@@ -530,8 +480,9 @@ void TestFolderDownload::stoppedCopyTakesBackEmptyFolders()
     progress.cancelButton()->click();
     p.peer.sendDataBytes(inTransit.sliced(50000));
     QTRY_COMPARE(fileTree(pc.path()), after);
-    // Nothing further is asked for.
-    QTest::qWait(300);
+    // Nothing further is asked for, not even once the pause before asking to continue
+    // has passed.
+    QTest::qWait(2 * DownloadJob::continueDelayMs);
     QCOMPARE(p.requests(), QStringList {});
 }
 
@@ -539,10 +490,10 @@ void TestFolderDownload::stoppedCopyTakesBackEmptyFolders()
 // as they are on the phone; the walk's listings changing the phone list.
 void TestFolderDownload::copyOfATree()
 {
-    PcAndPhone b;
+    AppWithPhonePeer b(u"peer"_s);
     writePhoneTree(b.phoneRoot.path());
     QVERIFY(b.connect());
-    QVERIFY(b.showPhoneTop());
+    QVERIFY(b.open(u"/sdcard/"_s));
     const QStringList rows = b.phoneRows();
     const FileTree phoneBefore = fileTree(b.phoneRoot.path());
     user::copyPhoneRows(b.app(), { u"相册"_s, u"top.txt"_s });
@@ -554,7 +505,7 @@ void TestFolderDownload::copyOfATree()
     QCOMPARE(b.progress().bytesTotal(), 200 * 1024 + 8 + 64 * 1024 + 4 + 3 + u"你好,电脑"_s.toUtf8().size());
     QCOMPARE(b.progress().bytesDone(), b.progress().bytesTotal());
     QCOMPARE(b.phoneRows(), rows);
-    QCOMPARE(b.pc.prompter.shown, QStringList {});
+    QCOMPARE(b.t.prompter.shown, QStringList {});
 }
 
 // Fault: a folder made for a tree dated the day of the copy, or dated before its files
@@ -562,7 +513,7 @@ void TestFolderDownload::copyOfATree()
 // a folder takes the newest listed time of what it holds; an empty one is left alone.
 void TestFolderDownload::foldersTakeTheNewestTimeOfTheirFiles()
 {
-    PcAndPhone b;
+    AppWithPhonePeer b(u"peer"_s);
     writePhoneTree(b.phoneRoot.path());
     const QList<std::pair<QString, QDateTime>> fileTimes = {
         { u"相册/a.jpg"_s, QDateTime(QDate(2024, 5, 1), QTime(10, 0)) },
@@ -576,7 +527,7 @@ void TestFolderDownload::foldersTakeTheNewestTimeOfTheirFiles()
         QVERIFY(file.open(QIODevice::ReadWrite) && file.setFileTime(time, QFileDevice::FileModificationTime));
     }
     QVERIFY(b.connect());
-    QVERIFY(b.showPhoneTop());
+    QVERIFY(b.open(u"/sdcard/"_s));
     user::copyPhoneRows(b.app(), { u"相册"_s });
     user::openPcFolder(b.app(), b.pcFolder.path());
     const QDateTime started = QDateTime::currentDateTime().addSecs(-1);
@@ -598,18 +549,18 @@ void TestFolderDownload::foldersTakeTheNewestTimeOfTheirFiles()
 // created before the walk stopped.
 void TestFolderDownload::linkLoopIsBounded()
 {
-    PcAndPhone b;
+    AppWithPhonePeer b(u"peer"_s);
     QVERIFY(writeFile(b.phoneRoot.filePath(u"loop/x.txt"_s), "x"));
     QVERIFY(QDir().mkpath(b.phoneRoot.filePath(u"loop/inner"_s)));
     QVERIFY(QFile::link(u".."_s, b.phoneRoot.filePath(u"loop/inner/back"_s)));
     QVERIFY(b.connect());
-    QVERIFY(b.showPhoneTop());
+    QVERIFY(b.open(u"/sdcard/"_s));
     user::copyPhoneRows(b.app(), { u"loop"_s });
     user::openPcFolder(b.app(), b.pcFolder.path());
     user::pasteOnPcPage(b.app());
-    QTRY_COMPARE_WITH_TIMEOUT(b.pc.prompter.shown.size(), 1, waitMs);
-    QVERIFY2(b.pc.prompter.shown.first().contains(u"64"_s), qPrintable(b.pc.prompter.shown.first()));
-    QVERIFY(b.pc.prompter.shown.first().contains(u"没有复制任何文件"_s));
+    QTRY_COMPARE_WITH_TIMEOUT(b.t.prompter.shown.size(), 1, waitMs);
+    QVERIFY2(b.t.prompter.shown.first().contains(u"64"_s), qPrintable(b.t.prompter.shown.first()));
+    QVERIFY(b.t.prompter.shown.first().contains(u"没有复制任何文件"_s));
     QVERIFY(!b.progress().isVisible());
     QVERIFY(QDir(b.pcFolder.path()).isEmpty());
 }
@@ -618,18 +569,18 @@ void TestFolderDownload::linkLoopIsBounded()
 // although no file is copied.
 void TestFolderDownload::folderThatCannotBeMadeLeavesNoFolders()
 {
-    PcAndPhone b;
+    AppWithPhonePeer b(u"peer"_s);
     writePhoneTree(b.phoneRoot.path());
     QVERIFY(writeFile(b.phoneRoot.filePath(u"taken/x.txt"_s), "x"));
     // A file where the folder should go.
     QVERIFY(writeFile(b.pcFolder.filePath(u"taken"_s), "file"));
     QVERIFY(b.connect());
-    QVERIFY(b.showPhoneTop());
+    QVERIFY(b.open(u"/sdcard/"_s));
     user::copyPhoneRows(b.app(), { u"相册"_s, u"taken"_s });
     user::openPcFolder(b.app(), b.pcFolder.path());
     user::pasteOnPcPage(b.app());
-    QTRY_COMPARE_WITH_TIMEOUT(b.pc.prompter.shown.size(), 1, waitMs);
-    QVERIFY(b.pc.prompter.shown.first().startsWith(u"无法在电脑上创建以下文件夹"_s));
+    QTRY_COMPARE_WITH_TIMEOUT(b.t.prompter.shown.size(), 1, waitMs);
+    QVERIFY(b.t.prompter.shown.first().startsWith(u"无法在电脑上创建以下文件夹"_s));
     QVERIFY(!b.progress().isVisible());
     QCOMPARE(fileTree(b.pcFolder.path()), (FileTree { { u"taken"_s, "file" } }));
 }
@@ -646,16 +597,16 @@ void TestFolderDownload::cutOfATree_data()
 void TestFolderDownload::cutOfATree()
 {
     QFETCH(bool, declineOne);
-    PcAndPhone b;
+    AppWithPhonePeer b(u"peer"_s);
     writePhoneTree(b.phoneRoot.path());
     const FileTree phoneBefore = fileTree(b.phoneRoot.path());
     const QString declined = u"相册/第二层/第三层/c.txt"_s;
     if (declineOne) {
         QVERIFY(writeFile(b.pcFolder.filePath(declined), "old"));
-        b.pc.prompter.queueYesNo(false);
+        b.t.prompter.queueYesNo(false);
     }
     QVERIFY(b.connect());
-    QVERIFY(b.showPhoneTop());
+    QVERIFY(b.open(u"/sdcard/"_s));
     user::cutPhoneRows(b.app(), { u"相册"_s });
     user::openPcFolder(b.app(), b.pcFolder.path());
     user::pasteOnPcPage(b.app());
@@ -671,7 +622,7 @@ void TestFolderDownload::cutOfATree()
     }
     QTRY_COMPARE_WITH_TIMEOUT(fileTree(b.phoneRoot.path()), expectedPhone, waitMs);
     QCOMPARE(fileTree(b.pcFolder.path()), expectedPc);
-    QCOMPARE(b.pc.prompter.shown.size(), declineOne ? 1 : 0);
+    QCOMPARE(b.t.prompter.shown.size(), declineOne ? 1 : 0);
     // The phone list is listed again once the phone has removed the folders.
     QTRY_COMPARE_WITH_TIMEOUT(b.phoneRows().contains(u"相册"_s), declineOne, waitMs);
 }
@@ -681,20 +632,20 @@ void TestFolderDownload::cutOfATree()
 // the failure not named; paste left disabled although the rest of the cut is pending.
 void TestFolderDownload::cutFailingHalfWay()
 {
-    PcAndPhone b;
+    AppWithPhonePeer b(u"peer"_s);
     writePhoneTree(b.phoneRoot.path());
     const FileTree phoneBefore = fileTree(b.phoneRoot.path());
     // A folder where b.bin should go: overwriting it fails.
     const QString inTheWay = b.pcFolder.filePath(u"相册/第二层/b.bin"_s);
     QVERIFY(writeFile(inTheWay + u"/keep"_s, "keep"));
-    b.pc.prompter.queueYesNo(true);
+    b.t.prompter.queueYesNo(true);
     QVERIFY(b.connect());
-    QVERIFY(b.showPhoneTop());
+    QVERIFY(b.open(u"/sdcard/"_s));
     user::cutPhoneRows(b.app(), { u"相册"_s });
     user::openPcFolder(b.app(), b.pcFolder.path());
     user::pasteOnPcPage(b.app());
-    QTRY_COMPARE_WITH_TIMEOUT(b.pc.prompter.shown.size(), 3, waitMs);
-    const QString summary = b.pc.prompter.shown.last();
+    QTRY_COMPARE_WITH_TIMEOUT(b.t.prompter.shown.size(), 3, waitMs);
+    const QString summary = b.t.prompter.shown.last();
     QVERIFY2(summary.startsWith(u"以下文件没有保存到电脑:\n"_s + QDir::toNativeSeparators(inTheWay) + u" ("_s),
         qPrintable(summary));
     // Every other file moved; the phone keeps b.bin and the folders above it.
@@ -716,7 +667,7 @@ void TestFolderDownload::cutFailingHalfWay()
     QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(b.phoneRoot.filePath(u"相册"_s)), waitMs);
     QCOMPARE(fileTree(b.pcFolder.path()).value(u"相册/第二层/b.bin"_s), testing::markedContent(64 * 1024 - 8, 2));
     QCOMPARE(fileTree(b.phoneRoot.path()), (FileTree { { u"top.txt"_s, "top" } }));
-    QCOMPARE(b.pc.prompter.shown.size(), 3);
+    QCOMPARE(b.t.prompter.shown.size(), 3);
 }
 
 QTEST_MAIN(TestFolderDownload)

@@ -1,15 +1,15 @@
 // Copy, cut and paste end to end: the real window's actions against the phone peer on
 // loopback, both directions, with the bytes compared on each side.
+#include "AppWithPhonePeer.h"
 #include "DesktopDrop.h"
 #include "PhonePeer.h"
-#include "TestApp.h"
 #include "TestFiles.h"
 #include "TestPorts.h"
+#include "UserActions.h"
 #include "browse/PcPane.h"
 #include "browse/PhoneFolderModel.h"
 #include "browse/PhonePane.h"
 #include "fileops/TransferSession.h"
-#include "state/Clipboard.h"
 #include "ui/EditActions.h"
 #include "ui/MainWindow.h"
 #include "ui/PcPage.h"
@@ -39,21 +39,9 @@ using namespace Qt::StringLiterals;
 namespace {
 constexpr int waitMs = 20000;
 
+using testing::randomBytes;
 using testing::readFile;
-
-QByteArray randomBytes(qsizetype size, quint32 seed)
-{
-    QByteArray bytes(size, Qt::Uninitialized);
-    QRandomGenerator(seed).fillRange(reinterpret_cast<quint32 *>(bytes.data()), size / 4);
-    return bytes;
-}
-
-bool writeFile(const QString &path, const QByteArray &content)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
-}
+using testing::writeFile;
 
 // Every folder (ending in "/") and file below root with a digest of its bytes, sorted.
 // Links are passed over: the upload follows none of those in the trees here.
@@ -76,77 +64,26 @@ QStringList treeOf(const QString &root)
     return entries;
 }
 
-struct Both
+// The application and the phone peer, with what the tests here do on the pages.
+struct Both final : AppWithPhonePeer
 {
     Both()
+        : AppWithPhonePeer(u"E2E"_s)
     {
-        t.start();
-        phone = std::make_unique<PhonePeer>(phoneRoot.path(), u"E2E"_s, testing::loopbackNetwork(t.portBase));
     }
-
-    bool connect()
-    {
-        return phone->start()
-            && QTest::qWaitFor(
-                [this] {
-                    return phone->isConnected() && !app().link().phoneAddress().isEmpty()
-                        && !app().link().phoneDataAddress().isEmpty();
-                },
-                waitMs);
-    }
-
-    Application &app() { return *t.app; }
-    MainWindow &window() { return t.app->window(); }
-    void showPage(int page) { window().tabBar()->setCurrentIndex(page); }
 
     bool openPhone(const QString &folder)
     {
-        showPage(MainWindow::phonePage);
-        QSignalSpy shown(&app().phoneFolder(), &QAbstractItemModel::modelReset);
-        app().phonePane().goTo(folder);
-        return shown.wait(waitMs);
+        user::showPhonePage(app());
+        return open(folder);
     }
-
-    void openPc(const QString &folder)
-    {
-        showPage(MainWindow::pcPage);
-        QTreeView *tree = window().pc().folderTree();
-        tree->setCurrentIndex(qobject_cast<QFileSystemModel *>(tree->model())->index(folder));
-        app().pcPane().listCurrentFolder();
-    }
-
-    static void select(QTreeView *list, const QStringList &names)
-    {
-        list->selectionModel()->clearSelection();
-        for (int row = 0; row < list->model()->rowCount(); ++row) {
-            if (names.contains(list->model()->index(row, 0).data().toString()))
-                list->selectionModel()->select(list->model()->index(row, 0), QItemSelectionModel::Select);
-        }
-    }
-
-    QStringList phoneRows()
-    {
-        QStringList rows;
-        for (int row = 0; row < app().phoneFolder().rowCount(); ++row)
-            rows.append(app().phoneFolder().row(row).name);
-        return rows;
-    }
-
-    void trigger(QAction *action) { action->trigger(); }
 
     // The user's copy of PC entries and their paste on the phone page.
     void copyPcAndPasteOnPhone(const QString &folder, const QStringList &names)
     {
-        openPc(folder);
-        select(window().pc().list(), names);
-        trigger(window().actions().copy());
-        showPage(MainWindow::phonePage);
-        trigger(window().actions().paste());
+        user::copyPcFiles(app(), folder, names);
+        user::pasteOnPhonePage(app());
     }
-
-    TestApp t;
-    QTemporaryDir phoneRoot;
-    std::unique_ptr<PhonePeer> phone;
 };
 } // namespace
 
@@ -200,10 +137,10 @@ void TestPasteWithPeer::roundTripAndCuts()
     QVERIFY(!b.app().progressWindow().isVisible());
 
     // Phone back to another PC folder.
-    Both::select(b.window().phone().list(), names);
-    b.trigger(actions.copy());
-    b.openPc(pcBack.path());
-    b.trigger(actions.paste());
+    user::selectRows(b.window().phone().list(), names);
+    actions.copy()->trigger();
+    user::openPcFolder(b.app(), pcBack.path());
+    actions.paste()->trigger();
     QVERIFY(b.app().progressWindow().isVisible());
     QTRY_VERIFY_WITH_TIMEOUT(!b.app().progressWindow().isVisible(), waitMs);
     for (const auto &[name, content] : files)
@@ -212,20 +149,20 @@ void TestPasteWithPeer::roundTripAndCuts()
 
     // Cut a phone file to the PC.
     QVERIFY(b.openPhone(u"/sdcard/"_s));
-    Both::select(b.window().phone().list(), { u"a.txt"_s });
-    b.trigger(actions.cut());
-    b.openPc(pcCut.path());
-    b.trigger(actions.paste());
+    user::selectRows(b.window().phone().list(), { u"a.txt"_s });
+    actions.cut()->trigger();
+    user::openPcFolder(b.app(), pcCut.path());
+    actions.paste()->trigger();
     QTRY_VERIFY_WITH_TIMEOUT(!b.app().progressWindow().isVisible(), waitMs);
     QCOMPARE(readFile(pcCut.filePath(u"a.txt"_s)), QByteArray("alpha"));
     QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(b.phoneRoot.filePath(u"a.txt"_s)), waitMs);
 
     // Cut phone files into another phone folder.
     QVERIFY(b.openPhone(u"/sdcard/"_s));
-    Both::select(b.window().phone().list(), { u"中文名称.txt"_s, u"big.bin"_s });
-    b.trigger(actions.cut());
+    user::selectRows(b.window().phone().list(), { u"中文名称.txt"_s, u"big.bin"_s });
+    actions.cut()->trigger();
     QVERIFY(b.openPhone(u"/sdcard/Music/"_s));
-    b.trigger(actions.paste());
+    actions.paste()->trigger();
     QTRY_COMPARE_WITH_TIMEOUT(b.phoneRows().size(), 2, waitMs);
     QVERIFY(!b.app().transfers().busy());
     QCOMPARE(readFile(b.phoneRoot.filePath(u"Music/big.bin"_s)), big);
@@ -252,9 +189,9 @@ void TestPasteWithPeer::copyDuringUploadKeepsItsFiles()
 
     b.copyPcAndPasteOnPhone(first.path(), { u"1.bin"_s, u"2.txt"_s });
     QVERIFY(b.app().transfers().busy());
-    b.openPc(second.path());
-    Both::select(b.window().pc().list(), { u"3.txt"_s, u"4.txt"_s });
-    b.trigger(actions.copy());
+    user::openPcFolder(b.app(), second.path());
+    user::selectRows(b.window().pc().list(), { u"3.txt"_s, u"4.txt"_s });
+    actions.copy()->trigger();
 
     QTRY_COMPARE_WITH_TIMEOUT(b.app().transfers().busy(), false, waitMs);
     QCOMPARE(readFile(b.phoneRoot.filePath(u"1.bin"_s)), big);
@@ -306,15 +243,15 @@ void TestPasteWithPeer::folderTreeUpload()
 
     // Again, with a file changed: the folder's name is asked about, and all is overwritten.
     QVERIFY(writeFile(from.filePath(u"相册/一级/二级/三级/深.txt"_s), "deeper"));
-    b.openPc(pc.path());
-    Both::select(b.window().pc().list(), { u"相册"_s, u"旁边.txt"_s });
-    b.trigger(actions.copy());
-    b.showPage(MainWindow::phonePage);
+    user::openPcFolder(b.app(), pc.path());
+    user::selectRows(b.window().pc().list(), { u"相册"_s, u"旁边.txt"_s });
+    actions.copy()->trigger();
+    user::showPhonePage(b.app());
     b.t.prompter.shown.clear();
     b.t.prompter.queueChoice(2); // one by one
     b.t.prompter.queueYesNo(true);
     b.t.prompter.queueYesNo(true);
-    b.trigger(actions.paste());
+    actions.paste()->trigger();
     QTRY_VERIFY_WITH_TIMEOUT(!b.app().transfers().busy(), waitMs);
     QCOMPARE(b.t.prompter.shown.mid(1, 2),
         (QStringList { u"相册已存在,是否覆盖?"_s, u"后面若出现已存在的文件全部覆盖吗?"_s }));
@@ -335,10 +272,10 @@ void TestPasteWithPeer::folderUploadCancelledMidFile()
     QVERIFY(writeFile(from.filePath(u"大/3.bin"_s), "three"));
     QVERIFY(b.connect());
     QVERIFY(b.openPhone(u"/sdcard/"_s));
-    b.openPc(pc.path());
-    Both::select(b.window().pc().list(), { u"大"_s });
-    b.trigger(b.window().actions().copy());
-    b.showPage(MainWindow::phonePage);
+    user::openPcFolder(b.app(), pc.path());
+    user::selectRows(b.window().pc().list(), { u"大"_s });
+    b.window().actions().copy()->trigger();
+    user::showPhonePage(b.app());
     // Cancelled at the first bytes of the large file handed to the connection: on a fast
     // machine a poll of the progress could come only after the whole file.
     ProgressWindow &progress = b.app().progressWindow();
@@ -349,7 +286,7 @@ void TestPasteWithPeer::folderUploadCancelledMidFile()
             progress.cancelButton()->click();
         }
     });
-    b.trigger(b.window().actions().paste());
+    b.window().actions().paste()->trigger();
     QTRY_VERIFY_WITH_TIMEOUT(doneAtCancel >= 0, waitMs);
     QVERIFY(doneAtCancel < first.size());
     QTRY_VERIFY_WITH_TIMEOUT(!b.app().transfers().busy(), waitMs);
@@ -374,7 +311,7 @@ void TestPasteWithPeer::folderDrop()
     QVERIFY(from.mkpath(u"拖放/空"_s));
     QVERIFY(b.connect());
     QVERIFY(b.openPhone(u"/sdcard/"_s));
-    b.showPage(MainWindow::pcPage);
+    user::showPcPage(b.app());
     QVERIFY(testing::dropFiles(b.window(), { from.filePath(u"拖放"_s) }));
     QCOMPARE(b.window().currentPage(), int(MainWindow::phonePage));
     QTRY_VERIFY_WITH_TIMEOUT(!b.app().transfers().busy(), waitMs);
@@ -392,10 +329,10 @@ void TestPasteWithPeer::cutFolderRowsAreNotMovedInsideThePhone()
     QVERIFY(QDir(b.phoneRoot.path()).mkdir(u"Music"_s));
     QVERIFY(b.connect());
     QVERIFY(b.openPhone(u"/sdcard/"_s));
-    Both::select(b.window().phone().list(), { u"F"_s, u"y.txt"_s });
-    b.trigger(b.window().actions().cut());
+    user::selectRows(b.window().phone().list(), { u"F"_s, u"y.txt"_s });
+    b.window().actions().cut()->trigger();
     QVERIFY(b.openPhone(u"/sdcard/Music/"_s));
-    b.trigger(b.window().actions().paste());
+    b.window().actions().paste()->trigger();
     QTRY_COMPARE_WITH_TIMEOUT(b.phoneRows(), QStringList { u"y.txt"_s }, waitMs);
     QCOMPARE(b.t.prompter.shown, QStringList { u"手机内只能移动文件,以下文件夹没有移动:\n/sdcard/F"_s });
     QCOMPARE(readFile(b.phoneRoot.filePath(u"F/x.txt"_s)), QByteArray("x"));
@@ -414,13 +351,13 @@ void TestPasteWithPeer::phoneLeavingMidTreeTakesBackItsFolders()
     QVERIFY(writeFile(b.phoneRoot.filePath(u"D/E/small.txt"_s), "small"));
     QVERIFY(b.connect());
     QVERIFY(b.openPhone(u"/sdcard/"_s));
-    Both::select(b.window().phone().list(), { u"D"_s });
-    b.trigger(b.window().actions().copy());
-    b.openPc(pc.path());
+    user::selectRows(b.window().phone().list(), { u"D"_s });
+    b.window().actions().copy()->trigger();
+    user::openPcFolder(b.app(), pc.path());
     QObject::connect(
         &b.app().transfers(), &TransferSession::bytesMoved, &b.app().transfers(), [&b] { b.phone.reset(); },
         Qt::SingleShotConnection);
-    b.trigger(b.window().actions().paste());
+    b.window().actions().paste()->trigger();
     QTRY_VERIFY_WITH_TIMEOUT(!b.phone, waitMs);
     QTRY_VERIFY_WITH_TIMEOUT(!b.app().transfers().busy(), waitMs);
     QVERIFY(!b.app().progressWindow().isVisible());
@@ -428,7 +365,12 @@ void TestPasteWithPeer::phoneLeavingMidTreeTakesBackItsFolders()
     QVERIFY2(b.t.prompter.shown.first().startsWith(u"手机已断开。"_s), qPrintable(b.t.prompter.shown.first()));
     QVERIFY(b.t.prompter.shown.first().contains(u"/sdcard/D/E/big.bin"_s));
     QCOMPARE(treeOf(pc.path()), QStringList {});
-    QCOMPARE(b.app().clipboard().phonePaths(), QStringList { u"/sdcard/D"_s });
+
+    // The folder is still pending: with the phone back, a paste brings it.
+    b.replacePhone();
+    QVERIFY(b.connect());
+    user::pasteOnPcPage(b.app());
+    QTRY_COMPARE_WITH_TIMEOUT(treeOf(pc.path()), treeOf(b.phoneRoot.path()), waitMs);
 }
 
 // A phone that left in the middle of a download and comes back: the user is offered to
@@ -444,9 +386,9 @@ void TestPasteWithPeer::downloadGoesOnWhenThePhoneReturns()
     QVERIFY(writeFile(b.phoneRoot.filePath(u"c.txt"_s), "gamma"));
     QVERIFY(b.connect());
     QVERIFY(b.openPhone(u"/sdcard/"_s));
-    Both::select(b.window().phone().list(), { u"a.txt"_s, u"big.bin"_s, u"c.txt"_s });
-    b.trigger(b.window().actions().copy());
-    b.openPc(pc.path());
+    user::selectRows(b.window().phone().list(), { u"a.txt"_s, u"big.bin"_s, u"c.txt"_s });
+    b.window().actions().copy()->trigger();
+    user::openPcFolder(b.app(), pc.path());
     // The phone goes once the large file has begun to arrive.
     bool left = false;
     QObject::connect(&b.app().transfers(), &TransferSession::bytesMoved, &b.app().transfers(), [&b, &left] {
@@ -455,7 +397,7 @@ void TestPasteWithPeer::downloadGoesOnWhenThePhoneReturns()
             b.phone.reset();
         }
     });
-    b.trigger(b.window().actions().paste());
+    b.window().actions().paste()->trigger();
     QTRY_VERIFY_WITH_TIMEOUT(!b.app().transfers().busy(), waitMs);
     QCOMPARE(readFile(pc.filePath(u"a.txt"_s)), QByteArray("alpha"));
     QVERIFY(!QFile::exists(pc.filePath(u"big.bin"_s)));
@@ -463,7 +405,7 @@ void TestPasteWithPeer::downloadGoesOnWhenThePhoneReturns()
 
     b.t.prompter.shown.clear();
     b.t.prompter.queueYesNo(true);
-    b.phone = std::make_unique<PhonePeer>(b.phoneRoot.path(), u"E2E"_s, testing::loopbackNetwork(b.t.portBase));
+    b.replacePhone();
     QVERIFY(b.connect());
     QTRY_COMPARE_WITH_TIMEOUT(readFile(pc.filePath(u"c.txt"_s)), QByteArray("gamma"), waitMs);
     QTRY_VERIFY_WITH_TIMEOUT(!b.app().transfers().busy(), waitMs);
@@ -499,7 +441,7 @@ void TestPasteWithPeer::uploadGoesOnWhenThePhoneReturns()
 
     b.t.prompter.shown.clear();
     b.t.prompter.queueYesNo(true);
-    b.phone = std::make_unique<PhonePeer>(b.phoneRoot.path(), u"E2E"_s, testing::loopbackNetwork(b.t.portBase));
+    b.replacePhone();
     QVERIFY(b.connect());
     QTRY_COMPARE_WITH_TIMEOUT(readFile(b.phoneRoot.filePath(u"c.txt"_s)), QByteArray("gamma"), waitMs);
     QTRY_VERIFY_WITH_TIMEOUT(!b.app().transfers().busy(), waitMs);

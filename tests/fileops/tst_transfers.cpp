@@ -1,15 +1,17 @@
 // Uploads and phone-side moves driven by the phone's replies, against a raw peer that
 // records the exact bytes on both channels.
 #include "AppWithPeer.h"
+#include "TestFiles.h"
 #include "UserActions.h"
-#include "browse/PhoneFolderModel.h"
-#include "fileops/TransferSession.h"
+#include "ui/EditActions.h"
 #include "ui/MainWindow.h"
 #include "ui/PhonePage.h"
 #include "ui/ProgressWindow.h"
 #include "wire/Frame.h"
 
+#include <QAction>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -23,20 +25,21 @@ struct Upload final : AppWithPeer
 {
     QString writeFile(const QString &name, const QByteArray &content)
     {
-        QFile file(folder.filePath(name));
-        file.open(QIODevice::WriteOnly);
-        file.write(content);
-        return file.fileName();
+        const QString path = folder.filePath(name);
+        testing::writeFile(path, content);
+        return path;
     }
 
     // gone: files removed between the copy and the paste.
-    void start(const QStringList &names, const QStringList &gone = {})
+    bool start(const QStringList &names, const QStringList &gone = {})
     {
-        testing::showPhoneFolder(app(), u"/sdcard/Up/"_s);
+        if (!openPhoneFolder(u"/sdcard/Up/"_s))
+            return false;
         user::copyPcFiles(app(), folder.path(), names);
         for (const QString &name : gone)
             QFile::remove(folder.filePath(name));
         user::pasteOnPhonePage(app());
+        return true;
     }
 
     ProgressWindow &progress() { return t.app->progressWindow(); }
@@ -64,8 +67,10 @@ private Q_SLOTS:
     void strayRepliesLeaveAPendingCopyOrCutAlone();
 };
 
-// Fault: a file sent twice or skipped, frames not exact, the label naming the wrong
-// file, the end not listing the folder, or the copied files left to be pasted again.
+// Fault: a file sent twice or skipped, frames not exact, a file announced before the
+// phone answered for the one before, the label naming the wrong file, the bar not running
+// over the whole upload, a modal progress window, the end not listing the folder, or the
+// copied files left to be pasted again.
 void TestTransfers::uploadOfThreeFiles()
 {
     Upload u;
@@ -76,10 +81,13 @@ void TestTransfers::uploadOfThreeFiles()
     u.writeFile(u"a.txt"_s, a);
     u.writeFile(u"b.bin"_s, b);
     u.writeFile(u"图.jpg"_s, c);
-    u.start({ u"a.txt"_s, u"b.bin"_s, u"图.jpg"_s });
+    QVERIFY(u.start({ u"a.txt"_s, u"b.bin"_s, u"图.jpg"_s }));
     QTRY_COMPARE(u.peer.dataReceived, frame::build(a));
     // Each file is announced on its own, as it is sent, and answered as the last.
     QCOMPARE(u.requests(), QStringList { u"|复制到手机|17|*|/sdcard/Up/a.txt"_s });
+    QVERIFY(u.progress().isVisible());
+    QCOMPARE(u.progress().windowModality(), Qt::NonModal);
+    QCOMPARE(u.progress().progressText(), u"从"_s + u.folder.filePath(u"a.txt"_s) + u"\r\n到:\r\n/sdcard/Up/a.txt"_s);
 
     u.peer.sendCommandText(u"|文件接收完毕|"_s);
     const QByteArray two = frame::build(a) + frame::build(b);
@@ -94,16 +102,20 @@ void TestTransfers::uploadOfThreeFiles()
     QVERIFY(u.peer.dataReceived == all);
     QCOMPARE(u.requests(), QStringList { u"|复制到手机|25|*|/sdcard/Up/图.jpg"_s });
     QCOMPARE(u.progress().progressText(), u.label(u"图.jpg"_s));
-    QVERIFY(u.app().transfers().busy());
+    // The bar runs over the content bytes of the whole upload.
+    QCOMPARE(u.progress().bytesTotal(), a.size() + b.size() + c.size());
+    QCOMPARE(u.progress().bytesDone(), u.progress().bytesTotal());
+    QCOMPARE(u.progress().bar()->value(), u.progress().bar()->maximum());
+    QVERIFY(u.progress().isVisible());
 
     u.peer.sendCommandText(u"|文件接收完毕|"_s);
-    QTRY_VERIFY(!u.app().transfers().busy());
+    QTRY_VERIFY(!u.progress().isVisible());
     QCOMPARE(u.requests(), QStringList { u"|展开目录|/sdcard/Up/"_s });
     QVERIFY(u.peer.dataReceived == all);
-    QVERIFY(!u.progress().isVisible());
     QVERIFY(u.t.prompter.shown.isEmpty());
 
     // The paste took the copied files along: pasting again sends nothing.
+    QVERIFY(u.window().actions().paste()->isEnabled());
     user::pasteOnPhonePage(u.app());
     QCOMPARE(u.requests(), QStringList {});
     QVERIFY(u.peer.dataReceived == all);
@@ -118,14 +130,14 @@ void TestTransfers::uploadNamesTheFilesThatFailed()
     u.writeFile(u"a.txt"_s, "alpha");
     u.writeFile(u"gone.txt"_s, "here at the copy");
     const QString late = u.writeFile(u"late.txt"_s, "gone in transit");
-    u.start({ u"a.txt"_s, u"gone.txt"_s, u"late.txt"_s }, { u"gone.txt"_s });
+    QVERIFY(u.start({ u"a.txt"_s, u"gone.txt"_s, u"late.txt"_s }, { u"gone.txt"_s }));
     QTRY_COMPARE(u.peer.dataReceived, frame::build("alpha"));
     QCOMPARE(u.requests(), QStringList { u"|复制到手机|17|*|/sdcard/Up/a.txt"_s });
 
     // Gone before it is announced: it is left out, and the phone waits for nothing.
     QVERIFY(QFile::remove(late));
     u.peer.sendCommandText(u"|文件接收完毕|"_s);
-    QTRY_VERIFY(!u.app().transfers().busy());
+    QVERIFY(u.sentLast(u"|展开目录|/sdcard/Up/"_s));
     QCOMPARE(u.requests(), QStringList { u"|展开目录|/sdcard/Up/"_s });
     QCOMPARE(u.peer.dataReceived, frame::build("alpha"));
     QTRY_COMPARE(u.t.prompter.shown.size(), 1);
@@ -135,9 +147,9 @@ void TestTransfers::uploadNamesTheFilesThatFailed()
     QVERIFY(!summary.contains(u"a.txt"_s));
 
     // The next upload has nothing of this one to report.
-    u.start({ u"a.txt"_s });
+    QVERIFY(u.start({ u"a.txt"_s }));
     u.peer.sendCommandText(u"|文件接收完毕|"_s);
-    QTRY_VERIFY(!u.app().transfers().busy());
+    QVERIFY(u.sentLast(u"|展开目录|/sdcard/Up/"_s));
     QCOMPARE(u.t.prompter.shown.size(), 1);
 }
 
@@ -149,14 +161,14 @@ void TestTransfers::cancelledUploadEndsAfterTheFileInTransit()
     QVERIFY(u.connect(true));
     u.writeFile(u"a.txt"_s, "alpha");
     u.writeFile(u"b.txt"_s, "beta");
-    u.start({ u"a.txt"_s, u"b.txt"_s });
+    QVERIFY(u.start({ u"a.txt"_s, u"b.txt"_s }));
     QTRY_COMPARE(u.peer.dataReceived, frame::build("alpha"));
     u.progress().cancelButton()->click();
+    // Not ended yet: the end would list the folder.
     QCOMPARE(u.requests(), QStringList { u"|复制到手机|17|*|/sdcard/Up/a.txt"_s });
-    QVERIFY(u.app().transfers().busy());
 
     u.peer.sendCommandText(u"|文件接收完毕|"_s);
-    QTRY_VERIFY(!u.app().transfers().busy());
+    QVERIFY(u.sentLast(u"|展开目录|/sdcard/Up/"_s));
     QCOMPARE(u.requests(), QStringList { u"|展开目录|/sdcard/Up/"_s });
     QCOMPARE(u.peer.dataReceived, frame::build("alpha"));
     QVERIFY(u.t.prompter.shown.isEmpty());
@@ -170,9 +182,9 @@ void TestTransfers::moveOfFilesOneByOne()
     AppWithPeer m;
     QVERIFY(m.connect());
     m.peer.sendCommandText(u"/sdcard/DCIM*目录与文件*/sdcard/a.mp3|文件|/sdcard/歌.mp3"_s);
-    QTRY_COMPARE(m.app().phoneFolder().rowCount(), 3);
+    QTRY_COMPARE(m.phoneRows(), (QStringList { u"DCIM"_s, u"a.mp3"_s, u"歌.mp3"_s }));
     user::cutPhoneRows(m.app(), { u"DCIM"_s, u"a.mp3"_s, u"歌.mp3"_s });
-    testing::showPhoneFolder(m.app(), u"/sdcard/Music/"_s);
+    QVERIFY(m.openPhoneFolder(u"/sdcard/Music/"_s));
     user::pasteOnPhonePage(m.app());
     QCOMPARE(m.t.prompter.shown, QStringList { u"手机内只能移动文件,以下文件夹没有移动:\n/sdcard/DCIM"_s });
     QCOMPARE(m.requests(), QStringList { u"|本机移动|/sdcard/a.mp3|*|/sdcard/Music/a.mp3"_s });
@@ -182,7 +194,7 @@ void TestTransfers::moveOfFilesOneByOne()
     QCOMPARE(m.requests(), QStringList { u"|本机移动|/sdcard/歌.mp3|*|/sdcard/Music/歌.mp3"_s });
 
     m.peer.sendCommandText(u"|本机移动成功|"_s);
-    QTRY_VERIFY(!m.app().transfers().busy());
+    QVERIFY(m.sentLast(u"|展开目录|/sdcard/Music/"_s));
     QCOMPARE(m.requests(), QStringList { u"|展开目录|/sdcard/Music/"_s });
 
     // Pasting again moves none of the files a second time.
@@ -208,21 +220,20 @@ void TestTransfers::strayRepliesLeaveAPendingCopyOrCutAlone()
     Upload u;
     QVERIFY(u.connect(true));
     u.peer.sendCommandText(u"*目录与文件*/sdcard/b.jpg"_s);
-    QTRY_COMPARE(u.app().phoneFolder().rowCount(), 1);
+    QTRY_COMPARE(u.phoneRows(), QStringList { u"b.jpg"_s });
     u.writeFile(u"a.txt"_s, "alpha");
     if (cut)
         user::cutPhoneRows(u.app(), { u"b.jpg"_s });
     else
         user::copyPcFiles(u.app(), u.folder.path(), { u"a.txt"_s });
-    testing::showPhoneFolder(u.app(), u"/sdcard/Music/"_s);
+    QVERIFY(u.openPhoneFolder(u"/sdcard/Music/"_s));
 
     u.peer.sendCommandText(u"|收发文本|请继续发送|请继续发送|"_s);
     u.peer.sendCommandText(u"|文件接收完毕|"_s);
     u.peer.sendCommandText(u"|本机移动成功|"_s);
-    // Each only lists the folder again.
-    QTRY_COMPARE(u.peer.commandTexts().size(), 3);
+    // Each only lists the folder again: no file is announced, and none sent.
+    QVERIFY(u.sentLast(u"|展开目录|/sdcard/Music/"_s));
     QCOMPARE(u.requests(), QStringList(3, u"|展开目录|/sdcard/Music/"_s));
-    QTest::qWait(50);
     QVERIFY(u.peer.dataReceived.isEmpty());
 
     user::pasteOnPhonePage(u.app());

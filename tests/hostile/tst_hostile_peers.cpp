@@ -112,7 +112,7 @@ void TestHostilePeers::unpairedPhoneGivesWayWithoutAQuestion()
     QVERIFY(t.prompter.shown.isEmpty());
 
     first.command->disconnectFromHost();
-    QTest::qWait(100);
+    QVERIFY(newcomer.roundTrip());
     QCOMPARE(hostOf(t.app->link().phoneAddress()), stranger(1).toString());
     newcomer.command->disconnectFromHost();
     QTRY_COMPARE(t.app->window().topBar().statusLabel()->text(), u"已断开"_s);
@@ -127,14 +127,14 @@ void TestHostilePeers::pairedPhoneKeepsItsPlaceAgainstAHalfCandidate()
     QVERIFY(intruder.connectCommand());
     intruder.sendCommandText(u"|收发文本|我是手机"_s);
     intruder.sendCommandText(u"/sdcard/陌生/a.txt"_s);
-    QTest::qWait(200);
+    QVERIFY(p.phone.roundTrip());
     QCOMPARE(p.link().phoneAddress(), p.phoneAddress);
     QVERIFY(p.t.prompter.shown.isEmpty()); // a command channel alone asks nothing
     QVERIFY(!p.t.app->textExchange().window());
-    QCOMPARE(p.t.app->phoneFolder().rowCount(), 0);
+    QCOMPARE(testing::phoneRowCount(*p.t.app), 0);
 
     intruder.command->disconnectFromHost();
-    QTest::qWait(100);
+    QVERIFY(p.phone.roundTrip());
     QCOMPARE(p.status(), u"已连接"_s);
     QCOMPARE(p.link().phoneAddress(), p.phoneAddress);
 }
@@ -163,7 +163,7 @@ void TestHostilePeers::candidateTakesThePlaceOnlyOnYes()
         QCOMPARE(hostOf(p.link().phoneDataAddress()), stranger(1).toString());
         // The phone it replaced may leave without taking the connection with it.
         p.phone.command->disconnectFromHost();
-        QTest::qWait(100);
+        QVERIFY(candidate.roundTrip());
         QCOMPARE(p.status(), u"已连接"_s);
         QCOMPARE(hostOf(p.link().phoneAddress()), stranger(1).toString());
     } else {
@@ -225,7 +225,7 @@ void TestHostilePeers::comingAndGoingRaisesOneQuestion()
         // The stranger is another machine: the program goes on meanwhile.
         QTest::qWait(1);
     }
-    QTest::qWait(200);
+    QVERIFY(p.phone.roundTrip());
     qInfo() << rounds << "rounds in" << clock.elapsed() << "ms raised" << p.t.prompter.shown.size() << "questions";
     QCOMPARE(p.t.prompter.shown.size(), 1);
     QVERIFY(p.t.prompter.heldQuestions.isEmpty());
@@ -307,7 +307,7 @@ void TestHostilePeers::sameHostReconnectingTakesOver()
     QTRY_VERIFY(p.link().phoneAddress() != p.phoneAddress);
     QVERIFY(p.t.prompter.shown.isEmpty());
     p.phone.command->disconnectFromHost();
-    QTest::qWait(100);
+    QVERIFY(again.roundTrip());
     QCOMPARE(p.status(), u"已连接"_s);
 }
 
@@ -366,7 +366,7 @@ void TestHostilePeers::clientThatNeverReadsIsDropped()
     msg::DirectoryListing listing;
     listing.folders = { u"/"_s + QString(32000, u'字') + u"/sub"_s, fitting };
     send(msg::buildListing(listing));
-    QTRY_COMPARE(t.app->phoneFolder().rowCount(), 1);
+    QTRY_COMPARE(testing::phoneRowCount(*t.app), 1);
     QCOMPARE(t.app->phonePane().folder(), msg::phoneParent(fitting));
 
     qint64 mostUnsent = 0;
@@ -465,7 +465,7 @@ void TestHostilePeers::hugeListingIsCutWithANotice()
         listing.files.append(u"/d/"_s + QString::number(i));
     const LoopLatency latency;
     t.app->phonePane().showListing(msg::buildListing(listing));
-    QCOMPARE(t.app->phoneFolder().rowCount(), maxListingRows);
+    QCOMPARE(testing::phoneRowCount(*t.app), maxListingRows);
     QCOMPARE(t.prompter.shown.size(), 1);
     QVERIFY(t.prompter.shown.constFirst().contains(QString::number(maxListingRows)));
     QCOMPARE(t.app->window().phone().pathBox()->text(), u"/d/"_s);
@@ -491,7 +491,7 @@ void TestHostilePeers::listingOfMillionsStopsAtTheCap()
     const LoopLatency latency;
     p.phone.sendCommandBytes(frame::build(listing));
     listing = QByteArray();
-    QTRY_COMPARE_WITH_TIMEOUT(p.t.app->phoneFolder().rowCount(), maxListingRows, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(testing::phoneRowCount(*p.t.app), maxListingRows, 30000);
     QTRY_COMPARE(p.t.prompter.shown.size(), 1);
     QCOMPARE(p.t.app->window().phone().pathBox()->text(), u"/"_s);
     QTest::qWait(50);

@@ -2,6 +2,7 @@
 #include "PeerLog.h"
 #include "PhonePeer.h"
 #include "PhoneStorage.h"
+#include "TestFiles.h"
 #include "TestPorts.h"
 
 #include "protocol/Messages.h"
@@ -12,7 +13,6 @@
 #include <QFile>
 #include <QImage>
 #include <QNetworkDatagram>
-#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -27,20 +27,9 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int waitMs = 10000;
-// Long enough for a frame that should not come to show up on loopback.
+// Long enough for bytes sent on one channel to have reached the peer before the test goes
+// on with the other.
 constexpr int quietMs = 300;
-
-QByteArray framed(QStringView text)
-{
-    return frame::build(gbk::encodeLossy(text));
-}
-
-QByteArray randomBytes(qsizetype size)
-{
-    QByteArray bytes(size, Qt::Uninitialized);
-    QRandomGenerator::global()->fillRange(reinterpret_cast<quint32 *>(bytes.data()), size / 4);
-    return bytes;
-}
 
 // File content that holds the end marker, so a reader that cuts at the marker fails.
 QByteArray markerContent()
@@ -78,7 +67,7 @@ public:
     {
         m_search.writeDatagram(gbk::encodeLossy(text), QHostAddress::LocalHost, m_base + 3);
     }
-    void send(const QString &text) { command->write(framed(text)); }
+    void send(const QString &text) { command->write(testing::commandFrame(text)); }
     void sendData(const QByteArray &bytes) { data->write(bytes); }
 
     // The next command frame (or frames that came together), as bytes.
@@ -96,6 +85,18 @@ public:
         const QByteArray taken = dataBytes.first(std::min(size, dataBytes.size()));
         dataBytes.remove(0, taken.size());
         return taken;
+    }
+    // Asks for the listing above the storage, whose answer is known, and waits for it:
+    // once it has come, the peer has handled all it was sent before. The answer is taken
+    // off commandBytes; what came before it stays.
+    bool roundTrip()
+    {
+        send(msg::expandDirRequest(u"/"));
+        const QByteArray answer = testing::commandFrame(u"/sdcard*目录与文件**目录与文件**目录与文件**目录与文件*T1");
+        if (!QTest::qWaitFor([&] { return commandBytes.endsWith(answer); }, waitMs))
+            return false;
+        commandBytes.chop(answer.size());
+        return true;
     }
     // For pictures, whose length is not known in advance.
     QByteArray takeDataFrame()
@@ -251,7 +252,7 @@ void TestPhonePeer::discoveryAndReconnect()
     m_pc->data.clear();
     connectPeer();
     m_pc->send(u"|展开目录|/sdcard/"_s);
-    QCOMPARE(m_pc->takeCommand(), framed(u"*目录与文件**目录与文件**目录与文件**目录与文件*T1"));
+    QCOMPARE(m_pc->takeCommand(), testing::commandFrame(u"*目录与文件**目录与文件**目录与文件**目录与文件*T1"));
 }
 
 void TestPhonePeer::listing_data()
@@ -304,7 +305,7 @@ void TestPhonePeer::listing()
     }
 
     m_pc->send(msg::expandDir + request);
-    QCOMPARE(m_pc->takeCommand(), framed(expected));
+    QCOMPARE(m_pc->takeCommand(), testing::commandFrame(expected));
     QCOMPARE(!m_refused->isEmpty(), refused);
 }
 
@@ -313,7 +314,7 @@ void TestPhonePeer::listing()
 void TestPhonePeer::uploadTwoFiles()
 {
     const QByteArray first = markerContent();
-    const QByteArray second = randomBytes(3 << 20);
+    const QByteArray second = testing::randomBytes(3 << 20);
     writeFile(u"DCIM/second.bin"_s, "old content");
 
     // The PC sends the first file right behind the announcement; here it even comes first.
@@ -321,16 +322,16 @@ void TestPhonePeer::uploadTwoFiles()
     QTest::qWait(quietMs);
     m_pc->send(msg::copyToPhone + QString::number(first.size() + 12) + u"|*|/sdcard/DCIM/first.bin\r\n"_s
         + QString::number(second.size() + 12) + u"|*|/sdcard/DCIM/second.bin"_s);
-    QCOMPARE(m_pc->takeCommand(), framed(u"|请继续发送|"));
+    QCOMPARE(m_pc->takeCommand(), testing::commandFrame(u"|请继续发送|"));
     QCOMPARE(readFile(u"DCIM/first.bin"_s), first);
 
     const QByteArray secondFrame = frame::build(second);
     m_pc->sendData(secondFrame.first(secondFrame.size() / 2));
-    QTest::qWait(quietMs);
+    QVERIFY(m_pc->roundTrip());
     QCOMPARE(readFile(u"DCIM/second.bin"_s), QByteArray("old content"));
     QVERIFY(m_pc->commandBytes.isEmpty());
     m_pc->sendData(secondFrame.sliced(secondFrame.size() / 2));
-    QCOMPARE(m_pc->takeCommand(), framed(u"|文件接收完毕|"));
+    QCOMPARE(m_pc->takeCommand(), testing::commandFrame(u"|文件接收完毕|"));
     QCOMPARE(readFile(u"DCIM/second.bin"_s), second);
     QCOMPARE(entries(u"DCIM"_s), (QStringList { u"first.bin"_s, u"second.bin"_s }));
     QVERIFY(m_refused->isEmpty());
@@ -368,7 +369,7 @@ void TestPhonePeer::uploadOddFrames()
     QDir().mkpath(local(u"DCIM"_s));
     m_pc->send(msg::copyToPhone + QString::number(announced) + msg::pairSeparator + path);
     m_pc->sendData(sent);
-    QCOMPARE(m_pc->takeCommand(), framed(u"|文件接收完毕|"));
+    QCOMPARE(m_pc->takeCommand(), testing::commandFrame(u"|文件接收完毕|"));
     if (stored.isEmpty()) {
         QCOMPARE(entries(), QStringList { u"DCIM"_s });
         QVERIFY(entries(u"DCIM"_s).isEmpty());
@@ -387,14 +388,14 @@ void TestPhonePeer::reannouncementKeepsThePosition()
     };
     m_pc->send(msg::copyToPhone + line("1", u"a"_s) + u"\r\n"_s + line("22", u"b"_s) + u"\r\n"_s + line("333", u"c"_s));
     m_pc->sendData(frame::build("1"));
-    QCOMPARE(m_pc->takeCommand(), framed(u"|请继续发送|"));
+    QCOMPARE(m_pc->takeCommand(), testing::commandFrame(u"|请继续发送|"));
     m_pc->sendData(frame::build("22"));
-    QCOMPARE(m_pc->takeCommand(), framed(u"|请继续发送|"));
+    QCOMPARE(m_pc->takeCommand(), testing::commandFrame(u"|请继续发送|"));
 
     const QByteArray third = markerContent();
     m_pc->send(msg::copyToPhone + line("x", u"x"_s) + u"\r\n"_s + line("y", u"y"_s) + u"\r\n"_s + line(third, u"z"_s));
     m_pc->sendData(frame::build(third));
-    QCOMPARE(m_pc->takeCommand(), framed(u"|文件接收完毕|"));
+    QCOMPARE(m_pc->takeCommand(), testing::commandFrame(u"|文件接收完毕|"));
     QCOMPARE(entries(), (QStringList { u"a"_s, u"b"_s, u"z"_s }));
     QCOMPARE(readFile(u"z"_s), third);
 }
@@ -403,7 +404,7 @@ void TestPhonePeer::reannouncementKeepsThePosition()
 void TestPhonePeer::droppedUploadLeavesNothing()
 {
     writeFile(u"keep.bin"_s, "keep me");
-    const QByteArray frameBytes = frame::build(randomBytes(1 << 20));
+    const QByteArray frameBytes = frame::build(testing::randomBytes(1 << 20));
     m_pc->send(msg::copyToPhone + QString::number(frameBytes.size()) + u"|*|/sdcard/keep.bin"_s);
     m_pc->sendData(frameBytes.first(frameBytes.size() / 2));
     QTest::qWait(quietMs);
@@ -418,14 +419,14 @@ void TestPhonePeer::droppedUploadLeavesNothing()
 // reordered by streaming, a refused path skipped (the PC pairs frames by position).
 void TestPhonePeer::copyDownload()
 {
-    const QByteArray big = randomBytes(5 << 20);
+    const QByteArray big = testing::randomBytes(5 << 20);
     const QByteArray marked = markerContent();
     writeFile(u"DCIM/big.bin"_s, big);
     writeFile(u"marked.bin"_s, marked);
 
     m_pc->send(u"|复制到电脑|/sdcard/DCIM/big.bin\r\n/sdcard/../etc/passwd\r\n/sdcard/marked.bin"_s);
     QCOMPARE(m_pc->takeData(big.size() + 12), frame::build(big));
-    QTest::qWait(quietMs);
+    QVERIFY(m_pc->roundTrip());
     QVERIFY(m_pc->dataBytes.isEmpty());
 
     m_pc->send(u"|请继续发送|"_s);
@@ -482,7 +483,7 @@ void TestPhonePeer::thumbnails()
     const QSize expectedSizes[] = { { 160, 120 }, {}, { 30, 120 }, {}, { 20, 10 }, {} };
     for (int i = 0; i < int(std::size(expectedSizes)); ++i) {
         if (i > 0) {
-            QTest::qWait(quietMs);
+            QVERIFY(m_pc->roundTrip());
             QVERIFY(m_pc->dataBytes.isEmpty());
             m_pc->send(u"|请继续发送|"_s);
         }
@@ -547,10 +548,10 @@ void TestPhonePeer::fileOperations()
     m_pc->send(request);
     if (answer.isEmpty()) {
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(local(present.first())), waitMs);
-        QTest::qWait(quietMs);
+        QVERIFY(m_pc->roundTrip());
         QVERIFY(m_pc->commandBytes.isEmpty());
     } else {
-        QCOMPARE(m_pc->takeCommand(), framed(answer));
+        QCOMPARE(m_pc->takeCommand(), testing::commandFrame(answer));
     }
     for (const QString &path : std::as_const(present))
         QVERIFY2(QFileInfo::exists(local(path)), qPrintable(path));
@@ -617,7 +618,7 @@ void TestPhonePeer::escapesAreRefused()
     if (!upload.isEmpty())
         m_pc->sendData(upload);
     if (!answer.isEmpty())
-        QCOMPARE(m_pc->takeCommand(), framed(answer));
+        QCOMPARE(m_pc->takeCommand(), testing::commandFrame(answer));
     if (!dataFrame.isEmpty())
         QCOMPARE(m_pc->takeData(dataFrame.size()), dataFrame);
 
@@ -644,7 +645,7 @@ void TestPhonePeer::textsBothWays()
         QByteArray("\x01\x01\x01\x01|\xca\xd5\xb7\xa2\xce\xc4\xb1\xbe|\xab\x7c ok"
                    "\x02\x02\x02\x02\x03\x03\x03\x03"));
     QVERIFY(!m_peer->sendText(u"smile \U0001F600"_s));
-    QTest::qWait(quietMs);
+    QVERIFY(m_pc->roundTrip());
     QVERIFY(m_pc->commandBytes.isEmpty());
 }
 
@@ -652,14 +653,14 @@ void TestPhonePeer::nonsenseIsRefused_data()
 {
     QTest::addColumn<QByteArray>("bytes");
 
-    QTest::newRow("unknown token") << framed(u"|胡说八道|/sdcard/");
-    QTest::newRow("token not first") << framed(u"x|展开目录|/sdcard/");
+    QTest::newRow("unknown token") << testing::commandFrame(u"|胡说八道|/sdcard/");
+    QTest::newRow("token not first") << testing::commandFrame(u"x|展开目录|/sdcard/");
     QTest::newRow("not GBK") << frame::build("|\x81");
     QTest::newRow("no start marker") << "XXXX" + gbk::encodeLossy(u"|断开连接|") + frame::endMarker.toByteArray();
-    QTest::newRow("upload length not a number") << framed(u"|复制到手机|abc|*|/sdcard/x.txt");
-    QTest::newRow("upload length below the frame overhead") << framed(u"|复制到手机|11|*|/sdcard/x.txt");
-    QTest::newRow("continue with nothing to send") << framed(u"|请继续发送|");
-    QTest::newRow("move without a pair") << framed(u"|文件更名|/sdcard/a.txt");
+    QTest::newRow("upload length not a number") << testing::commandFrame(u"|复制到手机|abc|*|/sdcard/x.txt");
+    QTest::newRow("upload length below the frame overhead") << testing::commandFrame(u"|复制到手机|11|*|/sdcard/x.txt");
+    QTest::newRow("continue with nothing to send") << testing::commandFrame(u"|请继续发送|");
+    QTest::newRow("move without a pair") << testing::commandFrame(u"|文件更名|/sdcard/a.txt");
 }
 
 // Catches: nonsense tolerated silently, or the peer left out of step by it.
@@ -670,7 +671,7 @@ void TestPhonePeer::nonsenseIsRefused()
     m_pc->command->write(bytes);
     QTRY_VERIFY_WITH_TIMEOUT(!m_refused->isEmpty(), waitMs);
     m_pc->send(u"|新建文件夹|/sdcard/after/"_s);
-    QCOMPARE(m_pc->takeCommand(), framed(u"|新建文件夹成功|"));
+    QCOMPARE(m_pc->takeCommand(), testing::commandFrame(u"|新建文件夹成功|"));
     QCOMPARE(entries(), QStringList { u"after"_s });
     QVERIFY(m_peer->isConnected());
 }
@@ -727,7 +728,8 @@ void TestPhonePeer::namesLeftOutSayWhy_data()
     QTest::newRow("no GBK form") << u"😀.jpg"_s
                                  << u"the name has no GBK form, the only text the phone's messages carry"_s;
     QTest::newRow("a bar") << u"a|b"_s << u"the name holds \"|\", which separates the pieces of the phone's messages"_s;
-    QTest::newRow("a star") << u"a*b"_s << u"the name holds \"*\", which separates the pieces of the phone's messages"_s;
+    QTest::newRow("a star") << u"a*b"_s
+                            << u"the name holds \"*\", which separates the pieces of the phone's messages"_s;
     QTest::newRow("a line break") << u"a\nb"_s << u"the name holds the control character U+000A"_s;
 }
 
@@ -758,7 +760,7 @@ void TestPhonePeer::loggedPathsAreTerminalSafe()
     peer::installTerminalSafeMessages();
 
     m_pc->send(u"|删除手机文件|/sdcard/\x1b]0;owned\x07.txt"_s);
-    QCOMPARE(m_pc->takeCommand(), framed(u"|删除文件成功|"));
+    QCOMPARE(m_pc->takeCommand(), testing::commandFrame(u"|删除文件成功|"));
     QTRY_VERIFY_WITH_TIMEOUT(!m_refused->isEmpty(), waitMs);
     QVERIFY(m_refused->first().first().toString().contains(u"owned"_s));
     const QString logged = messages.join(u'\n');

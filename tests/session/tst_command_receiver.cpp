@@ -2,6 +2,7 @@
 // the order in which replies are recognised, and the bound on a frame that never ends.
 // Raw peers send exact bytes.
 #include "LinkWithPeer.h"
+#include "TestFiles.h"
 #include "session/CommandReceiver.h"
 #include "wire/Frame.h"
 #include "wire/GbkCodec.h"
@@ -50,10 +51,6 @@ struct Receiver final : LinkWithPeer
     qsizetype delivered = 0;
 };
 
-QByteArray framed(const QString &text)
-{
-    return frame::build(gbk::encodeLossy(text));
-}
 } // namespace
 
 class TestCommandReceiver final : public QObject
@@ -77,7 +74,7 @@ void TestCommandReceiver::frameInPiecesIsHandledOnceWhole()
 {
     Receiver r;
     QVERIFY(r.peer.connectCommand());
-    const QByteArray bytes = framed(u"/sdcard/DCIM|/sdcard/音乐*目录与文件*/sdcard/a.txt"_s);
+    const QByteArray bytes = testing::commandFrame(u"/sdcard/DCIM|/sdcard/音乐*目录与文件*/sdcard/a.txt"_s);
     const qsizetype half = bytes.size() / 2;
 
     r.sendAndWait(r.peer, bytes.first(4));
@@ -90,7 +87,7 @@ void TestCommandReceiver::frameInPiecesIsHandledOnceWhole()
 
     // A text of a few MiB arrives in many deliveries and is taken whole.
     const QString longText = QString(3 * 1024 * 1024, u'字');
-    r.peer.sendCommandBytes(framed(u"|收发文本|"_s + longText));
+    r.peer.sendCommandBytes(testing::commandFrame(QString(u"|收发文本|"_s + longText)));
     QTRY_COMPARE(r.actions.size(), 2);
     QCOMPARE(r.actions.last(), u"text:"_s + longText);
 }
@@ -103,8 +100,8 @@ void TestCommandReceiver::framesTogetherAreEachHandled()
     Receiver r;
     QVERIFY(r.peer.connectCommand());
     const QByteArray notGbk = frame::build(QByteArray("\xFF\xFE|\x81", 4));
-    r.peer.sendCommandBytes(
-        framed(u"|删除文件成功|"_s) + framed(u"|收发文本|你好"_s) + notGbk + framed(u"/sdcard/DCIM"_s));
+    r.peer.sendCommandBytes(testing::commandFrame(u"|删除文件成功|"_s) + testing::commandFrame(u"|收发文本|你好"_s)
+        + notGbk + testing::commandFrame(u"/sdcard/DCIM"_s));
     QTRY_COMPARE(r.actions.size(), 4);
     QCOMPARE(r.actions.mid(0, 2), (QStringList { u"file deleted"_s, u"text:你好"_s }));
     QVERIFY(r.actions.at(2).startsWith(u"listing:"_s) && r.actions.at(2).contains(QChar::ReplacementCharacter));
@@ -148,7 +145,8 @@ void TestCommandReceiver::backToBackInSmallDeliveries()
 {
     Receiver r;
     QVERIFY(r.peer.connectCommand());
-    const QByteArray stream = framed(u"|删除文件成功|"_s) + framed(u"|收发文本|你好"_s) + framed(u"/sdcard/DCIM"_s);
+    const QByteArray stream = testing::commandFrame(u"|删除文件成功|"_s) + testing::commandFrame(u"|收发文本|你好"_s)
+        + testing::commandFrame(u"/sdcard/DCIM"_s);
     // Five-byte pieces never end at a frame boundary here.
     for (qsizetype at = 0; at < stream.size(); at += 5)
         r.sendAndWait(r.peer, stream.mid(at, 5));
@@ -165,11 +163,13 @@ void TestCommandReceiver::strangerBytesStayApart()
     RawPeer stranger(r.portBase, QHostAddress(u"127.0.0.2"_s));
     QVERIFY(stranger.connectCommand());
 
-    r.sendAndWait(stranger, framed(u"|删除文件成功|"_s) + framed(u"|收发文本|陌生人"_s) + framed(u"/sdcard/x"_s));
+    r.sendAndWait(stranger,
+        testing::commandFrame(u"|删除文件成功|"_s) + testing::commandFrame(u"|收发文本|陌生人"_s)
+            + testing::commandFrame(u"/sdcard/x"_s));
     r.sendAndWait(stranger, frame::startMarker.toByteArray() + "junk");
-    r.sendAndWait(r.peer, framed(u"|新建文件夹成功|"_s));
+    r.sendAndWait(r.peer, testing::commandFrame(u"|新建文件夹成功|"_s));
     r.sendAndWait(stranger, "more junk");
-    r.sendAndWait(r.peer, framed(u"|收发文本|你好"_s));
+    r.sendAndWait(r.peer, testing::commandFrame(u"|收发文本|你好"_s));
     QTRY_COMPARE(r.actions, (QStringList { u"folder"_s, u"text:你好"_s }));
 }
 
@@ -180,10 +180,10 @@ void TestCommandReceiver::leftClientFrameIsForgotten()
     Receiver r;
     const QString address = u"127.0.0.1:40000"_s;
     r.link.acceptPhone(address, {});
-    const QByteArray gone = framed(u"|删除目录成功|"_s);
+    const QByteArray gone = testing::commandFrame(u"|删除目录成功|"_s);
     r.receiver.receive(gone.first(gone.size() - 1), address);
     Q_EMIT r.link.commandClientLeft(address);
-    r.receiver.receive(framed(u"/sdcard/a"_s), address);
+    r.receiver.receive(testing::commandFrame(u"/sdcard/a"_s), address);
     QCOMPARE(r.actions, QStringList { u"listing:/sdcard/a"_s });
 }
 
@@ -196,7 +196,7 @@ void TestCommandReceiver::overflowDropsOnlyTheOffender()
     QTRY_VERIFY(!r.link.phoneAddress().isEmpty());
     RawPeer stranger(r.portBase, QHostAddress(u"127.0.0.2"_s));
     QVERIFY(stranger.connectCommand());
-    const QByteArray message = framed(u"|本机移动成功|"_s);
+    const QByteArray message = testing::commandFrame(u"|本机移动成功|"_s);
     r.sendAndWait(r.peer, message.first(6));
 
     stranger.sendCommandBytes(QByteArray(CommandFrameReader::maxPendingBytes + 1, 'a'));

@@ -1,5 +1,6 @@
 // set.ini: how old files read, what a write changes (and what it must not), GBK on disk,
 // and that a failed write leaves the file as it was.
+#include "TestFiles.h"
 #include "settings/IniText.h"
 #include "settings/Settings.h"
 #include "wire/GbkCodec.h"
@@ -28,22 +29,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+using testing::readFile;
+using testing::writeFile;
+
 QByteArray g(QStringView text)
 {
     return gbk::encodeLossy(text);
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
 }
 
 // A file as a user might bring it: other sections, a comment, blank lines, a line that is
@@ -260,7 +251,7 @@ void TestSettings::gbkOnDisk()
 
     QTemporaryDir dir;
     const QString path = dir.filePath(u"set.ini"_s);
-    writeFile(path, "[" + section + "]\r\n" + key + "=" + owner + "\r\n");
+    QVERIFY(writeFile(path, "[" + section + "]\r\n" + key + "=" + owner + "\r\n"));
     Settings settings(path);
 
     QCOMPARE(settings.readSetting(u"手机登记", u"手机X1", u"未登记"), u"张三"_s);
@@ -280,7 +271,7 @@ void TestSettings::writeKeepsUntouchedBytes()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(u"set.ini"_s);
-    writeFile(path, oldFile);
+    QVERIFY(writeFile(path, oldFile));
     Settings settings(path);
 
     QCOMPARE(settings.readSetting(u"s", u"z"), u"last"_s);
@@ -301,7 +292,7 @@ void TestSettings::twoCopiesLoseNoUpdate()
     QByteArray padding = "[\xd4\xd3]\r\n";
     while (padding.size() < 1024 * 1024)
         padding += "k" + QByteArray::number(padding.size()) + "=\xd6\xd0\xce\xc4\r\n";
-    writeFile(path, padding);
+    QVERIFY(writeFile(path, padding));
     constexpr int updates = 24;
     auto add = [&path](const QString &copy) {
         Settings settings(path);
@@ -339,7 +330,7 @@ void TestSettings::linkedFileIsWrittenThroughTheLink()
     QVERIFY(QDir(dir.path()).mkpath(u"dotfiles"_s));
     const QString target = dir.filePath(u"dotfiles/set.ini"_s);
     const QString path = dir.filePath(u"set.ini"_s);
-    writeFile(target, "[s]\r\nk=old\r\n");
+    QVERIFY(writeFile(target, "[s]\r\nk=old\r\n"));
     QVERIFY(QFile::link(target, path));
     Settings settings(path);
     QCOMPARE(settings.readSetting(u"s", u"k"), u"old"_s);
@@ -361,7 +352,7 @@ void TestSettings::hugeFileCostsOnePass()
     QByteArray lines = "[a]\r\n";
     while (lines.size() < ini::maxFileSize - 64)
         lines += "k=v\r\n";
-    writeFile(path, lines);
+    QVERIFY(writeFile(path, lines));
     Settings settings(path);
     QElapsedTimer clock;
     clock.start();
@@ -371,7 +362,7 @@ void TestSettings::hugeFileCostsOnePass()
     const qint64 writeMs = clock.restart();
     QCOMPARE(settings.readSetting(u"手机登记", u"手机X1"), u"张三"_s);
 
-    writeFile(path, lines.repeated(4));
+    QVERIFY(writeFile(path, lines.repeated(4)));
     clock.restart();
     QCOMPARE(settings.readSetting(u"手机登记", u"手机X1", u"未登记"), u"未登记"_s);
     QVERIFY(!settings.writeSetting(u"手机登记", u"手机X1", u"张三"));
@@ -406,7 +397,7 @@ void TestSettings::failedWriteKeepsOldFile()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(u"set.ini"_s);
-    writeFile(path, oldFile);
+    QVERIFY(writeFile(path, oldFile));
     Settings settings(path);
 
     QVERIFY(!settings.writeSetting(u"s", u"k", u"한국"));
@@ -458,7 +449,7 @@ void TestSettings::readOnlyFolderKeepsOldFile()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(u"set.ini"_s);
-    writeFile(path, oldFile);
+    QVERIFY(writeFile(path, oldFile));
     QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
     const auto restore = qScopeGuard(
         [&] { QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); });
@@ -479,7 +470,7 @@ void TestSettings::writeErrorMidwayKeepsOldFile()
 #ifdef Q_OS_UNIX
     QTemporaryDir dir;
     const QString path = dir.filePath(u"set.ini"_s);
-    writeFile(path, oldFile);
+    QVERIFY(writeFile(path, oldFile));
     Settings settings(path);
 
     rlimit saved {};
@@ -524,10 +515,11 @@ void TestSettings::defaultPath()
     if (installed) {
         const QString applications = prefix.filePath(u"share/applications"_s);
         QVERIFY(QDir().mkpath(applications));
-        writeFile(applications + u'/' + QLatin1StringView(DOZOZADUR_APP_ID) + u".desktop"_s, "[Desktop Entry]\n");
+        QVERIFY(
+            writeFile(applications + u'/' + QLatin1StringView(DOZOZADUR_APP_ID) + u".desktop"_s, "[Desktop Entry]\n"));
     }
     if (settingsBeside)
-        writeFile(bin + u"/set.ini"_s, "[s]\r\n");
+        QVERIFY(writeFile(bin + u"/set.ini"_s, "[s]\r\n"));
 
     const QString expected = expectBeside
         ? bin + u"/set.ini"_s

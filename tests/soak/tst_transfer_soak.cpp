@@ -15,6 +15,8 @@
 #include "browse/PhoneFolderModel.h"
 #include "browse/PhonePane.h"
 #include "fileops/TransferSession.h"
+#include "ui/MainWindow.h"
+#include "ui/PhonePage.h"
 #include "ui/ProgressWindow.h"
 #include "wire/PhoneLink.h"
 
@@ -31,6 +33,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
 #include <algorithm>
 #include <array>
@@ -114,28 +117,17 @@ QList<Op> opsFor(Fault fault)
     }
 }
 
-using Files = QMap<QString, QByteArray>; // path -> bytes
+using testing::writeFile;
 
-QByteArray randomBytes(QRandomGenerator &rng, qint64 size)
-{
-    QByteArray bytes(size, Qt::Uninitialized);
-    for (qint64 i = 0; i < size; ++i)
-        bytes[i] = char(rng.bounded(256));
-    return bytes;
-}
+using Files = QMap<QString, QByteArray>; // path -> bytes
 
 // A file of about size bytes; one in four holds the frame's end marker inside, which a
 // receiver that looks for the marker instead of counting would cut short.
 QByteArray fileContent(QRandomGenerator &rng)
 {
     const qint64 size = rng.bounded(minFileSize, maxFileSize + 1);
-    return rng.bounded(4) == 0 ? testing::markedContent(size - 8, char('a' + rng.bounded(26))) : randomBytes(rng, size);
-}
-
-bool writeFile(const QString &path, const QByteArray &content)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    return testing::writeFile(path, content);
+    return rng.bounded(4) == 0 ? testing::markedContent(size - 8, char('a' + rng.bounded(26)))
+                               : testing::randomBytes(size, rng);
 }
 
 // Every file below root (hidden ones too) by its path below prefix.
@@ -230,7 +222,7 @@ private Q_SLOTS:
 private:
     bool startPhone();
     void killPhone();
-    bool showPhoneFolder(const Run &run, const QString &folder, const QStringList &rows);
+    bool openPhoneFolder(const Run &run, const QString &folder, const QStringList &rows);
     QStringList phoneRows() const;
 
     bool prepare(Run &run, QRandomGenerator &rng);
@@ -286,17 +278,13 @@ void TestTransferSoak::killPhone()
 
 QStringList TestTransferSoak::phoneRows() const
 {
-    const PhoneFolderModel &model = m_pc->app->phoneFolder();
-    QStringList rows;
-    for (int row = 0; row < model.rowCount(); ++row)
-        rows.append(model.row(row).name);
-    return sorted(rows);
+    return sorted(testing::phoneRows(*m_pc->app));
 }
 
 // The user goes to the folder on the phone page and waits for its rows; true once they
 // show. When the page shows something else instead, the user asks again, which the run
 // reports: the page named a folder it did not list.
-bool TestTransferSoak::showPhoneFolder(const Run &run, const QString &folder, const QStringList &rows)
+bool TestTransferSoak::openPhoneFolder(const Run &run, const QString &folder, const QStringList &rows)
 {
     user::showPhonePage(app());
     const auto shown = [&] { return app().phonePane().folder() == folder && phoneRows() == sorted(rows); };
@@ -322,7 +310,7 @@ void TestTransferSoak::prepareDownload(Run &run, QRandomGenerator &rng)
         QVERIFY(writeFile(QDir(run.phoneDir).filePath(name), fileContent(rng)));
     for (const QString &name : std::as_const(names)) {
         if (rng.bounded(3) == 0)
-            QVERIFY(writeFile(QDir(run.pcDir).filePath(name), randomBytes(rng, rng.bounded(1, 50 * 1024))));
+            QVERIFY(writeFile(QDir(run.pcDir).filePath(name), testing::randomBytes(rng.bounded(1, 50 * 1024), rng)));
     }
     for (const QString &name : std::as_const(names)) {
         if (run.selection.isEmpty() || rng.bounded(4) != 0)
@@ -343,7 +331,7 @@ void TestTransferSoak::prepareUpload(Run &run, QRandomGenerator &rng)
         for (const QString &name : std::as_const(names)) {
             QVERIFY(writeFile(source.filePath(name), fileContent(rng)));
             if (rng.bounded(3) == 0)
-                QVERIFY(writeFile(phone.filePath(name), randomBytes(rng, rng.bounded(1, 50 * 1024))));
+                QVERIFY(writeFile(phone.filePath(name), testing::randomBytes(rng.bounded(1, 50 * 1024), rng)));
         }
         run.selection = names;
         return;
@@ -358,7 +346,8 @@ void TestTransferSoak::prepareUpload(Run &run, QRandomGenerator &rng)
         run.selection.append(names.at(3));
     // The phone may hold the folder already, with an older file of the same path.
     if (rng.bounded(2) == 0)
-        QVERIFY(writeFile(phone.filePath(inTree.at(rng.bounded(3))), randomBytes(rng, rng.bounded(1, 50 * 1024))));
+        QVERIFY(
+            writeFile(phone.filePath(inTree.at(rng.bounded(3))), testing::randomBytes(rng.bounded(1, 50 * 1024), rng)));
 }
 
 // Phone files in /sdcard/轮NN/ cut into its folder 目标/, which may hold an older file of
@@ -373,7 +362,8 @@ void TestTransferSoak::prepareMove(Run &run, QRandomGenerator &rng)
     for (const QString &name : std::as_const(names))
         QVERIFY(writeFile(phone.filePath(name), fileContent(rng)));
     if (rng.bounded(3) == 0)
-        QVERIFY(writeFile(phone.filePath(u"目标/"_s + names.first()), randomBytes(rng, rng.bounded(1, 50 * 1024))));
+        QVERIFY(writeFile(
+            phone.filePath(u"目标/"_s + names.first()), testing::randomBytes(rng.bounded(1, 50 * 1024), rng)));
     for (const QString &name : std::as_const(names)) {
         if (run.selection.isEmpty() || rng.bounded(4) != 0)
             run.selection.append(name);
@@ -412,7 +402,7 @@ void TestTransferSoak::changeFile(Run &run, QRandomGenerator &rng)
         file.resize(bytes.size());
         run.moment += u", %1 shrunk to %2 bytes"_s.arg(name).arg(bytes.size());
     } else {
-        const QByteArray more = randomBytes(rng, rng.bounded(1, 64 * 1024));
+        const QByteArray more = testing::randomBytes(rng.bounded(1, 64 * 1024), rng);
         file.write(more);
         bytes += more;
         run.moment += u", %1 grown to %2 bytes"_s.arg(name).arg(bytes.size());
@@ -565,7 +555,7 @@ bool TestTransferSoak::copyAndPaste(Run &run, QRandomGenerator &rng, Trigger &tr
     }
     if (run.op == Op::movePhone && !rows.contains(u"目标"_s))
         rows.append(u"目标"_s);
-    if (!showPhoneFolder(run, run.phoneFolder, rows))
+    if (!openPhoneFolder(run, run.phoneFolder, rows))
         return false;
     if (download) {
         if (run.op == Op::cutDown)
@@ -580,7 +570,7 @@ bool TestTransferSoak::copyAndPaste(Run &run, QRandomGenerator &rng, Trigger &tr
             if (it.key().startsWith(run.phoneFolder + u"目标/"_s))
                 targetRows.append(it.key().section(u'/', -1));
         }
-        if (!showPhoneFolder(run, run.phoneFolder + u"目标/"_s, targetRows))
+        if (!openPhoneFolder(run, run.phoneFolder + u"目标/"_s, targetRows))
             return false;
     } else {
         user::copyPcFiles(app(), run.pcDir, run.selection);
@@ -641,7 +631,7 @@ bool TestTransferSoak::settle(const Run &run, Trigger &trigger)
 // which the run answers; true once whatever that started has ended.
 bool TestTransferSoak::phoneComesBack(const Run &run, Trigger &trigger)
 {
-    QSignalSpy listed(&app().phoneFolder(), &QAbstractItemModel::modelReset);
+    QSignalSpy listed(app().window().phone().list()->model(), &QAbstractItemModel::modelReset);
     return startPhone() && QTest::qWaitFor([&listed] { return !listed.isEmpty(); }, connectWaitMs)
         && settle(run, trigger);
 }

@@ -1,14 +1,14 @@
 #include "AppWithPeer.h"
+#include "TestFiles.h"
+#include "UserActions.h"
 #include "browse/PhoneFolderModel.h"
 #include "browse/PhonePane.h"
+#include "protocol/Messages.h"
 #include "ui/MainWindow.h"
-#include "ui/PcPage.h"
-
-#include "wire/Frame.h"
-#include "wire/GbkCodec.h"
+#include "ui/PhonePage.h"
 #include "wire/PhoneLink.h"
 
-#include <QFileSystemModel>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTreeView>
 
@@ -20,14 +20,23 @@ AppWithPeer::AppWithPeer()
     t.start();
 }
 
+bool takeRequest(RawPeer &peer, const QString &request)
+{
+    if (!QTest::qWaitFor([&peer, &request] { return peer.commandTexts().endsWith(request); }))
+        return false;
+    peer.commandReceived.chop(testing::commandFrame(request).size());
+    return true;
+}
+
+bool settleCommands(PhoneLink &pc, RawPeer &peer)
+{
+    const QString marker = QStringLiteral("|marker|");
+    return pc.sendCommand(marker) && takeRequest(peer, marker);
+}
+
 bool dropStartFolderRequest(RawPeer &peer)
 {
-    const QString request = u"|展开目录|"_s + PhonePane::startFolder;
-    if (!QTest::qWaitFor([&peer] { return !peer.commandTexts().isEmpty(); })
-        || peer.commandTexts().constFirst() != request)
-        return false;
-    peer.commandReceived.remove(0, frame::build(gbk::encodeLossy(request)).size());
-    return true;
+    return takeRequest(peer, msg::expandDirRequest(PhonePane::startFolder));
 }
 
 bool AppWithPeer::connect(bool withData)
@@ -36,6 +45,7 @@ bool AppWithPeer::connect(bool withData)
     if (!peer.connectCommand() || !QTest::qWaitFor([this] { return !t.app->link().phoneAddress().isEmpty(); })
         || (asksStartFolder && !dropStartFolderRequest(peer)))
         return false;
+    m_startFolderUnanswered = asksStartFolder;
     return !withData
         || (peer.connectData() && QTest::qWaitFor([this] { return !t.app->link().phoneDataAddress().isEmpty(); }));
 }
@@ -56,6 +66,30 @@ QStringList AppWithPeer::requests()
     return texts;
 }
 
+bool AppWithPeer::sentLast(const QString &text)
+{
+    return QTest::qWaitFor([this, &text] { return peer.commandTexts().endsWith(text); });
+}
+
+bool AppWithPeer::openPhoneFolder(const QString &folder, const QString &listing)
+{
+    // A phone answers every request: the start folder's too, before the next one's, so
+    // the program pairs later listings with the requests they answer.
+    if (std::exchange(m_startFolderUnanswered, false))
+        peer.sendCommandText(QString());
+    user::openPhoneFolder(app(), folder);
+    if (!takeRequest(peer, msg::expandDirRequest(folder)))
+        return false;
+    QSignalSpy shown(&app().phoneFolder(), &QAbstractItemModel::modelReset);
+    peer.sendCommandText(listing);
+    return shown.wait();
+}
+
+QStringList AppWithPeer::phoneRows()
+{
+    return testing::phoneRows(app());
+}
+
 bool AppWithPeer::hasPictures()
 {
     const PhoneFolderModel &folder = t.app->phoneFolder();
@@ -69,10 +103,4 @@ bool AppWithPeer::hasPictures()
 MainWindow &AppWithPeer::window()
 {
     return t.app->window();
-}
-
-void AppWithPeer::showPcFolder(const QString &folder)
-{
-    QTreeView *tree = window().pc().folderTree();
-    tree->setCurrentIndex(static_cast<QFileSystemModel *>(tree->model())->index(folder));
 }

@@ -4,10 +4,16 @@
 #include "TestApp.h"
 
 class MainWindow;
+class PhoneLink;
 
-// A phone connecting to an empty phone page is asked for the start folder first. Waits
-// for that request and drops it from what peer has received, so a test sees only what
-// it caused itself.
+// Waits until the last command text peer received is request and drops it from what peer
+// has received, so a test sees only what it caused itself.
+bool takeRequest(RawPeer &peer, const QString &request);
+// Sends a marker through pc to peer, waits for it and takes it off again: once it has
+// come, whatever pc sent before it has arrived.
+bool settleCommands(PhoneLink &pc, RawPeer &peer);
+// A phone connecting to an empty phone page is asked for the start folder first: that
+// request, taken as takeRequest() does.
 bool dropStartFolderRequest(RawPeer &peer);
 
 // The started application and a raw peer playing the phone on its ports.
@@ -25,14 +31,23 @@ struct AppWithPeer
     // The command texts the phone was sent since the last call. A marker sent last shows
     // that whatever came before it has arrived, so an empty list means nothing was sent.
     QStringList requests();
+    // Waits until the last command text the phone was sent is text: the program has
+    // answered what the phone said before.
+    bool sentLast(const QString &text);
+    // The user opens folder (ending in "/") on the phone page and the phone answers with
+    // listing (a listing's text; an empty folder's names no path). Waits until the page
+    // has taken it. The request is taken out as takeRequest() does.
+    bool openPhoneFolder(const QString &folder, const QString &listing = {});
+    // The captions of the phone list's rows, as shown.
+    QStringList phoneRows();
     // Whether any row of the phone list still has a thumbnail.
     bool hasPictures();
-    // Makes folder the PC page's folder, as choosing it in the folder tree does.
-    void showPcFolder(const QString &folder);
 
     TestApp t;
     RawPeer peer;
 
 private:
     int m_requestsSeen = 0;
+    // connect() took the start folder request out, and no listing has answered it yet.
+    bool m_startFolderUnanswered = false;
 };

@@ -1,11 +1,14 @@
 #include "RawPeer.h"
 
+#include "protocol/Messages.h"
 #include "wire/CommandFrameReader.h"
 #include "wire/Frame.h"
 #include "wire/GbkCodec.h"
 #include "wire/NetworkConfig.h"
+#include "wire/PhoneLink.h"
 
 #include <QNetworkDatagram>
+#include <QTest>
 
 RawPeer::RawPeer(quint16 portBase, const QHostAddress &from)
     : m_portBase(portBase)
@@ -20,6 +23,16 @@ RawPeer::RawPeer(quint16 portBase, const QHostAddress &from)
 bool RawPeer::listenForAnnouncements()
 {
     return m_announceSocket.bind(QHostAddress::LocalHost, quint16(m_portBase + port::announceOffset));
+}
+
+QList<QByteArray> RawPeer::settledAnnouncements(PhoneLink &pc)
+{
+    const QByteArray marker = "|marker|";
+    pc.sendDatagram(marker, QHostAddress::LocalHost, quint16(m_portBase + port::announceOffset));
+    if (!QTest::qWaitFor([this, &marker] { return announcements.endsWith(marker); }))
+        return { "(marker missing)" };
+    announcements.removeLast();
+    return announcements;
 }
 
 bool RawPeer::connectSocket(std::unique_ptr<QTcpSocket> &socket, quint16 port, QByteArray &sink)
@@ -63,6 +76,19 @@ void RawPeer::searchPc(const QByteArray &datagram)
     QUdpSocket socket;
     socket.bind(m_from);
     socket.writeDatagram(datagram, QHostAddress::LocalHost, quint16(m_portBase + port::searchOffset));
+}
+
+bool RawPeer::roundTrip()
+{
+    const qsizetype before = commandTexts().size();
+    sendCommandText(msg::deleteDirOk.toString());
+    if (!QTest::qWaitFor([this, before] { return commandTexts().size() > before; }))
+        return false;
+    const QString answer = commandTexts().constLast();
+    if (!answer.startsWith(msg::expandDir))
+        return false;
+    commandReceived.chop(frame::build(gbk::encodeLossy(answer)).size());
+    return true;
 }
 
 QStringList RawPeer::commandTexts() const

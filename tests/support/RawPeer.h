@@ -9,6 +9,8 @@
 
 #include <memory>
 
+class PhoneLink;
+
 // Plays the phone with exact bytes: listens for announcements on base+3, connects
 // the command and data channels, records everything the PC sends.
 class RawPeer final : public QObject
@@ -22,6 +24,9 @@ public:
     // Binds the announce port; call before the PC starts to catch its first datagram.
     bool listenForAnnouncements();
     QList<QByteArray> announcements;
+    // The announcements, once a marker datagram that pc sends after them has come: all
+    // that pc sent before has arrived. The marker is not kept.
+    QList<QByteArray> settledAnnouncements(PhoneLink &pc);
 
     bool connectCommand();
     bool connectData();
@@ -29,6 +34,11 @@ public:
     void sendCommandText(const QString &text); // framed GBK
     void sendDataBytes(const QByteArray &bytes);
     void searchPc(const QByteArray &datagram);
+
+    // A round trip through the PC: sends the phone's "folder deleted" reply, which the PC
+    // answers by asking for its folder again, waits for that request and takes it out of
+    // commandReceived. Once it has come, the PC has handled all that reached it before.
+    bool roundTrip();
 
     // Everything received on each channel so far.
     QByteArray commandReceived;

@@ -1,7 +1,8 @@
 #include "TestApp.h"
-#include "browse/PhoneFolderModel.h"
-#include "browse/PhonePane.h"
 #include "ui/MainWindow.h"
+#include "ui/PhonePage.h"
+
+#include <QTreeView>
 
 #include "TestPorts.h"
 
@@ -19,8 +20,16 @@ void TestApp::start()
     app->start();
 }
 
-void testing::showPhoneFolder(Application &app, const QString &folder)
+QStringList testing::phoneRows(Application &app)
 {
-    app.phoneFolder().setRequestedFolder(folder);
-    app.phonePane().showListing(QString());
+    const QAbstractItemModel *rows = app.window().phone().list()->model();
+    QStringList captions;
+    for (int row = 0; row < rows->rowCount(); ++row)
+        captions.append(rows->index(row, 0).data().toString());
+    return captions;
+}
+
+int testing::phoneRowCount(Application &app)
+{
+    return app.window().phone().list()->model()->rowCount();
 }

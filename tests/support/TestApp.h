@@ -25,8 +25,8 @@ struct TestApp
 
 namespace testing {
 
-// The phone page shows folder (ending in "/"), as when the phone has answered a move
-// there with an empty listing.
-void showPhoneFolder(Application &app, const QString &folder);
+// The captions of the phone list's rows, as shown, and how many there are.
+QStringList phoneRows(Application &app);
+int phoneRowCount(Application &app);
 
 } // namespace testing

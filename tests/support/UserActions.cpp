@@ -9,7 +9,9 @@
 
 #include <QAction>
 #include <QFileSystemModel>
+#include <QLineEdit>
 #include <QTabBar>
+#include <QTest>
 #include <QTreeView>
 
 namespace user {
@@ -33,6 +35,14 @@ void openPcFolder(Application &app, const QString &folder)
     app.pcPane().listCurrentFolder();
 }
 
+void openPhoneFolder(Application &app, const QString &folder)
+{
+    showPhonePage(app);
+    QLineEdit *box = app.window().phone().pathBox();
+    box->setText(folder);
+    QTest::keyClick(box, Qt::Key_Return);
+}
+
 void selectRows(QAbstractItemView *list, const QStringList &names)
 {
     list->selectionModel()->clearSelection();
@@ -43,37 +53,62 @@ void selectRows(QAbstractItemView *list, const QStringList &names)
     }
 }
 
+void selectPcRows(Application &app, const QStringList &names)
+{
+    showPcPage(app);
+    selectRows(app.window().pc().list(), names);
+}
+
+void selectPhoneRows(Application &app, const QStringList &names)
+{
+    showPhonePage(app);
+    selectRows(app.window().phone().list(), names);
+}
+
+void copy(Application &app)
+{
+    app.window().actions().copy()->trigger();
+}
+
+void cut(Application &app)
+{
+    app.window().actions().cut()->trigger();
+}
+
+void paste(Application &app)
+{
+    app.window().actions().paste()->trigger();
+}
+
 void copyPcFiles(Application &app, const QString &folder, const QStringList &names)
 {
     openPcFolder(app, folder);
-    selectRows(app.window().pc().list(), names);
-    app.window().actions().copy()->trigger();
+    selectPcRows(app, names);
+    copy(app);
 }
 
 void copyPhoneRows(Application &app, const QStringList &names)
 {
-    showPhonePage(app);
-    selectRows(app.window().phone().list(), names);
-    app.window().actions().copy()->trigger();
+    selectPhoneRows(app, names);
+    copy(app);
 }
 
 void cutPhoneRows(Application &app, const QStringList &names)
 {
-    showPhonePage(app);
-    selectRows(app.window().phone().list(), names);
-    app.window().actions().cut()->trigger();
+    selectPhoneRows(app, names);
+    cut(app);
 }
 
 void pasteOnPhonePage(Application &app)
 {
     showPhonePage(app);
-    app.window().actions().paste()->trigger();
+    paste(app);
 }
 
 void pasteOnPcPage(Application &app)
 {
     showPcPage(app);
-    app.window().actions().paste()->trigger();
+    paste(app);
 }
 
 } // namespace user

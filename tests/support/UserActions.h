@@ -14,8 +14,17 @@ void showPcPage(Application &app);
 void showPhonePage(Application &app);
 // Picks folder in the PC folder tree (the PC list follows) and shows the PC page.
 void openPcFolder(Application &app, const QString &folder);
+// Types folder into the phone page's path box and presses Enter.
+void openPhoneFolder(Application &app, const QString &folder);
 // Selects exactly the rows of list whose captions are among names.
 void selectRows(QAbstractItemView *list, const QStringList &names);
+// Shows the page and selects exactly the named rows of its list.
+void selectPcRows(Application &app, const QStringList &names);
+void selectPhoneRows(Application &app, const QStringList &names);
+// Triggers "复制", "剪切" or "粘贴" on the page shown.
+void copy(Application &app);
+void cut(Application &app);
+void paste(Application &app);
 // PC page: the named files of folder are selected and copied.
 void copyPcFiles(Application &app, const QString &folder, const QStringList &names);
 // Phone page: the named rows of the phone list are selected and copied or cut.

@@ -129,8 +129,7 @@ void TestTextExchange::sendAndCopy()
     x.textWindow()->textBox->setPlainText(u"😀"_s);
     x.textWindow()->sendButton->click();
     QCOMPARE(x.t.prompter.shown.size(), 1);
-    QTest::qWait(50);
-    QCOMPARE(x.peer.commandTexts().size(), 2);
+    QCOMPARE(x.requests(), (QStringList { sent, sent }));
 
     x.textWindow()->textBox->setPlainText(u"复制这段"_s);
     x.textWindow()->copyButton->click();

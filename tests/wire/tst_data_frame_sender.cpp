@@ -1,11 +1,11 @@
 // Frames streamed to the data client: exact bytes, pacing, unreadable files, the bound on
 // unsent bytes and a client that leaves half-way.
 #include "LinkWithPeer.h"
+#include "TestFiles.h"
 #include "wire/BoundedWrite.h"
 #include "wire/DataFrameSender.h"
 #include "wire/Frame.h"
 
-#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -43,12 +43,6 @@ struct Sender final : LinkWithPeer
     QTemporaryDir folder;
 };
 
-QByteArray randomBytes(qsizetype size)
-{
-    QByteArray bytes(size, Qt::Uninitialized);
-    QRandomGenerator::global()->fillRange(reinterpret_cast<quint32 *>(bytes.data()), size / 4);
-    return bytes;
-}
 } // namespace
 
 class TestDataFrameSender final : public QObject
@@ -69,8 +63,8 @@ void TestDataFrameSender::filesGoOutAsExactFramesInOrder()
     Sender s;
     QVERIFY(s.connect());
     // Large enough for many chunks; its content holds the end marker as well.
-    const QByteArray big
-        = randomBytes(5 * DataFrameSender::maxPendingBytes + 12) + frame::endMarker.toByteArray() + randomBytes(4000);
+    const QByteArray big = testing::randomBytes(5 * DataFrameSender::maxPendingBytes + 12)
+        + frame::endMarker.toByteArray() + testing::randomBytes(4000);
     const QString bigPath = s.writeFile(u"big.bin"_s, big);
     const QString emptyPath = s.writeFile(u"empty.txt"_s, {});
     const QString missingPath = s.folder.filePath(u"missing.txt"_s);
@@ -116,7 +110,7 @@ void TestDataFrameSender::clientLeavingHalfWayEndsTheFile()
 {
     Sender s;
     QVERIFY(s.connect());
-    const QString bigPath = s.writeFile(u"big.bin"_s, randomBytes(16 * DataFrameSender::maxPendingBytes));
+    const QString bigPath = s.writeFile(u"big.bin"_s, testing::randomBytes(16 * DataFrameSender::maxPendingBytes));
     const QString smallPath = s.writeFile(u"small.txt"_s, "small");
     QObject::connect(s.peer.data.get(), &QTcpSocket::readyRead, s.peer.data.get(), [&s] { s.peer.data->abort(); });
     s.sender.sendFile(bigPath);
@@ -142,7 +136,7 @@ void TestDataFrameSender::payloadBeyondTheUnsentBoundDropsTheClient()
     Sender s;
     QVERIFY(s.connect());
     QSignalSpy left(&s.link, &PhoneLink::dataClientLeft);
-    s.sender.sendPayload(randomBytes(boundedWrite::maxUnsentBytes + 4));
+    s.sender.sendPayload(testing::randomBytes(boundedWrite::maxUnsentBytes + 4));
     QTRY_COMPARE(left.size(), 1);
     QVERIFY(s.peer.dataReceived.size() < boundedWrite::maxUnsentBytes);
 }

@@ -1,8 +1,7 @@
 // Downloads end to end: the application against the phone peer on loopback, a copy and
 // a cut of files whose bytes hold the end marker, written through the real receiver, and
 // a thumbnail run over the rows of a real listing.
-#include "PhonePeer.h"
-#include "TestApp.h"
+#include "AppWithPhonePeer.h"
 #include "TestFiles.h"
 #include "TestPorts.h"
 #include "UserActions.h"
@@ -34,37 +33,8 @@ namespace {
 
 constexpr int waitMs = 20000;
 
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
-}
-
-// The application and the phone peer serving phoneRoot, on loopback.
-struct PcAndPhone
-{
-    explicit PcAndPhone(const QString &phoneRoot)
-        : phone(phoneRoot, u"peer"_s, testing::loopbackNetwork(pc.portBase))
-    {
-    }
-
-    // Starts both and waits until the peer has both channels open.
-    bool connect()
-    {
-        pc.start();
-        QSignalSpy connected(&phone, &PhonePeer::connected);
-        return phone.start() && QTest::qWaitFor([&connected] { return !connected.isEmpty(); }, waitMs);
-    }
-
-    TestApp pc; // first: the peer takes its ports
-    PhonePeer phone;
-};
+using testing::readFile;
+using testing::writeFile;
 
 } // namespace
 
@@ -93,8 +63,9 @@ void TestDownloadFromPeer::download()
 {
     QFETCH(bool, cut);
 
-    QTemporaryDir phoneFolder;
-    QTemporaryDir pcFolder;
+    AppWithPhonePeer both(u"peer"_s);
+    const QTemporaryDir &phoneFolder = both.phoneRoot;
+    const QTemporaryDir &pcFolder = both.pcFolder;
     const QStringList names = { u"a.txt"_s, u"照片.jpg"_s, u"c.bin"_s };
     const QList<QByteArray> contents = { "head" + frame::endMarker.toByteArray() + "tail",
         testing::markedContent(3 * 64 * 1024, 'p'), QByteArray() };
@@ -102,15 +73,13 @@ void TestDownloadFromPeer::download()
         QVERIFY(writeFile(phoneFolder.filePath(names.at(i)), contents.at(i)));
     QVERIFY(writeFile(pcFolder.filePath(names.first()), "old"));
 
-    PcAndPhone both(phoneFolder.path());
     QVERIFY(both.connect());
-    TestApp &pc = both.pc;
-    QTRY_VERIFY(!pc.app->link().phoneAddress().isEmpty() && !pc.app->link().phoneDataAddress().isEmpty());
+    TestApp &pc = both.t;
 
     // The phone's folder listed, the rows copied or cut on the phone page and pasted on
     // the PC page, as a user does; "a.txt" exists on the PC and is overwritten.
     pc.app->phonePane().goTo(u"/sdcard/"_s);
-    QTRY_COMPARE_WITH_TIMEOUT(pc.app->phoneFolder().rowCount(), int(names.size()), waitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(testing::phoneRowCount(*pc.app), int(names.size()), waitMs);
     if (cut)
         user::cutPhoneRows(*pc.app, names);
     else
@@ -145,7 +114,8 @@ void TestDownloadFromPeer::download()
 // pictures than there are rows.
 void TestDownloadFromPeer::thumbnailRun()
 {
-    QTemporaryDir phoneFolder;
+    AppWithPhonePeer both(u"peer"_s);
+    const QTemporaryDir &phoneFolder = both.phoneRoot;
     QVERIFY(QDir(phoneFolder.path()).mkdir(u"DCIM"_s));
     QImage picture(320, 240, QImage::Format_RGB32);
     picture.fill(Qt::darkCyan);
@@ -153,10 +123,8 @@ void TestDownloadFromPeer::thumbnailRun()
     QVERIFY(writeFile(phoneFolder.filePath(u"b.txt"_s), "not a picture"));
     QVERIFY(picture.save(phoneFolder.filePath(u"c.png"_s)));
 
-    PcAndPhone both(phoneFolder.path());
     QVERIFY(both.connect());
-    TestApp &pc = both.pc;
-    QTRY_VERIFY(!pc.app->link().phoneDataAddress().isEmpty());
+    TestApp &pc = both.t;
 
     pc.app->link().sendCommand(msg::expandDirRequest(u"/sdcard/"));
     const PhoneFolderModel &rows = pc.app->phoneFolder();
