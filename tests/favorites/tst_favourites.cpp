@@ -8,6 +8,7 @@
 #include "browse/PhoneFolderModel.h"
 #include "browse/PhonePane.h"
 #include "favorites/FavouriteEntries.h"
+#include "protocol/Messages.h"
 #include "ui/EditActions.h"
 #include "ui/MainWindow.h"
 #include "ui/PhonePage.h"
@@ -96,6 +97,18 @@ struct Favs final : AppWithPeer
         return captions;
     }
     QPoint itemCentre(int row) { return list()->visualItemRect(list()->item(row)).center(); }
+    // Clicks the list's item row (the list shown for it): the folder it asks the phone
+    // for, empty when it asks for none.
+    QString opened(int row)
+    {
+        if (list()->isHidden())
+            showOrHide();
+        (void)requests();
+        list()->setCurrentRow(row);
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, itemCentre(row));
+        const QStringList asked = requests();
+        return asked.isEmpty() ? QString() : asked.constLast().mid(msg::expandDir.size());
+    }
     // Sent straight to the list: QTest moves the mouse without buttons only through the
     // platform's cursor, which the offscreen platform does not report.
     void hover(int row)
@@ -233,15 +246,14 @@ void TestFavourites::storeFollowsThePhoneKey()
     QCOMPARE(f.ini(), g(u"[收藏手机端目录]\r\neq43111644=根目录|*|/sdcard/;\r\n"));
     QVERIFY(f.list()->isVisible());
     QCOMPARE(f.items(), QStringList { u"根目录"_s });
-    QCOMPARE(f.app().favouritesState().favouritePaths, QStringList { u"/sdcard/"_s });
 
     f.add(u"/sdcard/DCIM/"_s, u"相机"_s);
     QCOMPARE(f.ini(), g(u"[收藏手机端目录]\r\neq43111644=根目录|*|/sdcard/;相机|*|/sdcard/DCIM/;\r\n"));
     QVERIFY(f.list()->isHidden());
     f.showOrHide();
     QCOMPARE(f.items(), (QStringList { u"根目录"_s, u"相机"_s }));
-    QCOMPARE(f.app().favouritesState().favouritePaths, (QStringList { u"/sdcard/"_s, u"/sdcard/DCIM/"_s }));
-    f.showOrHide();
+    // The first item opens the folder it was added for (the second's is shown).
+    QCOMPARE(f.opened(0), u"/sdcard/"_s);
     QVERIFY(f.list()->isHidden());
 
     f.listing(u"X1"_s, u"/sdcard/Music/"_s);
@@ -252,7 +264,6 @@ void TestFavourites::storeFollowsThePhoneKey()
         g(u"[收藏手机端目录]\r\neq43111644=根目录|*|/sdcard/;相机|*|/sdcard/DCIM/;\r\n手机X1=音乐|*|/sdcard/Music/"
           u";\r\n"));
     QCOMPARE(f.items(), QStringList { u"音乐"_s });
-    QCOMPARE(f.app().favouritesState().favouritePaths, QStringList { u"/sdcard/Music/"_s });
 }
 
 // Fault: a file brought along from the old program misread (odd spacing, LF lines,
@@ -445,9 +456,10 @@ void TestFavourites::menuDeletesTheHoveredItem()
     f.window().actions().deleteFavourite()->trigger();
     menu->hide();
     QCOMPARE(f.ini(), g(u"[收藏手机端目录]\r\n手机X1=a|*|/a/;c|*|/c/;\r\n"));
-    QCOMPARE(f.app().favouritesState().favouritePaths, (QStringList { u"/a/"_s, u"/c/"_s }));
     QCOMPARE(f.items(), (QStringList { u"a"_s, u"c"_s }));
     QVERIFY(f.list()->isHidden());
+    // The item after the deleted one opens its own folder, not the deleted one's.
+    QCOMPARE(f.opened(1), u"/c/"_s);
 }
 
 // Fault: the list out of reach of the keyboard, Delete in it deleting phone files (the

@@ -16,7 +16,6 @@
 #include "platform/SafeFileName.h"
 #include "protocol/Messages.h"
 #include "settings/Settings.h"
-#include "state/Clipboard.h"
 #include "ui/EditActions.h"
 #include "ui/MainWindow.h"
 #include "ui/PcPage.h"
