@@ -301,7 +301,7 @@ void TestFileDetails::pictureViewFetchesEachPictureOnce()
     p.window().phone().pictureViewAction()->trigger();
     QCOMPARE(list->iconSize(), PhonePage::pictureIconSize);
     const QString listing = sep + u"/sdcard/a.jpg|文件|/sdcard/b.txt|文件|/sdcard/c.png"_s + sep + u"1;2;3"_s;
-    p.app().phonePane().showListing(listing);
+    QVERIFY(p.openPhoneFolder(u"/sdcard/"_s, listing));
     QCOMPARE(
         p.requests(), QStringList { msg::thumbnailRequest({ u"/sdcard/a.jpg"_s, u"非图片"_s, u"/sdcard/c.png"_s }) });
     QCOMPARE(list->viewport()->cursor().shape(), Qt::BusyCursor);
@@ -315,8 +315,9 @@ void TestFileDetails::pictureViewFetchesEachPictureOnce()
     QCOMPARE(folder.data(folder.index(2, 0), Qt::DecorationRole).value<QImage>().size(), QSize(30, 40));
 
     // The same folder again, c.png changed: only its picture is asked for.
-    p.requests();
-    p.app().phonePane().showListing(sep + u"/sdcard/a.jpg|文件|/sdcard/b.txt|文件|/sdcard/c.png"_s + sep + u"1;2;4"_s);
+    (void)p.requests();
+    QVERIFY(p.openPhoneFolder(
+        u"/sdcard/"_s, sep + u"/sdcard/a.jpg|文件|/sdcard/b.txt|文件|/sdcard/c.png"_s + sep + u"1;2;4"_s));
     QCOMPARE(p.requests(), QStringList { msg::thumbnailRequest({ u"非图片"_s, u"非图片"_s, u"/sdcard/c.png"_s }) });
     QVERIFY(!folder.picture(0).isNull());
     QVERIFY(folder.picture(2).isNull());

@@ -31,10 +31,9 @@ struct PhoneShown final : AppWithPeer
 {
     PhoneShown()
     {
-        ok = connect();
-        window().setCurrentPage(MainWindow::phonePage);
-        t.app->phonePane().showListing(
-            u"/sdcard/DCIM|/sdcard/音乐*目录与文件*/sdcard/a.txt|文件|/sdcard/b c.jpg|文件|/sdcard/x|*|y"_s);
+        ok = connect()
+            && openPhoneFolder(u"/sdcard/"_s,
+                u"/sdcard/DCIM|/sdcard/音乐*目录与文件*/sdcard/a.txt|文件|/sdcard/b c.jpg|文件|/sdcard/x|*|y"_s);
         window().activateWindow();
         ok = ok && QTest::qWaitForWindowActive(&window());
     }
