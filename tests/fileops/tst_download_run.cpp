@@ -174,6 +174,16 @@ struct Fixture
         return paths.isEmpty() ? QStringList {} : paths.split(msg::lineSeparator.toString());
     }
 
+    // The phone lists rows in /sdcard/ and the user asks for the pictures of its files.
+    bool listAndAskPictures(const QString &listing, int rows)
+    {
+        phone.sendCommandText(listing);
+        if (!QTest::qWaitFor([&] { return testing::phoneRowCount(app()) == rows; }))
+            return false;
+        app().window().actions().thumbnails()->trigger();
+        return true;
+    }
+
     // The sizes of the pictures kept for the phone list's file rows; invalid for none.
     QList<QSize> pictures()
     {
@@ -1074,9 +1084,9 @@ void TestDownloadRun::thumbnailRun()
 {
     Fixture f;
     QVERIFY(f.connect());
-    f.app().phonePane().showListing(u"/sdcard/DCIM"_s + listingSection
-        + u"/sdcard/a.jpg|文件|/sdcard/b.txt|文件|/sdcard/c.png|文件|/sdcard/d.bmp"_s);
-    f.app().thumbnails().request(u"/sdcard/"_s);
+    QVERIFY(f.listAndAskPictures(u"/sdcard/DCIM"_s + listingSection
+            + u"/sdcard/a.jpg|文件|/sdcard/b.txt|文件|/sdcard/c.png|文件|/sdcard/d.bmp"_s,
+        5));
 
     const QList<QByteArray> pictures
         = { testing::pngPicture({ 30, 20 }), msg::noThumbnail.toByteArray(), testing::pngPicture({ 20, 30 }), {} };
@@ -1099,8 +1109,7 @@ void TestDownloadRun::oversizedPictureIsPassedOver()
 {
     Fixture f;
     QVERIFY(f.connect());
-    f.app().phonePane().showListing(listingSection + u"/sdcard/a.jpg|文件|/sdcard/b.jpg|文件|/sdcard/c.png"_s);
-    f.app().thumbnails().request(u"/sdcard/"_s);
+    QVERIFY(f.listAndAskPictures(listingSection + u"/sdcard/a.jpg|文件|/sdcard/b.jpg|文件|/sdcard/c.png"_s, 3));
     QVERIFY(f.serve({ QByteArray(thumbnailPicture::maxFrameSize + 1, 'p'), testing::pngPicture({ 2000, 500 }),
                         testing::pngPicture({ 50, 40 }) },
         0, 1));
@@ -1114,8 +1123,7 @@ void TestDownloadRun::framesWithoutASlotAreDiscarded()
 {
     Fixture f;
     QVERIFY(f.connect());
-    f.app().phonePane().showListing(listingSection + u"/sdcard/a.jpg|文件|/sdcard/b.jpg"_s);
-    f.app().thumbnails().request(u"/sdcard/"_s);
+    QVERIFY(f.listAndAskPictures(listingSection + u"/sdcard/a.jpg|文件|/sdcard/b.jpg"_s, 2));
 
     // Navigation leaves the folder in the middle of a run: the run ends unanswered.
     f.phone.sendDataBytes(frame::build("picture a"));
