@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config clang
-  qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
+  qt6-base-dev qt6-base-dev-tools qt6-translations-l10n qt6-l10n-tools
   libcurl4-openssl-dev libqrencode-dev
   zbar-tools xvfb xdotool imagemagick fonts-wqy-microhei dbus-daemon
   adwaita-icon-theme hicolor-icon-theme shared-mime-info

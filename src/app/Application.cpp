@@ -156,7 +156,7 @@ void Application::wire()
     new PictureView(*m_phoneFolder, window.phone(), *m_thumbnails, *m_transfers, m_settings, this);
     connect(actions.thumbnails(), &QAction::triggered, this, [this] {
         if (m_transfers->busy())
-            m_prompter->inform(u"正在传输文件,请等传输结束后再取缩略图。"_s);
+            m_prompter->inform(tr("正在传输文件,请等传输结束后再取缩略图。"));
         else
             m_thumbnails->request(m_phonePane->folder());
     });
@@ -239,5 +239,5 @@ void Application::shutdown()
 
 void Application::showAbout()
 {
-    m_prompter->inform(u"DozozaDUr V6.2\n\n在电脑和手机之间通过局域网传送和管理文件。"_s);
+    m_prompter->inform(tr("DozozaDUr V6.2\n\n在电脑和手机之间通过局域网传送和管理文件。"));
 }

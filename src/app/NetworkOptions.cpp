@@ -1,5 +1,7 @@
 #include "NetworkOptions.h"
 
+#include <QCoreApplication>
+
 #include <cstdio>
 
 using namespace Qt::StringLiterals;
@@ -102,6 +104,8 @@ QStringList NetworkOptions::arguments(int argc, char *argv[])
 
 QString portsTakenNotice(const QStringList &ports)
 {
-    return u"无法打开端口 %1。\n另一个程序(或以其他文件名运行的本程序)正在使用它。\n"
-           "手机将连接不上这台电脑:请关闭那个程序,再重新启动本程序。"_s.arg(ports.join(u"、"_s));
+    return QCoreApplication::translate("NetworkOptions",
+        "无法打开端口 %1。\n另一个程序(或以其他文件名运行的本程序)正在使用它。\n"
+        "手机将连接不上这台电脑:请关闭那个程序,再重新启动本程序。")
+        .arg(ports.join(QCoreApplication::translate("NetworkOptions", "、")));
 }

@@ -5,7 +5,7 @@
 #include "platform/SingleInstance.h"
 #include "platform/TerminationSignals.h"
 #include "ui/MainWindow.h"
-#include "ui/WidgetPrompter.h"
+#include "ui/WindowLanguage.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -41,10 +41,12 @@ int main(int argc, char *argv[])
         return options.filesToSend ? 1 : 0;
     }
 
-    const std::unique_ptr<QTranslator> qtTexts = installChineseQtTexts();
-    if (!qtTexts)
-        std::fputs(
-            "dozozadur: Qt's Chinese texts (qtbase_zh_CN) are missing; standard buttons speak English\n", stderr);
+    const std::unique_ptr<QTranslator> windowTexts = installWindowTexts(QLocale());
+    if (!windowTexts)
+        std::fputs(speaksEnglish(QLocale())
+                ? "dozozadur: the window's English texts are missing; it speaks Chinese\n"
+                : "dozozadur: Qt's Chinese texts (qtbase_zh_CN) are missing; standard buttons speak English\n",
+            stderr);
 
     Application application(options.network, Settings::defaultFilePath());
     application.takeRequestsFrom(instance);

@@ -1,9 +1,11 @@
 #include "DownloadWindow.h"
 
+#include "HttpClient.h"
 #include "LinkFetch.h"
 #include "QrPicture.h"
 #include "prompt/Prompter.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
@@ -15,14 +17,15 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString installedQuestion = u"您已经安装手机端,还要下载吗?"_s;
-const QString fetchedNotice = u"现在已经获取最新版下载二维码，请用手机扫描二维码下载！"_s;
-const QString unreachableNotice = u"无法连接下载服务，没有获取到下载二维码。\r\n原因：%1"_s;
-const QString noLinkNotice = u"下载服务的回应里没有下载地址，没有获取到下载二维码。\r\n回应：%1"_s;
-const QString keptNotice = u"\r\n仍显示之前获取的下载二维码。"_s;
-const QString instructions = u"\r\n下载说明:\r\n"
-                             u"    如果您没有安装Pemblo手机端，请用手机扫描左侧二维码下载手机端。\r\n"
-                             u"    下载完毕后，点击安装下载的文件，运行手机端后点击“连接”。"_s;
+constexpr const char *installedQuestion = QT_TRANSLATE_NOOP("DownloadWindow", "您已经安装手机端,还要下载吗?");
+constexpr const char *fetchedNotice = QT_TRANSLATE_NOOP("DownloadWindow", "现在已经获取最新版下载二维码，请用手机扫描二维码下载！");
+constexpr const char *unreachableNotice = QT_TRANSLATE_NOOP("DownloadWindow", "无法连接下载服务，没有获取到下载二维码。\r\n原因：%1");
+constexpr const char *noLinkNotice = QT_TRANSLATE_NOOP("DownloadWindow", "下载服务的回应里没有下载地址，没有获取到下载二维码。\r\n回应：%1");
+constexpr const char *keptNotice = QT_TRANSLATE_NOOP("DownloadWindow", "\r\n仍显示之前获取的下载二维码。");
+constexpr const char *instructions = QT_TRANSLATE_NOOP("DownloadWindow",
+    "\r\n下载说明:\r\n"
+    "    如果您没有安装Pemblo手机端，请用手机扫描左侧二维码下载手机端。\r\n"
+    "    下载完毕后，点击安装下载的文件，运行手机端后点击“连接”。");
 
 // The code's own settings: version 1 at least, error correction M, a small quiet zone
 // (which is cut off anyway).
@@ -48,6 +51,12 @@ protected:
     }
 };
 
+// The exchange's own failure texts in the window's language; a server's status line as it came.
+QString shownStatus(const QString &status)
+{
+    return isHttpError(status) ? QCoreApplication::translate("httpError", status.toUtf8().constData()) : status;
+}
+
 } // namespace
 
 void DownloadWindow::openFor(QWidget *parent, Settings &settings, Prompter &prompter, bool phoneConnected)
@@ -64,7 +73,7 @@ void DownloadWindow::openFor(QWidget *parent, Settings &settings, Prompter &prom
         open();
         return;
     }
-    prompter.askYesNo(installedQuestion, [open](bool yes) {
+    prompter.askYesNo(tr(installedQuestion), [open](bool yes) {
         if (yes)
             open();
     });
@@ -76,7 +85,7 @@ DownloadWindow::DownloadWindow(Settings &settings, Prompter &prompter, QWidget *
     , m_prompter(prompter)
 {
     setObjectName(u"手机端下载"_s);
-    setWindowTitle(u"手机端下载"_s);
+    setWindowTitle(tr("手机端下载"));
     setFixedSize(416, 296);
     setAttribute(Qt::WA_DeleteOnClose);
 
@@ -86,13 +95,13 @@ DownloadWindow::DownloadWindow(Settings &settings, Prompter &prompter, QWidget *
     m_picture->setAlignment(Qt::AlignCenter);
     m_picture->setWordWrap(true);
 
-    auto *label = new QLabel(instructions, this);
+    auto *label = new QLabel(tr(instructions), this);
     label->setObjectName(u"标签1"_s);
     label->setGeometry(274, -6, 127, 263);
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    m_fetchButton = new QPushButton(u"下载最新版"_s, this);
+    m_fetchButton = new QPushButton(tr("下载最新版"), this);
     m_fetchButton->setObjectName(u"按钮1"_s);
     m_fetchButton->setGeometry(272, 236, 128, 32);
     m_fetchButton->setAutoDefault(false);
@@ -101,7 +110,7 @@ DownloadWindow::DownloadWindow(Settings &settings, Prompter &prompter, QWidget *
 
 QString DownloadWindow::noAddressText()
 {
-    return u"没有设置下载服务地址，无法获取下载二维码。\r\n请在 set.ini 的 [%1] 一节写入 %2=主机名或地址[:端口]。"_s
+    return tr("没有设置下载服务地址，无法获取下载二维码。\r\n请在 set.ini 的 [%1] 一节写入 %2=主机名或地址[:端口]。")
         .arg(downloadLink::section, downloadLink::hostKey);
 }
 
@@ -150,9 +159,9 @@ QString DownloadWindow::failureText(const downloadLink::Answer &answer)
     case downloadLink::Outcome::noAddress:
         return noAddressText();
     case downloadLink::Outcome::unreachable:
-        return unreachableNotice.arg(answer.status);
+        return tr(unreachableNotice).arg(shownStatus(answer.status));
     case downloadLink::Outcome::noLink:
-        return noLinkNotice.arg(answer.status);
+        return tr(noLinkNotice).arg(shownStatus(answer.status));
     }
     return {};
 }
@@ -170,9 +179,9 @@ void DownloadWindow::takeAnswer(const downloadLink::Answer &answer)
     if (!std::exchange(m_reportAnswer, false))
         return;
     if (obtained)
-        m_prompter.inform(fetchedNotice);
+        m_prompter.inform(tr(fetchedNotice));
     else
-        m_prompter.inform(failureText(answer) + (link.isEmpty() ? QString() : keptNotice));
+        m_prompter.inform(failureText(answer) + (link.isEmpty() ? QString() : tr(keptNotice)));
 }
 
 void DownloadWindow::drawCode(const QString &link)

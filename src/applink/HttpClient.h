@@ -45,21 +45,22 @@ struct HttpExchange
     QByteArray bodyBytes;
 };
 
-// The numbered failure texts the exchange writes into `status`.
+// The numbered failure texts the exchange writes into `status`; the window shows them
+// translated (u"" makes each a UTF-16 literal around the marked text).
 namespace httpError {
-inline constexpr QStringView unsupported = u"700 当前系统不支持WinHttp服务!";
-inline constexpr QStringView badUrl = u"701 解析URL地址失败!";
-inline constexpr QStringView session = u"702 创建WinHttp会话失败!";
-inline constexpr QStringView connection = u"703 创建WinHttp连接失败!";
-inline constexpr QStringView request = u"704 创建WinHttp请求失败!";
-inline constexpr QStringView timeouts = u"705 设置超时时间失败!";
-inline constexpr QStringView credentials = u"707 设置代理凭证失败!";
-inline constexpr QStringView cookieOption = u"708 禁止自动设置Cookies失败!";
-inline constexpr QStringView redirectOption = u"709 重定向设置失败!";
-inline constexpr QStringView headers = u"710 设置协议头失败!";
-inline constexpr QStringView send = u"711 发送请求失败!";
-inline constexpr QStringView noResponse = u"712 服务器未响应!";
-inline constexpr QStringView read = u"713 读取数据失败!";
+inline constexpr QStringView unsupported = u"" QT_TRANSLATE_NOOP("httpError", "700 当前系统不支持WinHttp服务!");
+inline constexpr QStringView badUrl = u"" QT_TRANSLATE_NOOP("httpError", "701 解析URL地址失败!");
+inline constexpr QStringView session = u"" QT_TRANSLATE_NOOP("httpError", "702 创建WinHttp会话失败!");
+inline constexpr QStringView connection = u"" QT_TRANSLATE_NOOP("httpError", "703 创建WinHttp连接失败!");
+inline constexpr QStringView request = u"" QT_TRANSLATE_NOOP("httpError", "704 创建WinHttp请求失败!");
+inline constexpr QStringView timeouts = u"" QT_TRANSLATE_NOOP("httpError", "705 设置超时时间失败!");
+inline constexpr QStringView credentials = u"" QT_TRANSLATE_NOOP("httpError", "707 设置代理凭证失败!");
+inline constexpr QStringView cookieOption = u"" QT_TRANSLATE_NOOP("httpError", "708 禁止自动设置Cookies失败!");
+inline constexpr QStringView redirectOption = u"" QT_TRANSLATE_NOOP("httpError", "709 重定向设置失败!");
+inline constexpr QStringView headers = u"" QT_TRANSLATE_NOOP("httpError", "710 设置协议头失败!");
+inline constexpr QStringView send = u"" QT_TRANSLATE_NOOP("httpError", "711 发送请求失败!");
+inline constexpr QStringView noResponse = u"" QT_TRANSLATE_NOOP("httpError", "712 服务器未响应!");
+inline constexpr QStringView read = u"" QT_TRANSLATE_NOOP("httpError", "713 读取数据失败!");
 } // namespace httpError
 
 // Whether a status text is one of the failure texts above: the exchange then got no

@@ -43,9 +43,9 @@ QString sizeText(qint64 bytes)
 
 QString detailsText(const PhoneRow &row, bool withTime)
 {
-    QString text = u"文件名:"_s + row.name + u"\r\n大小:"_s + sizeText(row.size);
+    QString text = FileDetails::tr("文件名:%1").arg(row.name) + u"\r\n"_s + FileDetails::tr("大小:%1").arg(sizeText(row.size));
     if (withTime)
-        text += u"\r\n修改时间:"_s + row.time;
+        text += u"\r\n"_s + FileDetails::tr("修改时间:%1").arg(row.time);
     return text;
 }
 

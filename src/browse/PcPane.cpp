@@ -220,10 +220,10 @@ void PcPane::openCurrentRow()
         return;
     case pcfolders::PathKind::file:
         if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
-            m_prompter.inform(u"没有打开 %1:\n桌面没有能打开它的程序。"_s.arg(QDir::toNativeSeparators(path)));
+            m_prompter.inform(tr("没有打开 %1:\n桌面没有能打开它的程序。").arg(QDir::toNativeSeparators(path)));
         return;
     case pcfolders::PathKind::unreadable:
-        m_prompter.inform(u"没有打开 %1:\n它已不在,或者无法读取(比如指向不存在之处的链接)。"_s.arg(
+        m_prompter.inform(tr("没有打开 %1:\n它已不在,或者无法读取(比如指向不存在之处的链接)。").arg(
             QDir::toNativeSeparators(path)));
         return;
     }
@@ -239,7 +239,7 @@ void PcPane::openTypedFolder()
     const QFileInfo target(QDir(currentFolder()).absoluteFilePath(typed));
     const QString path = QDir::cleanPath(target.absoluteFilePath());
     if (!target.isDir()) {
-        m_prompter.inform((target.exists() ? u"这不是文件夹:\n%1"_s : u"找不到文件夹:\n%1"_s)
+        m_prompter.inform((target.exists() ? tr("这不是文件夹:\n%1") : tr("找不到文件夹:\n%1"))
                               .arg(QDir::toNativeSeparators(path)));
         return;
     }
@@ -249,7 +249,7 @@ void PcPane::openTypedFolder()
 
 QFileDialog *PcPane::openLocateDialog()
 {
-    auto *dialog = new QFileDialog(m_page.window(), u"定位目录"_s, currentFolder());
+    auto *dialog = new QFileDialog(m_page.window(), tr("定位目录"), currentFolder());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setFileMode(QFileDialog::Directory);
     dialog->setOption(QFileDialog::ShowDirsOnly);

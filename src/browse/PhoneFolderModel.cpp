@@ -60,7 +60,7 @@ std::optional<QDateTime> listedTime(const QString &text)
 
 QString unreadableNameNotice(const QString &name)
 {
-    return u"手机发来的名字电脑无法读回,不能对它操作:\n"_s + name;
+    return PhoneFolderModel::tr("手机发来的名字电脑无法读回,不能对它操作:\n") + name;
 }
 
 PhoneFolderContent phoneFolderContent(const msg::DirectoryListing &listing, const QList<qint64> &sizes,

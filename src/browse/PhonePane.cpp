@@ -240,7 +240,7 @@ void PhonePane::showListing(const QString &text)
     if (m_model.show(listing) > 0 && !m_rowsLeftOutShown) {
         m_rowsLeftOutShown = true;
         m_prompter.inform(
-            u"这个文件夹的项目太多,只显示了前 %1 个。"_s.arg(maxListingRows), [this] { m_rowsLeftOutShown = false; });
+            tr("这个文件夹的项目太多,只显示了前 %1 个。").arg(maxListingRows), [this] { m_rowsLeftOutShown = false; });
     }
     if (text.size() >= largeListingChars) {
         // Once this delivery's decoded text and split paths are gone, their memory goes

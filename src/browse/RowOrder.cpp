@@ -1,5 +1,6 @@
 #include "RowOrder.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 
 #include <algorithm>
@@ -14,13 +15,13 @@ QString header(int column)
 {
     switch (column) {
     case nameColumn:
-        return u"名称"_s;
+        return QCoreApplication::translate("roworder", "名称");
     case sizeColumn:
-        return u"大小"_s;
+        return QCoreApplication::translate("roworder", "大小");
     case modifiedColumn:
-        return u"修改时间"_s;
+        return QCoreApplication::translate("roworder", "修改时间");
     case typeColumn:
-        return u"类型"_s;
+        return QCoreApplication::translate("roworder", "类型");
     default:
         return {};
     }
@@ -29,12 +30,12 @@ QString header(int column)
 QString typeText(const QString &name, bool folder)
 {
     if (folder)
-        return u"文件夹"_s;
+        return QCoreApplication::translate("roworder", "文件夹");
     const qsizetype dot = name.lastIndexOf(u'.');
     // A name that only starts with a dot (".profile") has no extension.
     if (dot <= 0 || dot == name.size() - 1)
-        return u"文件"_s;
-    return name.sliced(dot + 1).toUpper() + u" 文件"_s;
+        return QCoreApplication::translate("roworder", "文件");
+    return QCoreApplication::translate("roworder", "%1 文件").arg(name.sliced(dot + 1).toUpper());
 }
 
 QVariant alignment(int column)

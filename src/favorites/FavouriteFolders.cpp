@@ -27,8 +27,8 @@ constexpr QStringView section = u"收藏手机端目录";
 // The key favourites are stored under until a listing has named the phone.
 constexpr QStringView keyBeforeAnyListing = u"eq43111644";
 // The store has no escaping: such a favourite would read back as another one.
-constexpr QStringView unstorableText = u"收藏的名称和目录不能含有\";\"、\"|*|\"或GBK以外的字符!";
-constexpr QStringView notWrittenText = u"收藏夹无法写入set.ini!";
+constexpr const char *unstorableText = QT_TRANSLATE_NOOP("FavouriteFolders", "收藏的名称和目录不能含有\";\"、\"|*|\"或GBK以外的字符!");
+constexpr const char *notWrittenText = QT_TRANSLATE_NOOP("FavouriteFolders", "收藏夹无法写入set.ini!");
 
 // Alt+Down drops a list down, as it does for a combo box; no edit command uses it.
 const QKeySequence openListKeys(Qt::ALT | Qt::Key_Down);
@@ -94,7 +94,7 @@ int FavouriteFolders::selectedRow() const
 void FavouriteFolders::showOrHide()
 {
     if (!m_connection.connected()) {
-        m_prompter.inform(u"已经断开连接!"_s);
+        m_prompter.inform(tr("已经断开连接!"));
         return;
     }
     QListWidget *list = m_page.favouritesList();
@@ -124,23 +124,23 @@ void FavouriteFolders::addCurrentFolder()
         return;
     const QString key = currentKey();
     if (!favourites::storable(path)) {
-        m_prompter.inform(unstorableText.toString());
+        m_prompter.inform(tr(unstorableText));
         return;
     }
     m_prompter.askText(
-        u"收藏目录名"_s, u"请给收藏的目录输入一个名称"_s, QString(), [this, path, key](std::optional<QString> name) {
+        tr("收藏目录名"), tr("请给收藏的目录输入一个名称"), QString(), [this, path, key](std::optional<QString> name) {
             if (!name || name->isEmpty()) {
-                m_prompter.inform(u"没有输入目录名不能收藏!"_s);
+                m_prompter.inform(tr("没有输入目录名不能收藏!"));
                 return;
             }
             if (!favourites::storable(*name)) {
-                m_prompter.inform(unstorableText.toString());
+                m_prompter.inform(tr(unstorableText));
                 return;
             }
             const favourites::Favourite added { *name, path };
             if (!m_settings.updateSetting(
                     section, key, [&added](const QString &stored) { return favourites::appendEntry(stored, added); })) {
-                m_prompter.inform(notWrittenText.toString());
+                m_prompter.inform(tr(notWrittenText));
                 return;
             }
             showOrHide();
@@ -169,7 +169,7 @@ void FavouriteFolders::deleteSelected()
         return stored.isEmpty() ? std::nullopt : std::optional(favourites::removeEntry(stored, favourite));
     });
     if (!written) {
-        m_prompter.inform(notWrittenText.toString());
+        m_prompter.inform(tr(notWrittenText));
         return;
     }
     m_state.favouritePaths.removeAt(row);

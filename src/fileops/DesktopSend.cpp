@@ -28,7 +28,7 @@ QString DesktopSend::pathList(const QStringList &paths)
     for (const QString &path : paths.first(std::min(paths.size(), namedPaths)))
         lines.append(QDir::toNativeSeparators(path));
     if (paths.size() > namedPaths)
-        lines.append(u"……等共 %1 项"_s.arg(paths.size()));
+        lines.append(tr("……等共 %1 项").arg(paths.size()));
     return lines.join(u'\n');
 }
 
@@ -60,7 +60,7 @@ void DesktopSend::send(const QStringList &paths)
     if (!m_connection.connected()) {
         withdrawNotice();
         m_waitingNotice
-            = u"手机未连接,文件暂不发送。手机连接后,将询问是否把以下项目发送到手机:\n"_s + pathList(m_waiting);
+            = tr("手机未连接,文件暂不发送。手机连接后,将询问是否把以下项目发送到手机:\n") + pathList(m_waiting);
         m_prompter.inform(m_waitingNotice);
     }
 }
@@ -74,7 +74,7 @@ void DesktopSend::phoneListed()
     withdrawNotice();
     const QStringList offered = m_waiting;
     const QString question
-        = u"手机已连接。是否把以下项目发送到手机文件夹 %1 ?\n"_s.arg(m_phonePane.folder()) + pathList(offered);
+        = tr("手机已连接。是否把以下项目发送到手机文件夹 %1 ?\n").arg(m_phonePane.folder()) + pathList(offered);
     m_prompter.askYesNo(question, [this, offered](bool yes) {
         m_offering = false;
         QStringList left;

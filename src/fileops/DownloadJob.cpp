@@ -14,7 +14,7 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-const QString cannotSendText = u"名字无法发送给手机"_s;
+constexpr const char *cannotSendText = QT_TRANSLATE_NOOP("DownloadJob", "名字无法发送给手机");
 } // namespace
 
 DownloadJob::DownloadJob(DownloadPlan plan, PhoneLink &link, QObject *parent)
@@ -86,7 +86,7 @@ bool DownloadJob::askForFrame(const QString &request)
     if (isFinished())
         return false;
     if (!sent) {
-        stop(u"无法向手机发送请求。"_s);
+        stop(tr("无法向手机发送请求。"));
         return false;
     }
     m_requested = true;
@@ -101,7 +101,7 @@ bool DownloadJob::makeFolders()
     for (const QString &folder : std::as_const(m_plan.folders)) {
         const QFileInfo info(folder);
         if (info.isSymLink()) {
-            notMade.append(QDir::toNativeSeparators(folder) + u" (是一个链接)"_s);
+            notMade.append(tr("%1 (是一个链接)").arg(QDir::toNativeSeparators(folder)));
             break;
         }
         if (info.isDir())
@@ -117,7 +117,7 @@ bool DownloadJob::makeFolders()
         return true;
     // Nothing is asked for, so the folders made before the failure go again.
     pcfolders::removeEmptyFolders(std::exchange(m_madeFolders, {}));
-    stop(u"无法在电脑上创建以下文件夹,没有复制任何文件:\n"_s + notMade.join(u'\n'));
+    stop(tr("无法在电脑上创建以下文件夹,没有复制任何文件:\n") + notMade.join(u'\n'));
     return false;
 }
 
@@ -185,7 +185,7 @@ qint64 DownloadJob::frameStarted()
     m_file.reset();
     m_file = std::make_unique<TargetFile>(file.pcPath, m_plan.cut);
     if (const std::optional<QString> reason = m_file->open()) {
-        m_fileFailure = u"无法写入: "_s + *reason;
+        m_fileFailure = tr("无法写入: %1").arg(*reason);
         m_file.reset();
     }
     return file.size;
@@ -228,10 +228,10 @@ void DownloadJob::frameEnded()
     if (m_fileFailure.isEmpty() && written) {
         if (m_fileDiffered && written->written() == 0 && file.size > 0) {
             // An empty frame for a file listed with content: the phone no longer has it.
-            m_fileFailure = u"手机上已没有这个文件"_s;
+            m_fileFailure = tr("手机上已没有这个文件");
         } else if (const std::optional<QDateTime> time = listedTime(file.time);
                    const std::optional<QString> reason = written->commit(time)) {
-            m_fileFailure = u"无法写入: "_s + *reason;
+            m_fileFailure = tr("无法写入: %1").arg(*reason);
         } else if (time) {
             noteArrivalTime(file.pcPath, *time);
         }
@@ -272,7 +272,7 @@ bool DownloadJob::takeReply(Reply reply)
 std::optional<QString> DownloadJob::notAskedReason(const DownloadEntry &file)
 {
     if (!gbk::canEncode(file.phonePath))
-        return cannotSendText;
+        return tr(cannotSendText);
     // Refused before a byte is asked for: such a file could not be written anyway.
     return safeFileName::targetRefusal(file.pcPath);
 }
@@ -301,7 +301,7 @@ void DownloadJob::phoneLeft()
         return;
     m_result.phoneLeft = true;
     m_file.reset();
-    stop(u"手机已断开。"_s);
+    stop(tr("手机已断开。"));
 }
 
 void DownloadJob::stop(const QString &reason)
@@ -323,13 +323,10 @@ void DownloadJob::end()
 
 QString DownloadJob::receivedText() const
 {
-    const QString total = QString::number(m_plan.files.size());
     const DownloadEntry &file = m_plan.files.at(m_current);
     // Before the first file arrives: the one asked for.
-    if (m_received == 0)
-        return u"共"_s + total + u"个文件,已接收:0/"_s + total + u"\r\n\r\n"_s + file.phonePath;
-    return u"共"_s + total + u"个文件,已接收:"_s + QString::number(m_received) + u'/' + total + u"\r\n\r\n"_s
-        + (m_plan.cut ? file.phonePath : file.pcPath);
+    return tr("共%1个文件,已接收:%2/%1").arg(m_plan.files.size()).arg(m_received) + u"\r\n\r\n"_s
+        + (m_received == 0 || m_plan.cut ? file.phonePath : file.pcPath);
 }
 
 QString DownloadJob::summary() const
@@ -339,20 +336,20 @@ QString DownloadJob::summary() const
         QString stopped = m_result.stopReason;
         // Files before the one in transit arrived or are named below as failed.
         if (m_requested) {
-            stopped += u"\n已收到 %1 个文件,共 %2 个。"_s.arg(m_result.arrived.size()).arg(m_plan.files.size());
+            stopped += tr("\n已收到 %1 个文件,共 %2 个。").arg(m_result.arrived.size()).arg(m_plan.files.size());
             QStringList missing;
             for (qsizetype i = m_current; i < m_plan.files.size(); ++i)
                 missing.append(m_plan.files.at(i).phonePath);
             if (!missing.isEmpty())
-                stopped += u"\n以下文件没有收到,仍在手机上:\n"_s + missing.join(u'\n');
+                stopped += tr("\n以下文件没有收到,仍在手机上:\n") + missing.join(u'\n');
         }
         parts.append(stopped);
     }
     if (!m_result.failed.isEmpty())
-        parts.append(u"以下文件没有保存到电脑:\n"_s + m_result.failed.join(u'\n'));
+        parts.append(tr("以下文件没有保存到电脑:\n") + m_result.failed.join(u'\n'));
     if (!m_result.differed.isEmpty()) {
-        parts.append(u"以下文件在手机上列出后有了变化,收到的大小与列表不同:\n"_s + m_result.differed.join(u'\n')
-            + (m_plan.cut ? u"\n它们仍留在手机上。"_s : QString()));
+        parts.append(tr("以下文件在手机上列出后有了变化,收到的大小与列表不同:\n") + m_result.differed.join(u'\n')
+            + (m_plan.cut ? tr("\n它们仍留在手机上。") : QString()));
     }
     return parts.join(u"\n\n"_s);
 }

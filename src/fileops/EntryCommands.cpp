@@ -28,7 +28,7 @@ namespace {
 
 QString foldersKeptText(const QStringList &names)
 {
-    return u"以下文件夹没有删除,这里只删除文件:\n"_s + names.join(u'\n');
+    return EntryCommands::tr("以下文件夹没有删除,这里只删除文件:\n") + names.join(u'\n');
 }
 
 // A name the PC's file system cannot take within a folder.
@@ -38,7 +38,7 @@ bool unfitPcName(const QString &name)
         || name.contains(QChar(0));
 }
 
-const QString unfitPcNameText = u"名字不能是 . 或 ..,也不能含有 / 。"_s;
+constexpr const char *unfitPcNameText = QT_TRANSLATE_NOOP("EntryCommands", "名字不能是 . 或 ..,也不能含有 / 。");
 
 bool showsName(const PhoneFolderModel &folder, const QString &name)
 {
@@ -78,7 +78,7 @@ EntryCommands::EntryCommands(MainWindow &window, PcPane &pcPane, PhonePane &phon
 
 void EntryCommands::deleteSelected()
 {
-    const QString question = u"删除后不可恢复,确定要删除此文件吗?"_s;
+    const QString question = tr("删除后不可恢复,确定要删除此文件吗?");
     // What was selected when the question was asked is deleted: a listing arriving
     // while it is open cannot change that.
     if (m_window.currentPage() == MainWindow::phonePage) {
@@ -112,11 +112,11 @@ void EntryCommands::deleteSelected()
 QString EntryCommands::deletionText(const QStringList &names)
 {
     if (names.isEmpty())
-        return u"没有选中任何文件。"_s;
+        return tr("没有选中任何文件。");
     QStringList lines = names.first(std::min(names.size(), maxNamedDeletions));
     if (names.size() > maxNamedDeletions)
-        lines.append(u"……以及另外 %1 项"_s.arg(names.size() - maxNamedDeletions));
-    return u"将删除 %1 项:\n"_s.arg(names.size()) + lines.join(u'\n');
+        lines.append(tr("……以及另外 %1 项").arg(names.size() - maxNamedDeletions));
+    return tr("将删除 %1 项:\n").arg(names.size()) + lines.join(u'\n');
 }
 
 EntryCommands::PhoneSelection EntryCommands::selectedOnPhone() const
@@ -173,7 +173,7 @@ void EntryCommands::deleteOnPc(const PcSelection &selection)
     m_pcPane.listCurrentFolder();
     QStringList notices;
     if (!failed.isEmpty())
-        notices.append(u"以下文件未能删除:\n"_s + failed.join(u'\n'));
+        notices.append(tr("以下文件未能删除:\n") + failed.join(u'\n'));
     if (!selection.folders.isEmpty())
         notices.append(foldersKeptText(selection.folders));
     if (!notices.isEmpty())
@@ -186,7 +186,7 @@ void EntryCommands::newFolder()
         newPcFolder();
         return;
     }
-    m_prompter.askText(u"文件夹名"_s, u"请输入文件夹名"_s, QString(),
+    m_prompter.askText(tr("文件夹名"), tr("请输入文件夹名"), QString(),
         [this, folder = m_phonePane.folder()](std::optional<QString> name) {
             // The phone's answer lists the folder again.
             if (name && !name->isEmpty())
@@ -196,17 +196,17 @@ void EntryCommands::newFolder()
 
 void EntryCommands::newPcFolder()
 {
-    m_prompter.askText(u"文件夹名"_s, u"请输入文件夹名"_s, QString(),
+    m_prompter.askText(tr("文件夹名"), tr("请输入文件夹名"), QString(),
         [this, folder = m_pcPane.currentFolder()](std::optional<QString> name) {
             if (!name || name->isEmpty())
                 return;
             const QString path = QDir(folder).filePath(*name);
             if (unfitPcName(*name)) {
-                m_prompter.inform(u"没有新建文件夹 %1:\n"_s.arg(*name) + unfitPcNameText);
+                m_prompter.inform(tr("没有新建文件夹 %1:\n").arg(*name) + tr(unfitPcNameText));
             } else if (QFileInfo(path).exists() || QFileInfo(path).isSymLink()) {
-                m_prompter.inform(u"没有新建文件夹:已有同名的文件或文件夹\n%1"_s.arg(QDir::toNativeSeparators(path)));
+                m_prompter.inform(tr("没有新建文件夹:已有同名的文件或文件夹\n%1").arg(QDir::toNativeSeparators(path)));
             } else if (!QDir(folder).mkdir(*name)) {
-                m_prompter.inform(u"无法新建文件夹(没有写入的权限,或者磁盘已满):\n%1"_s.arg(
+                m_prompter.inform(tr("无法新建文件夹(没有写入的权限,或者磁盘已满):\n%1").arg(
                     QDir::toNativeSeparators(path)));
             } else if (m_pcPane.currentFolder() == folder) {
                 m_pcPane.listCurrentFolder();
@@ -240,16 +240,16 @@ void EntryCommands::finishPcRename(const QString &oldName, const QString &newNam
     const QDir folder(m_pcPane.currentFolder());
     const QString target = folder.filePath(newName);
     if (unfitPcName(newName)) {
-        m_prompter.inform(u"没有更名为 %1:\n"_s.arg(newName) + unfitPcNameText);
+        m_prompter.inform(tr("没有更名为 %1:\n").arg(newName) + tr(unfitPcNameText));
         return;
     }
     // The system's rename would replace a file of that name without a word.
     if (QFileInfo(target).exists() || QFileInfo(target).isSymLink()) {
-        m_prompter.inform(u"没有更名:已有同名的文件或文件夹\n%1"_s.arg(QDir::toNativeSeparators(target)));
+        m_prompter.inform(tr("没有更名:已有同名的文件或文件夹\n%1").arg(QDir::toNativeSeparators(target)));
         return;
     }
     if (!QDir(folder).rename(oldName, newName)) {
-        m_prompter.inform(u"无法把 %1 更名为 %2(没有写入的权限,或者它已不在)。"_s.arg(oldName, newName));
+        m_prompter.inform(tr("无法把 %1 更名为 %2(没有写入的权限,或者它已不在)。").arg(oldName, newName));
         return;
     }
     m_pcPane.listCurrentFolder();
@@ -276,7 +276,7 @@ void EntryCommands::checkRename()
     const RenameCheck check = m_renameChecks.takeFirst();
     if (showsName(m_phoneFolder, msg::phoneName(check.oldPath))
         && !showsName(m_phoneFolder, msg::phoneName(check.newPath)))
-        m_prompter.inform(u"手机没有把 %1 更名为 %2。"_s.arg(check.oldPath, check.newPath));
+        m_prompter.inform(tr("手机没有把 %1 更名为 %2。").arg(check.oldPath, check.newPath));
 }
 
 bool EntryCommands::sendCarried(const QString &message, const QStringList &phonePaths)

@@ -31,13 +31,13 @@ FolderDownload::FolderDownload(ListingRequests &listings, PhoneLink &link, Promp
         if (m_failed)
             std::exchange(m_failed, {})(message);
         else
-            m_prompter.inform(message + u"剪切后留下的空目录仍在手机上。"_s);
+            m_prompter.inform(message + tr("剪切后留下的空目录仍在手机上。"));
     });
 }
 
 QString FolderDownload::walkText(qsizetype folders, qsizetype files)
 {
-    return u"正在读取目录…\r\n\r\n已找到 %1 个文件夹, %2 个文件"_s.arg(folders).arg(files);
+    return tr("正在读取目录…\r\n\r\n已找到 %1 个文件夹, %2 个文件").arg(folders).arg(files);
 }
 
 void FolderDownload::walk(const QStringList &phoneFolders, Walked done, Failed failed)
@@ -96,7 +96,7 @@ void FolderWalkJob::start()
             finish();
         },
         [this](const QString &message) {
-            m_result.stopReason = message + u"没有复制任何文件。"_s;
+            m_result.stopReason = message + tr("没有复制任何文件。");
             finish();
         });
 }
@@ -113,6 +113,6 @@ void FolderWalkJob::phoneLeft()
 {
     m_result.phoneLeft = true;
     m_folders.cancelWalk();
-    m_result.stopReason = u"手机已断开。没有复制任何文件。"_s;
+    m_result.stopReason = tr("手机已断开。没有复制任何文件。");
     finish();
 }

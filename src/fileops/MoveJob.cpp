@@ -22,12 +22,12 @@ void MoveJob::moveNext()
 {
     while (m_next < m_files.size()) {
         const QString &file = m_files.at(m_next++);
-        Q_EMIT progressText(u"正在移动 (%1/%2):\r\n"_s.arg(m_next).arg(m_files.size()) + file);
+        Q_EMIT progressText(tr("正在移动 (%1/%2):\r\n").arg(m_next).arg(m_files.size()) + file);
         if (m_link.sendCommand(msg::localMoveRequest(file, m_phoneFolder))) {
             m_awaiting = true;
             return;
         }
-        m_result.failed.append(file + u" (名字无法发送给手机)"_s);
+        m_result.failed.append(tr("%1 (名字无法发送给手机)").arg(file));
     }
     finish();
 }
@@ -55,7 +55,7 @@ void MoveJob::cancel()
 void MoveJob::phoneLeft()
 {
     m_result.phoneLeft = true;
-    m_result.stopReason = u"手机已断开,移动已停止。"_s;
+    m_result.stopReason = tr("手机已断开,移动已停止。");
     finish();
 }
 
@@ -65,6 +65,6 @@ QString MoveJob::summary() const
     if (!m_result.stopReason.isEmpty())
         parts.append(m_result.stopReason);
     if (!m_result.failed.isEmpty())
-        parts.append(u"以下文件没有移动:\n"_s + m_result.failed.join(u'\n'));
+        parts.append(tr("以下文件没有移动:\n") + m_result.failed.join(u'\n'));
     return parts.join(u"\n\n"_s);
 }

@@ -32,9 +32,9 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-const QString notConnectedText = u"您未连接手机,请点击下面的连接按钮进行连接!"_s;
-const QString overwriteQuestion = u"已存在,是否覆盖?"_s;
-const QString overwriteAllQuestion = u"后面若出现已存在的文件全部覆盖吗?"_s;
+constexpr const char *notConnectedText = QT_TRANSLATE_NOOP("Paste", "您未连接手机,请点击下面的连接按钮进行连接!");
+constexpr const char *overwriteQuestion = QT_TRANSLATE_NOOP("Paste", "%1已存在,是否覆盖?");
+constexpr const char *overwriteAllQuestion = QT_TRANSLATE_NOOP("Paste", "后面若出现已存在的文件全部覆盖吗?");
 
 QStringList pcPaths(const QList<PcClipEntry> &entries)
 {
@@ -92,7 +92,7 @@ void Paste::paste()
     const int page = m_window.currentPage();
     if (page == MainWindow::pcPage && !m_clipboard.phoneEntries().isEmpty()) {
         if (!m_connection.connected())
-            m_prompter.inform(notConnectedText);
+            m_prompter.inform(tr(notConnectedText));
         else
             download();
         return;
@@ -102,7 +102,7 @@ void Paste::paste()
         return;
     }
     if (!m_connection.connected()) {
-        m_prompter.inform(notConnectedText);
+        m_prompter.inform(tr(notConnectedText));
         return;
     }
     if (!m_clipboard.pcEntries().isEmpty()) {
@@ -135,8 +135,8 @@ qint64 Paste::missingSpace(const QList<qint64> &sizes, qint64 available)
 
 QString Paste::noSpaceText(const QString &folder, qint64 missing)
 {
-    return QDir::toNativeSeparators(folder) + u" 所在磁盘空间不足,还差 "_s + ProgressWindow::sizeText(missing)
-        + u"。没有复制任何文件。"_s;
+    return tr("%1 所在磁盘空间不足,还差 %2。没有复制任何文件。")
+        .arg(QDir::toNativeSeparators(folder), ProgressWindow::sizeText(missing));
 }
 
 void Paste::askOverwrites(const QStringList &questions, bool offerAll, std::function<void(QList<bool>)> done)
@@ -179,7 +179,7 @@ void Paste::askOverwrites(const QStringList &questions, bool offerAll, std::func
                 (*next)();
                 return;
             }
-            m_prompter.askYesNo(overwriteAllQuestion, [run, next](bool all) {
+            m_prompter.askYesNo(tr(overwriteAllQuestion), [run, next](bool all) {
                 run->overwriteAll = all;
                 (*next)();
             });
@@ -197,10 +197,10 @@ void Paste::askAboutExisting(const QStringList &questions, const QList<bool> &sa
         return;
     }
     const qsizetype alike = same.count(true);
-    const QString text = u"目标位置已有 %1 个同名文件,其中 %2 个看来相同(%3)。"_s.arg(existing).arg(alike).arg(
-        withTimes ? u"大小与修改时间一样"_s : u"大小一样"_s);
+    const QString text = tr("目标位置已有 %1 个同名文件,其中 %2 个看来相同(%3)。").arg(existing).arg(alike).arg(
+        withTimes ? tr("大小与修改时间一样") : tr("大小一样"));
     m_asking = true;
-    m_prompter.askChoice(text, { u"全部覆盖"_s, u"跳过相同的文件"_s, u"逐个询问"_s, u"取消"_s },
+    m_prompter.askChoice(text, { tr("全部覆盖"), tr("跳过相同的文件"), tr("逐个询问"), tr("取消") },
         [this, questions, same, overwriteAll, done = std::move(done)](int choice) {
             questionsEnded();
             switch (choice) {
@@ -209,7 +209,7 @@ void Paste::askAboutExisting(const QStringList &questions, const QList<bool> &sa
                 return;
             case 1:
                 if (same.count(true) == questions.size())
-                    m_prompter.inform(u"%1 个文件与目标相同,已跳过,没有复制任何文件。"_s.arg(questions.size()));
+                    m_prompter.inform(tr("%1 个文件与目标相同,已跳过,没有复制任何文件。").arg(questions.size()));
                 done(same);
                 return;
             case 2:
@@ -270,7 +270,7 @@ void Paste::downloadWalked(
         askDownloadOverwrites(selection, true);
         return;
     }
-    m_prompter.inform(u"以下项目无法复制到电脑,将被跳过:\n"_s + tree.leftOut.join(u'\n'), [this, selection, clipPaths] {
+    m_prompter.inform(tr("以下项目无法复制到电脑,将被跳过:\n") + tree.leftOut.join(u'\n'), [this, selection, clipPaths] {
         if (m_clipboard.phonePaths() == clipPaths)
             askDownloadOverwrites(selection, true);
     });
@@ -289,14 +289,14 @@ void Paste::askDownloadOverwrites(const DownloadSelection &selection, bool offer
             wayPaths.append(parent);
     }
     if (const QStringList links = plans::folderLinksInTheWay(pcFolder, wayPaths); !links.isEmpty()) {
-        m_prompter.inform(u"以下文件夹是链接,不会写入其中,没有复制任何文件:\n"_s + links.join(u'\n'));
+        m_prompter.inform(tr("以下文件夹是链接,不会写入其中,没有复制任何文件:\n") + links.join(u'\n'));
         return;
     }
     QStringList questions;
     QList<bool> same;
     for (const PhoneFolderWalk::Entry &file : selection.files) {
         const QString target = folder.filePath(file.relativePath);
-        questions.append(plans::targetTaken(target) ? QDir::toNativeSeparators(target) + overwriteQuestion : QString());
+        questions.append(plans::targetTaken(target) ? tr(overwriteQuestion).arg(QDir::toNativeSeparators(target)) : QString());
         same.append(plans::looksTheSame(target, file.size, listedTime(file.time)));
     }
     askAboutExisting(questions, same, true, offerAll,
@@ -358,7 +358,7 @@ void Paste::phoneKeyShown(const QString &phoneKey)
         return;
     Resumable resumable = *std::exchange(m_resumable, std::nullopt);
     const qsizetype files = std::visit([](const auto &plan) { return plan.files.size(); }, resumable.plan);
-    const QString question = u"手机已重新连接。是否继续传输上次没有完成的 %1 个文件?"_s.arg(files);
+    const QString question = tr("手机已重新连接。是否继续传输上次没有完成的 %1 个文件?").arg(files);
     m_prompter.askYesNo(question, [this, resumable = std::move(resumable)](bool yes) {
         if (!yes)
             return;
@@ -434,7 +434,7 @@ void Paste::askUploadOverwrites(const QList<PcClipEntry> &entries, std::function
     QList<bool> same;
     for (const PcClipEntry &entry : entries) {
         const int row = existing.value(entry.name, -1);
-        questions.append(row >= 0 ? entry.name + overwriteQuestion : QString());
+        questions.append(row >= 0 ? tr(overwriteQuestion).arg(entry.name) : QString());
         const QFileInfo source(entry.path);
         same.append(row >= 0 && source.isFile() && !m_phoneFolder.row(row).isFolder
             && m_phoneFolder.row(row).size == source.size());
@@ -494,7 +494,7 @@ void Paste::move()
         (entry.isFolder ? folders : files).append(entry.phonePath);
     // The phone promises to move files only: a folder would be a guess.
     if (!folders.isEmpty())
-        m_prompter.inform(u"手机内只能移动文件,以下文件夹没有移动:\n"_s + folders.join(u'\n'));
+        m_prompter.inform(tr("手机内只能移动文件,以下文件夹没有移动:\n") + folders.join(u'\n'));
     if (files.isEmpty())
         return;
     setPasteEnabled(false);

@@ -3,6 +3,7 @@
 #include "PhoneNames.h"
 #include "wire/Frame.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -13,12 +14,12 @@ using namespace Qt::StringLiterals;
 namespace pcTree {
 
 namespace {
-const QString unreadable = u"无法读取"_s;
-const QString notCarried = u"名称含有无法发送给手机的字符"_s;
-const QString linkOutside = u"链接指向所选文件夹之外,没有跟随"_s;
-const QString linkLoop = u"链接指向它所在的上层文件夹,没有跟随"_s;
-const QString linkDangling = u"链接指向的目标不存在"_s;
-const QString notRegular = u"不是普通文件或文件夹"_s;
+constexpr const char *unreadable = QT_TRANSLATE_NOOP("PcTreeWalk", "无法读取");
+constexpr const char *notCarried = QT_TRANSLATE_NOOP("PcTreeWalk", "名称含有无法发送给手机的字符");
+constexpr const char *linkOutside = QT_TRANSLATE_NOOP("PcTreeWalk", "链接指向所选文件夹之外,没有跟随");
+constexpr const char *linkLoop = QT_TRANSLATE_NOOP("PcTreeWalk", "链接指向它所在的上层文件夹,没有跟随");
+constexpr const char *linkDangling = QT_TRANSLATE_NOOP("PcTreeWalk", "链接指向的目标不存在");
+constexpr const char *notRegular = QT_TRANSLATE_NOOP("PcTreeWalk", "不是普通文件或文件夹");
 
 bool isInside(const QString &canonicalPath, const QString &root)
 {
@@ -27,6 +28,8 @@ bool isInside(const QString &canonicalPath, const QString &root)
 
 class Walker
 {
+    Q_DECLARE_TR_FUNCTIONS(PcTreeWalk)
+
 public:
     Tree tree;
 
@@ -59,13 +62,13 @@ private:
     {
         if (++m_entries <= maxEntries)
             return true;
-        tree.stopped = u"所选的文件和文件夹超过 %1 个,没有上传任何文件。"_s.arg(maxEntries);
+        tree.stopped = tr("所选的文件和文件夹超过 %1 个,没有上传任何文件。").arg(maxEntries);
         return false;
     }
 
-    void leaveOut(const QString &path, const QString &reason)
+    void leaveOut(const QString &path, const char *reason)
     {
-        tree.leftOut.append({ QDir::toNativeSeparators(path), reason });
+        tree.leftOut.append({ QDir::toNativeSeparators(path), tr(reason) });
     }
 
     void addFile(const QString &path, const QFileInfo &target, const QString &relative)
@@ -87,7 +90,7 @@ private:
         const QString &path, const QString &canonical, const QString &relative, const QString &root, QStringList &chain)
     {
         if (relative.count(u'/') + 1 > maxDepth) {
-            tree.stopped = u"所选文件夹的层次超过 %1 层,没有上传任何文件:\n%2"_s.arg(maxDepth).arg(
+            tree.stopped = tr("所选文件夹的层次超过 %1 层,没有上传任何文件:\n%2").arg(maxDepth).arg(
                 QDir::toNativeSeparators(path));
             return;
         }

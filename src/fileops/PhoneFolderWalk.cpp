@@ -20,7 +20,7 @@ PhoneFolderWalk::PhoneFolderWalk(Request request, QObject *parent)
 std::optional<QString> PhoneFolderWalk::nameRefusal(const QString &name)
 {
     if (name.contains(QChar::ReplacementCharacter) || !phoneNames::requestCanCarry(name))
-        return u"名字含有无法发送给手机的字符"_s;
+        return tr("名字含有无法发送给手机的字符");
     return safeFileName::refusal(name);
 }
 
@@ -55,7 +55,7 @@ void PhoneFolderWalk::requestNext()
     m_listing = m_toList.takeLast();
     const QString folder = m_tree.folders.at(m_listing.folderIndex).phonePath + u'/';
     if (!m_request(folder)) {
-        fail(u"无法向手机请求目录 "_s + folder + u"。"_s);
+        fail(tr("无法向手机请求目录 %1。").arg(folder));
         return;
     }
     m_awaiting = true;
@@ -79,22 +79,22 @@ void PhoneFolderWalk::take(const QString &listing)
     const PhoneFolderContent content = phoneFolderContent(parsed, listedSizes(parsed.sizes), parsed.times, folder);
     // Entries, none of them in the folder asked: the answers and requests no longer pair up.
     if (content.rows.isEmpty() && content.rowsLeftOut == 0 && !content.notChildren.isEmpty()) {
-        fail(u"手机回答的不是所请求的目录 "_s + folder + u"。"_s);
+        fail(tr("手机回答的不是所请求的目录 %1。").arg(folder));
         return;
     }
     const int depth = m_listing.depth + 1;
     if (depth > maxDepth && !content.rows.isEmpty()) {
-        fail(u"手机上的目录 "_s + folder + u" 超过 %1 层,可能是链接造成的循环。"_s.arg(maxDepth));
+        fail(tr("手机上的目录 %1 超过 %2 层,可能是链接造成的循环。").arg(folder, QString::number(maxDepth)));
         return;
     }
     m_found += content.rows.size() + content.rowsLeftOut + content.notChildren.size();
     if (m_found > maxEntries) {
-        fail(u"目录中的项目超过 %1 个,已停止读取。"_s.arg(maxEntries));
+        fail(tr("目录中的项目超过 %1 个,已停止读取。").arg(maxEntries));
         return;
     }
     // In none of the folders walked: the folder that named it stays on the phone.
     for (const QString &entry : content.notChildren)
-        leaveOut(entry, u"不是目录 "_s + folder + u" 中的项目"_s, parent.phonePath);
+        leaveOut(entry, tr("不是目录 %1 中的项目").arg(folder), parent.phonePath);
     QList<Pending> children;
     for (const PhoneRow &row : content.rows) {
         const QString phonePath = folder + row.name;
@@ -142,7 +142,7 @@ void PhoneFolderWalk::phoneLeft()
 {
     m_staleAnswers = 0;
     if (m_running)
-        fail(u"手机已断开。"_s);
+        fail(tr("手机已断开。"));
     m_awaiting = false;
 }
 

@@ -4,6 +4,7 @@
 #include "protocol/Messages.h"
 #include "wire/GbkCodec.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -18,7 +19,7 @@ bool requestCanCarry(QStringView text)
 
 QString notSentText(const QStringList &names)
 {
-    return u"以下名称含有无法发送给手机的字符,未发送:\n"_s + names.join(u'\n');
+    return QCoreApplication::translate("phoneNames", "以下名称含有无法发送给手机的字符,未发送:\n") + names.join(u'\n');
 }
 
 QList<PcClipEntry> pcEntries(const QStringList &paths, Prompter &prompter)
@@ -39,7 +40,7 @@ QList<PcClipEntry> pcEntries(const QStringList &paths, Prompter &prompter)
 
 QString tooLargeText(const QStringList &paths)
 {
-    return u"以下文件不小于 2 GiB,手机无法接收,没有复制:\n"_s + paths.join(u'\n');
+    return QCoreApplication::translate("phoneNames", "以下文件不小于 2 GiB,手机无法接收,没有复制:\n") + paths.join(u'\n');
 }
 
 } // namespace phoneNames

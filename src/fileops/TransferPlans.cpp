@@ -1,5 +1,6 @@
 #include "TransferPlans.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -17,7 +18,7 @@ Upload upload(const QList<PcClipEntry> &entries, const QString &phoneFolder, con
     for (const PcClipEntry &entry : entries) {
         paths.append(entry.path);
         if (phoneFiles.contains(entry.name) && QFileInfo(entry.path).isDir())
-            clashes.append({ QDir::toNativeSeparators(entry.path), u"手机上已有同名文件"_s });
+            clashes.append({ QDir::toNativeSeparators(entry.path), QCoreApplication::translate("plans", "手机上已有同名文件") });
         else
             selected.append({ entry.path, entry.name });
     }

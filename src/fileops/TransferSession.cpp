@@ -178,10 +178,10 @@ void TransferSession::showQuiet()
         return;
     const qint64 quietMs = m_sinceProgress.elapsed();
     m_progress.setNote(
-        (quietMs >= quietNoticeMs ? u"已等待手机 %1 秒"_s.arg(quietMs / 1000) : QString()) + waitingText());
+        (quietMs >= quietNoticeMs ? tr("已等待手机 %1 秒").arg(quietMs / 1000) : QString()) + waitingText());
 }
 
 QString TransferSession::waitingText() const
 {
-    return m_queue.empty() ? QString() : u"  (另有 %1 项传输在等待)"_s.arg(m_queue.size());
+    return m_queue.empty() ? QString() : tr("  (另有 %1 项传输在等待)").arg(m_queue.size());
 }

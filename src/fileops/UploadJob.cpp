@@ -52,10 +52,10 @@ void UploadJob::askNextFolder()
         return;
     }
     const QString &folder = m_plan.folders.at(m_foldersAsked++);
-    Q_EMIT progressText(u"正在手机上新建文件夹 (%1/%2):\r\n"_s.arg(m_foldersAsked).arg(m_plan.folders.size())
+    Q_EMIT progressText(tr("正在手机上新建文件夹 (%1/%2):\r\n").arg(m_foldersAsked).arg(m_plan.folders.size())
         + m_plan.phoneFolder + folder);
     if (!m_link.sendCommand(msg::newFolderRequest(m_plan.phoneFolder, folder))) {
-        stop(u"无法请手机新建文件夹 %1,上传已停止。"_s.arg(m_plan.phoneFolder + folder));
+        stop(tr("无法请手机新建文件夹 %1,上传已停止。").arg(m_plan.phoneFolder + folder));
         return;
     }
     m_awaitingFolder = true;
@@ -69,12 +69,12 @@ void UploadJob::sendNextFile()
         // be sent whole would leave the phone a short file under the target name.
         QFile source(file.sourcePath);
         if (!source.open(QIODevice::ReadOnly)) {
-            m_plan.leftOut.append({ QDir::toNativeSeparators(file.sourcePath), u"无法读取"_s });
+            m_plan.leftOut.append({ QDir::toNativeSeparators(file.sourcePath), tr("无法读取") });
             continue;
         }
         if (!m_link.sendCommand(
                 msg::copyToPhoneRequest(msg::copyToPhoneLine(source.size(), m_plan.phoneFolder, file.relativePath)))) {
-            stop(u"无法向手机发送 %1,上传已停止。"_s.arg(QDir::toNativeSeparators(file.sourcePath)));
+            stop(tr("无法向手机发送 %1,上传已停止。").arg(QDir::toNativeSeparators(file.sourcePath)));
             return;
         }
         sendFile(m_current);
@@ -86,8 +86,8 @@ void UploadJob::sendNextFile()
 void UploadJob::sendFile(qsizetype index)
 {
     const pcTree::File &file = m_plan.files.at(index);
-    Q_EMIT progressText((index == 0 ? u"从"_s : u"从:"_s) + file.sourcePath + u"\r\n到:\r\n"_s + m_plan.phoneFolder
-        + file.relativePath);
+    Q_EMIT progressText((index == 0 ? tr("从%1\r\n到:\r\n%2") : tr("从:%1\r\n到:\r\n%2"))
+            .arg(file.sourcePath, m_plan.phoneFolder + file.relativePath));
     m_sender->sendFile(file.sourcePath);
 }
 
@@ -133,7 +133,7 @@ void UploadJob::phoneLeft()
 {
     m_result.phoneLeft = true;
     m_sender->clear();
-    stop(u"手机已断开,上传已停止。"_s);
+    stop(tr("手机已断开,上传已停止。"));
 }
 
 void UploadJob::stop(const QString &reason)
@@ -150,12 +150,12 @@ QString UploadJob::summary() const
     if (!m_result.stopReason.isEmpty())
         parts.append(m_result.stopReason);
     if (!m_incomplete.isEmpty())
-        parts.append(u"以下文件未能完整发送到手机:\n"_s + m_incomplete.join(u'\n'));
+        parts.append(tr("以下文件未能完整发送到手机:\n") + m_incomplete.join(u'\n'));
     if (!m_plan.leftOut.isEmpty()) {
         QStringList shown;
         for (const pcTree::LeftOut &entry : m_plan.leftOut)
             shown.append(entry.path + u" ("_s + entry.reason + u')');
-        parts.append(u"以下项目没有上传:\n"_s + shown.join(u'\n'));
+        parts.append(tr("以下项目没有上传:\n") + shown.join(u'\n'));
     }
     return parts.join(u"\n\n"_s);
 }

@@ -1,5 +1,6 @@
 #include "SafeFileName.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QList>
 
@@ -42,31 +43,31 @@ bool isDriveForm(QStringView name)
 std::optional<QString> refusal(QStringView name, Rules rules)
 {
     if (name.isEmpty())
-        return u"文件名为空"_s;
+        return QCoreApplication::translate("safeFileName", "文件名为空");
     if (isDotName(name))
-        return u"文件名不能是 . 或 .."_s;
+        return QCoreApplication::translate("safeFileName", "文件名不能是 . 或 ..");
     for (const QChar c : name) {
         if (isSeparator(c))
-            return u"文件名含有路径分隔符 / 或 \\"_s;
+            return QCoreApplication::translate("safeFileName", "文件名含有路径分隔符 / 或 \\");
         if (c.category() == QChar::Other_Control)
-            return u"文件名含有控制字符"_s;
+            return QCoreApplication::translate("safeFileName", "文件名含有控制字符");
     }
     // The file system counts bytes of its own encoding on POSIX systems, UTF-16 units on
     // Windows.
     if ((rules == Rules::posix ? QFile::encodeName(name.toString()).size() : name.size()) > maxNameLength)
-        return nameTooLongText.toString();
+        return QCoreApplication::translate("safeFileName", nameTooLongText);
     if (rules == Rules::posix)
         return std::nullopt;
     if (isDriveForm(name))
-        return u"文件名是驱动器形式"_s;
+        return QCoreApplication::translate("safeFileName", "文件名是驱动器形式");
     for (const QChar c : name) {
         if (QStringView(u"<>:\"|?*").contains(c))
-            return u"文件名含有 <>:\"|?* 中的字符"_s;
+            return QCoreApplication::translate("safeFileName", "文件名含有 <>:\"|?* 中的字符");
     }
     if (name.endsWith(u'.') || name.endsWith(u' '))
-        return u"文件名以点或空格结尾"_s;
+        return QCoreApplication::translate("safeFileName", "文件名以点或空格结尾");
     if (isDeviceName(name))
-        return u"文件名是设备名"_s;
+        return QCoreApplication::translate("safeFileName", "文件名是设备名");
     return std::nullopt;
 }
 
@@ -80,7 +81,7 @@ std::optional<QString> targetRefusal(QStringView path, Rules rules)
         if (i < path.size() && !isSeparator(path[i]))
             continue;
         if (isDotName(path.sliced(componentStart, i - componentStart)))
-            return u"文件名不能是 . 或 .."_s;
+            return QCoreApplication::translate("safeFileName", "文件名不能是 . 或 ..");
         nameStart = componentStart;
         componentStart = i + 1;
     }

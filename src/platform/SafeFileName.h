@@ -23,7 +23,7 @@ inline constexpr Rules hostRules = Rules::posix;
 // The longest name the file systems take: 255 bytes on POSIX systems, 255 UTF-16 units on
 // Windows.
 inline constexpr qsizetype maxNameLength = 255;
-inline constexpr QStringView nameTooLongText = u"名称太长";
+inline constexpr const char *nameTooLongText = QT_TRANSLATE_NOOP("safeFileName", "名称太长");
 
 // Why name cannot be written as a plain child of a PC folder, as a text for the user;
 // nullopt when it can.

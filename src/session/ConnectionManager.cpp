@@ -245,7 +245,7 @@ void ConnectionManager::forgetCandidateClient(const QString &address)
 
 QString ConnectionManager::candidateQuestion(const QString &host)
 {
-    return host + u" 想连接本机,是否允许?"_s;
+    return tr("%1 想连接本机,是否允许?").arg(host);
 }
 
 bool ConnectionManager::heldOff(const QString &host) const
@@ -320,7 +320,7 @@ bool ConnectionManager::guard(std::function<void()> answered)
 {
     if (connected())
         return true;
-    m_prompter.askYesNo(u"已经断开,是否重新连接?"_s, [this, answered = std::move(answered)](bool yes) {
+    m_prompter.askYesNo(tr("已经断开,是否重新连接?"), [this, answered = std::move(answered)](bool yes) {
         if (yes)
             sendAnnounce();
         if (answered)
@@ -335,7 +335,7 @@ void ConnectionManager::connectButtonClicked()
         sendAnnounce();
         return;
     }
-    m_prompter.askYesNo(u"已经连接上手机,要断开与手机的连接吗?"_s, [this](bool yes) {
+    m_prompter.askYesNo(tr("已经连接上手机,要断开与手机的连接吗?"), [this](bool yes) {
         if (!yes)
             return;
         m_userDisconnected = true;

@@ -48,7 +48,7 @@ void TextExchange::deliver(const QString &received)
     if (text.size() > maxTextLength) {
         // Never half a surrogate pair at the cut.
         text.truncate(text.at(maxTextLength - 1).isHighSurrogate() ? maxTextLength - 1 : maxTextLength);
-        m_prompter.inform(u"收到的文本有 %1 个字符,太长,只显示了前 %2 个。"_s.arg(received.size()).arg(text.size()));
+        m_prompter.inform(tr("收到的文本有 %1 个字符,太长,只显示了前 %2 个。").arg(received.size()).arg(text.size()));
     }
     // The box shows line breaks only; the text goes back with the ends the phone wrote.
     m_lineEnd = text.contains(u'\n') && !text.contains(u"\r\n"_s) ? u"\n"_s : u"\r\n"_s;
@@ -71,11 +71,11 @@ void TextExchange::send()
         return;
     if (m_link.phoneAddress().isEmpty()) {
         // The text stays in the box for when the phone is back.
-        m_prompter.inform(u"您未连接手机,文本没有发送。"_s);
+        m_prompter.inform(tr("您未连接手机,文本没有发送。"));
         return;
     }
     if (!gbk::canEncode(text)) {
-        m_prompter.inform(u"文本中有手机无法接收的字符,没有发送。"_s);
+        m_prompter.inform(tr("文本中有手机无法接收的字符,没有发送。"));
         return;
     }
     m_link.sendCommand(msg::textMessage(text));

@@ -8,13 +8,13 @@ using namespace Qt::StringLiterals;
 
 ChangeFolderDialog::ChangeFolderDialog(const QString &phoneFolder, QWidget *parent)
     : QDialog(parent)
-    , promptLabel(new QLabel(u"请输入目录"_s, this))
+    , promptLabel(new QLabel(tr("请输入目录"), this))
     , pathBox(new QLineEdit(phoneFolder, this))
-    , okButton(new QPushButton(u"确定"_s, this))
-    , cancelButton(new QPushButton(u"取消"_s, this))
+    , okButton(new QPushButton(tr("确定"), this))
+    , cancelButton(new QPushButton(tr("取消"), this))
 {
     setObjectName(u"更改目录"_s);
-    setWindowTitle(u"更改目录"_s);
+    setWindowTitle(tr("更改目录"));
     setFixedSize(441, 182);
     promptLabel->setObjectName(u"标签1"_s);
     promptLabel->move(17, 8);

@@ -11,11 +11,12 @@ using namespace Qt::StringLiterals;
 EditActions::EditActions(QWidget *window)
     : QObject(window)
 {
-    m_editMenu = new QMenu(u"编辑"_s, window);
+    m_editMenu = new QMenu(tr("编辑"), window);
     m_editMenu->setObjectName(u"编辑"_s);
-    auto add = [window](QMenu *menu, const QString &text, const QKeySequence &shortcut = {}) {
-        QAction *action = menu->addAction(text);
-        action->setObjectName(text);
+    // The Chinese caption names the action whatever language the window shows.
+    auto add = [window](QMenu *menu, const char *caption, const QKeySequence &shortcut = {}) {
+        QAction *action = menu->addAction(tr(caption));
+        action->setObjectName(QString::fromUtf8(caption));
         if (!shortcut.isEmpty()) {
             action->setShortcut(shortcut);
             action->setShortcutContext(Qt::WindowShortcut);
@@ -23,26 +24,26 @@ EditActions::EditActions(QWidget *window)
         }
         return action;
     };
-    m_paste = add(m_editMenu, u"粘贴"_s, QKeySequence::Paste);
-    m_copy = add(m_editMenu, u"复制"_s, QKeySequence::Copy);
-    m_cut = add(m_editMenu, u"剪切"_s, QKeySequence::Cut);
-    m_delete = add(m_editMenu, u"删除"_s, QKeySequence::Delete);
-    m_selectAll = add(m_editMenu, u"全选"_s, QKeySequence::SelectAll);
-    m_thumbnails = add(m_editMenu, u"缩略图"_s);
-    m_rename = add(m_editMenu, u"文件更名"_s, QKeySequence(Qt::Key_F2));
-    m_newFolder = add(m_editMenu, u"新建文件夹"_s, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
-    m_refresh = add(m_editMenu, u"刷新显示"_s, QKeySequence(Qt::Key_F5));
-    m_locate = add(m_editMenu, u"定位目录"_s);
+    m_paste = add(m_editMenu, QT_TR_NOOP("粘贴"), QKeySequence::Paste);
+    m_copy = add(m_editMenu, QT_TR_NOOP("复制"), QKeySequence::Copy);
+    m_cut = add(m_editMenu, QT_TR_NOOP("剪切"), QKeySequence::Cut);
+    m_delete = add(m_editMenu, QT_TR_NOOP("删除"), QKeySequence::Delete);
+    m_selectAll = add(m_editMenu, QT_TR_NOOP("全选"), QKeySequence::SelectAll);
+    m_thumbnails = add(m_editMenu, QT_TR_NOOP("缩略图"));
+    m_rename = add(m_editMenu, QT_TR_NOOP("文件更名"), QKeySequence(Qt::Key_F2));
+    m_newFolder = add(m_editMenu, QT_TR_NOOP("新建文件夹"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
+    m_refresh = add(m_editMenu, QT_TR_NOOP("刷新显示"), QKeySequence(Qt::Key_F5));
+    m_locate = add(m_editMenu, QT_TR_NOOP("定位目录"));
     // Shown once a right click in the phone list offers it.
     m_thumbnails->setVisible(false);
 
     // The way the list of the page showing shows its rows: the keys of the desktop's
     // file managers.
     m_editMenu->addSeparator();
-    QMenu *view = m_editMenu->addMenu(u"查看"_s);
+    QMenu *view = m_editMenu->addMenu(tr("查看"));
     view->setObjectName(u"查看"_s);
-    m_listMode = add(view, u"列表"_s, QKeySequence(Qt::CTRL | Qt::Key_1));
-    m_detailsMode = add(view, u"详细信息"_s, QKeySequence(Qt::CTRL | Qt::Key_2));
+    m_listMode = add(view, QT_TR_NOOP("列表"), QKeySequence(Qt::CTRL | Qt::Key_1));
+    m_detailsMode = add(view, QT_TR_NOOP("详细信息"), QKeySequence(Qt::CTRL | Qt::Key_2));
     auto *modes = new QActionGroup(this);
     for (QAction *mode : { m_listMode, m_detailsMode }) {
         mode->setCheckable(true);
@@ -52,9 +53,9 @@ EditActions::EditActions(QWidget *window)
     // Nothing is pending before the first copy or cut.
     m_paste->setEnabled(false);
 
-    m_favouritesMenu = new QMenu(u"收藏菜单"_s, window);
+    m_favouritesMenu = new QMenu(tr("收藏菜单"), window);
     m_favouritesMenu->setObjectName(u"收藏菜单"_s);
-    m_deleteFavourite = add(m_favouritesMenu, u"删除收藏"_s);
+    m_deleteFavourite = add(m_favouritesMenu, QT_TR_NOOP("删除收藏"));
 }
 
 void EditActions::bindButtons(QToolButton *cut, QToolButton *copy, QToolButton *paste, QToolButton *remove)

@@ -44,8 +44,8 @@ MainWindow::MainWindow(QWidget *parent)
     m_tabControl = controls::place(new QWidget(this), u"选择夹1"_s, tabControlPlace);
     m_tabBar = new FixedTabBar(m_tabControl);
     m_tabBar->setObjectName(u"选择夹1标签"_s);
-    m_tabBar->addTab(u"   电脑文件"_s);
-    m_tabBar->addTab(u"   手机文件"_s);
+    m_tabBar->addTab(u"   "_s + tr("电脑文件"));
+    m_tabBar->addTab(u"   "_s + tr("手机文件"));
     // A drag held over a tab opens its page, so PC rows can be dropped on the phone page.
     m_tabBar->setChangeCurrentOnDrag(true);
     m_tabBar->setAcceptDrops(true);
@@ -71,21 +71,21 @@ MainWindow::MainWindow(QWidget *parent)
 void MainWindow::registerBalloonTips()
 {
     const TopBar &bar = *m_topBar;
-    m_tips->bindToControl(m_pcPage->desktopButton(), u"桌面"_s);
-    m_tips->bindToControl(bar.cutButton(), u"剪切"_s);
-    m_tips->bindToControl(bar.copyButton(), u"复制"_s);
-    m_tips->bindToControl(bar.pasteButton(), u"粘贴"_s);
-    m_tips->bindToControl(bar.deleteButton(), u"删除"_s);
-    m_tips->bindToControl(bar.infoButton(), u"软件信息"_s);
-    m_tips->bindToControl(bar.connectButton(), u"连接手机"_s);
-    m_tips->bindToArea(bar.cutButton(), u"剪切"_s);
-    m_tips->bindToArea(bar.copyButton(), u"复制"_s);
-    m_tips->bindToArea(bar.pasteButton(), u"粘贴"_s);
-    m_tips->bindToArea(bar.deleteButton(), u"删除"_s);
-    m_tips->bindToArea(bar.downloadButton(), u"下载手机端程序"_s);
-    m_tips->bindToControl(m_phonePage->addFavouriteButton(), u"添加左边目录到收藏夹"_s);
-    m_tips->bindToControl(m_phonePage->favouritesButton(), u"从收藏夹快速打开手机文件夹"_s);
-    m_tips->bindToControl(m_phonePage->textPicture(), u"发送文字到电脑"_s);
+    m_tips->bindToControl(m_pcPage->desktopButton(), tr("桌面"));
+    m_tips->bindToControl(bar.cutButton(), tr("剪切"));
+    m_tips->bindToControl(bar.copyButton(), tr("复制"));
+    m_tips->bindToControl(bar.pasteButton(), tr("粘贴"));
+    m_tips->bindToControl(bar.deleteButton(), tr("删除"));
+    m_tips->bindToControl(bar.infoButton(), tr("软件信息"));
+    m_tips->bindToControl(bar.connectButton(), tr("连接手机"));
+    m_tips->bindToArea(bar.cutButton(), tr("剪切"));
+    m_tips->bindToArea(bar.copyButton(), tr("复制"));
+    m_tips->bindToArea(bar.pasteButton(), tr("粘贴"));
+    m_tips->bindToArea(bar.deleteButton(), tr("删除"));
+    m_tips->bindToArea(bar.downloadButton(), tr("下载手机端程序"));
+    m_tips->bindToControl(m_phonePage->addFavouriteButton(), tr("添加左边目录到收藏夹"));
+    m_tips->bindToControl(m_phonePage->favouritesButton(), tr("从收藏夹快速打开手机文件夹"));
+    m_tips->bindToControl(m_phonePage->textPicture(), tr("发送文字到电脑"));
     // The download button has no tip of its own; its area tip shows over it.
     bar.downloadButton()->setToolTip(QString());
 }
@@ -93,7 +93,7 @@ void MainWindow::registerBalloonTips()
 void MainWindow::showConnectionState(bool connected)
 {
     m_topBar->showConnectionState(connected);
-    m_tips->bindToControl(m_topBar->connectButton(), connected ? u"断开手机连接"_s : u"连接手机"_s);
+    m_tips->bindToControl(m_topBar->connectButton(), connected ? tr("断开手机连接") : tr("连接手机"));
 }
 
 int MainWindow::currentPage() const

@@ -44,7 +44,7 @@ PhonePage::PhonePage(QWidget *tabControl, QRect area)
     m_textPicture = pictureBox(this, u"发文字"_s, { 499, 3, 16, 16 }, pictures::notePad());
     m_textPicture->installEventFilter(this);
     m_pictureViewAction = new QAction(
-        QIcon::fromTheme(u"view-grid-symbolic"_s, style()->standardIcon(QStyle::SP_FileDialogContentsView)), u"图片"_s,
+        QIcon::fromTheme(u"view-grid-symbolic"_s, style()->standardIcon(QStyle::SP_FileDialogContentsView)), tr("图片"),
         this);
     m_pictureViewAction->setCheckable(true);
     QToolButton *pictureViewButton = viewButton(this, m_pictureViewAction, u"图片视图按钮"_s, { 480, 3, 16, 16 });

@@ -20,10 +20,10 @@ ProgressWindow::ProgressWindow(QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(u"复制文件"_s);
-    setWindowTitle(u"复制文件"_s);
+    setWindowTitle(tr("复制文件"));
     setFixedSize(380, 250);
     setWindowModality(Qt::WindowModal);
-    auto *heading = new QLabel(u"正在复制文件..."_s, this);
+    auto *heading = new QLabel(tr("正在复制文件..."), this);
     heading->setObjectName(u"标签1"_s);
     heading->move(9, 4);
     m_progress = new QLabel(this);
@@ -45,7 +45,7 @@ ProgressWindow::ProgressWindow(QWidget *parent)
     m_note = new QLabel(this);
     m_note->setObjectName(u"状态"_s);
     m_note->setGeometry(9, 212, 275, 28);
-    m_cancel = new QPushButton(u"取消"_s, this);
+    m_cancel = new QPushButton(tr("取消"), this);
     m_cancel->setObjectName(u"取消"_s);
     m_cancel->setGeometry(290, 212, 75, 28);
     m_cancel->setAutoDefault(false);
@@ -147,21 +147,21 @@ void ProgressWindow::showBytes()
             m_bar->setValue(m_bar->maximum());
     }
     const qint64 ms = m_started.elapsed();
-    QString text = m_filesTotal > 0 ? u"%1/%2 个文件   "_s.arg(m_filesDone).arg(m_filesTotal) : QString();
+    QString text = m_filesTotal > 0 ? tr("%1/%2 个文件").arg(m_filesDone).arg(m_filesTotal) + u"   "_s : QString();
     text += sizeText(m_done);
     if (m_total >= 0)
         text += u" / "_s + sizeText(m_total);
     if (ms >= 500 && m_done > 0) {
         const double perSecond = double(m_done) * 1000.0 / double(ms);
-        text += u"   "_s + sizeText(qint64(perSecond)) + u"/秒"_s;
+        text += u"   "_s + sizeText(qint64(perSecond)) + tr("/秒");
     }
     if (ms >= 500 && m_total >= 0) {
         const qint64 left = secondsLeft(ms, m_done, m_total, m_filesDone, m_filesTotal, m_bestRate);
         if (left > 0) {
-            text += u"   剩余 "_s
-                + (left >= 3600 ? u"%1:%2:%3"_s.arg(left / 3600).arg(left / 60 % 60, 2, 10, QChar(u'0'))
-                                : u"%1:%2"_s.arg(left / 60))
-                      .arg(left % 60, 2, 10, QChar(u'0'));
+            const QString clock = (left >= 3600 ? u"%1:%2:%3"_s.arg(left / 3600).arg(left / 60 % 60, 2, 10, QChar(u'0'))
+                                                : u"%1:%2"_s.arg(left / 60))
+                                      .arg(left % 60, 2, 10, QChar(u'0'));
+            text += u"   "_s + tr("剩余 %1").arg(clock);
         }
     }
     m_rate->setText(text);

@@ -8,11 +8,11 @@ using namespace Qt::StringLiterals;
 TextWindow::TextWindow(QWidget *parent)
     : QDialog(parent)
     , textBox(new QPlainTextEdit(this))
-    , copyButton(new QPushButton(u"复制"_s, this))
-    , sendButton(new QPushButton(u"发送"_s, this))
+    , copyButton(new QPushButton(tr("复制"), this))
+    , sendButton(new QPushButton(tr("发送"), this))
 {
     setObjectName(u"收发文本"_s);
-    setWindowTitle(u"收发文本"_s);
+    setWindowTitle(tr("收发文本"));
     setFixedSize(533, 390);
     textBox->setObjectName(u"编辑框1"_s);
     textBox->setGeometry(8, 8, 512, 312);

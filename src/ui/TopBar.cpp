@@ -17,9 +17,9 @@ namespace {
 constexpr QSize designSize { 810, 22 };
 constexpr QRect hintPlace { 184, 4, 272, 16 };
 constexpr QRect statusPlace { 749, 3, 49, 16 };
-constexpr auto firstHint = u"请将手机连接WIFI,并打开手机端程序,点击连接";
-constexpr auto connectedText = u"已连接";
-constexpr auto disconnectedText = u"已断开";
+constexpr const char *firstHint = QT_TRANSLATE_NOOP("TopBar", "请将手机连接WIFI,并打开手机端程序,点击连接");
+constexpr const char *connectedText = QT_TRANSLATE_NOOP("TopBar", "已连接");
+constexpr const char *disconnectedText = QT_TRANSLATE_NOOP("TopBar", "已断开");
 
 } // namespace
 
@@ -29,7 +29,7 @@ TopBar::TopBar(QWidget *window)
     setObjectName(u"顶栏"_s);
     setGeometry(QRect(QPoint(0, 0), designSize));
     m_phonePicture = pictureBox(this, u"图片框2"_s, { 96, 3, 16, 16 }, pictures::phone());
-    m_connectionHint = place(new QLabel(QString::fromUtf16(firstHint), this), u"连接提示标签"_s, hintPlace);
+    m_connectionHint = place(new QLabel(tr(firstHint), this), u"连接提示标签"_s, hintPlace);
     setTextColour(m_connectionHint, red);
     m_connectionHint->installEventFilter(this);
     m_cutButton = imageButton(this, u"剪切按钮"_s, { 526, 3, 16, 16 }, pictures::cut());
@@ -39,7 +39,7 @@ TopBar::TopBar(QWidget *window)
     m_downloadButton = imageButton(this, u"下载按钮"_s, { 666, 3, 16, 16 }, pictures::download());
     m_infoButton = imageButton(this, u"信息按钮"_s, { 698, 3, 16, 16 }, pictures::info());
     m_connectButton = imageButton(this, u"连接按钮"_s, { 732, 3, 16, 16 }, pictures::disconnected());
-    m_statusLabel = place(new QLabel(QString::fromUtf16(disconnectedText), this), u"标签1"_s, statusPlace);
+    m_statusLabel = place(new QLabel(tr(disconnectedText), this), u"标签1"_s, statusPlace);
     setTextColour(m_statusLabel, blue);
     m_arrangement = {
         { m_phonePicture, Row::strip, Qt::LeftEdge },
@@ -60,9 +60,9 @@ TopBar::TopBar(QWidget *window)
 void TopBar::needRoom(CaptionRoom &room) const
 {
     const QFontMetrics metrics = fontMetrics();
-    const QSize hint = metrics.size(Qt::TextSingleLine, QString::fromUtf16(firstHint));
-    const QSize status = metrics.size(Qt::TextSingleLine, QString::fromUtf16(connectedText))
-                             .expandedTo(metrics.size(Qt::TextSingleLine, QString::fromUtf16(disconnectedText)));
+    const QSize hint = metrics.size(Qt::TextSingleLine, tr(firstHint));
+    const QSize status = metrics.size(Qt::TextSingleLine, tr(connectedText))
+                             .expandedTo(metrics.size(Qt::TextSingleLine, tr(disconnectedText)));
     room.hint = std::max(room.hint, hint.width() - hintPlace.width());
     room.status = std::max(room.status, status.width() - statusPlace.width());
     room.strip = std::max({ room.strip, hint.height() - hintPlace.height(), status.height() - statusPlace.height() });
@@ -79,7 +79,7 @@ void TopBar::arrange(const CaptionRoom &room, QSize growth)
 
 void TopBar::showConnectionState(bool connected)
 {
-    m_statusLabel->setText(QString::fromUtf16(connected ? connectedText : disconnectedText));
+    m_statusLabel->setText(tr(connected ? connectedText : disconnectedText));
     setTextColour(m_statusLabel, connected ? red : blue);
     m_connectButton->setIcon(connected ? pictures::connected() : pictures::disconnected());
 }

@@ -1,11 +1,8 @@
 #include "WidgetPrompter.h"
 
-#include <QCoreApplication>
 #include <QInputDialog>
-#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTranslator>
 
 using namespace Qt::StringLiterals;
 
@@ -89,13 +86,4 @@ void WidgetPrompter::askText(const QString &title, const QString &prompt, const 
         answer(result == QDialog::Accepted ? std::optional<QString>(dialog->textValue()) : std::nullopt);
     });
     dialog->open();
-}
-
-std::unique_ptr<QTranslator> installChineseQtTexts()
-{
-    auto translator = std::make_unique<QTranslator>();
-    if (!translator->load(u"qtbase_zh_CN"_s, QLibraryInfo::path(QLibraryInfo::TranslationsPath))
-        || !QCoreApplication::installTranslator(translator.get()))
-        return nullptr;
-    return translator;
 }

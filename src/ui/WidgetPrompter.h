@@ -4,9 +4,6 @@
 
 #include <QMessageBox>
 
-#include <memory>
-
-class QTranslator;
 class QWidget;
 
 // Window-modal message and input boxes opened with open(): the caller's handler returns
@@ -30,9 +27,3 @@ private:
 
     QWidget *m_parent;
 };
-
-// Qt's own texts on the boxes (OK, Yes, No, Cancel) in Chinese, the window's language,
-// whatever the desktop's locale, so no box mixes two languages. Installed on the
-// application for as long as the returned translator lives; null when Qt's Chinese
-// translation is not installed.
-std::unique_ptr<QTranslator> installChineseQtTexts();

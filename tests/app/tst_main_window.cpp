@@ -66,7 +66,6 @@ private Q_SLOTS:
     void secondCopyRaisesTheRunningWindow();
     void takenPortsAreNamedInTheWindow_data();
     void takenPortsAreNamedInTheWindow();
-    void qtButtonsSpeakChineseWhateverTheLocale();
 
 private:
     static QLabel *statusLabel(TestApp &t) { return t.app->window().topBar().statusLabel(); }
@@ -595,21 +594,6 @@ void TestMainWindow::takenPortsAreNamedInTheWindow()
     QVERIFY2(notice.contains(kind + u' ' + QString::number(taken)), qPrintable(notice));
     QVERIFY(notice.contains(u"另一个程序"_s));
     QCOMPARE(notice.count(u"UDP "_s) + notice.count(u"TCP "_s), 1); // only the one port
-}
-
-void TestMainWindow::qtButtonsSpeakChineseWhateverTheLocale()
-{
-    const QLocale before;
-    QLocale::setDefault(QLocale::c());
-    const std::unique_ptr<QTranslator> texts = installChineseQtTexts();
-    QLocale::setDefault(before);
-    QVERIFY2(texts, "Qt's Chinese translation (qtbase_zh_CN) is not installed");
-    QMessageBox box(QMessageBox::Question, QString(), u"?"_s, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-    for (auto button : { QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel }) {
-        const QString text = box.button(button)->text();
-        QVERIFY2(
-            std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x4e00; }), qPrintable(text));
-    }
 }
 
 // Fault: the host of a phone that has left kept as the phone's, so a phone on another
