@@ -413,11 +413,11 @@ Found %1 folders, %2 files</translation>
     <name>MainWindow</name>
     <message>
         <source>电脑文件</source>
-        <translation>PC Files</translation>
+        <translation>PC</translation>
     </message>
     <message>
         <source>手机文件</source>
-        <translation>Phone Files</translation>
+        <translation>Phone</translation>
     </message>
     <message>
         <source>桌面</source>
@@ -518,7 +518,7 @@ The phone will not be able to connect to this PC: close that program, then start
     </message>
     <message>
         <source>已断开,打开手机端程序后点击连接按钮可连接</source>
-        <translation>Disconnected. Open the phone app and click the connect button to connect</translation>
+        <translation>Offline: open the phone app, click Connect</translation>
     </message>
     <message>
         <source>请填入当前手机主人姓名</source>
@@ -785,15 +785,15 @@ it is gone or cannot be read (a link to nowhere, for example).</translation>
     <name>TopBar</name>
     <message>
         <source>请将手机连接WIFI,并打开手机端程序,点击连接</source>
-        <translation>Connect the phone to Wi-Fi, open the phone app and click Connect</translation>
+        <translation>Phone on Wi-Fi: open its app, click Connect</translation>
     </message>
     <message>
         <source>已连接</source>
-        <translation>Connected</translation>
+        <translation>Online</translation>
     </message>
     <message>
         <source>已断开</source>
-        <translation>Disconnected</translation>
+        <translation>Offline</translation>
     </message>
 </context>
 <context>

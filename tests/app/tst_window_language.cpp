@@ -61,11 +61,11 @@ QList<Shown> windowTexts(Application &app)
     auto header = [&phoneRows](int column) { return phoneRows.headerData(column, Qt::Horizontal).toString(); };
     return {
         { u"title"_s, window.windowTitle(), u"DozozaDUr V6.2"_s, u"DozozaDUr V6.2"_s },
-        { u"PC tab"_s, window.tabBar()->tabText(0), u"   电脑文件"_s, u"   PC Files"_s },
-        { u"phone tab"_s, window.tabBar()->tabText(1), u"   手机文件"_s, u"   Phone Files"_s },
+        { u"PC tab"_s, window.tabBar()->tabText(0), u"   电脑文件"_s, u"   PC"_s },
+        { u"phone tab"_s, window.tabBar()->tabText(1), u"   手机文件"_s, u"   Phone"_s },
         { u"connection hint"_s, bar.connectionHint()->text(), u"请将手机连接WIFI,并打开手机端程序,点击连接"_s,
-            u"Connect the phone to Wi-Fi, open the phone app and click Connect"_s },
-        { u"status"_s, bar.statusLabel()->text(), u"已断开"_s, u"Disconnected"_s },
+            u"Phone on Wi-Fi: open its app, click Connect"_s },
+        { u"status"_s, bar.statusLabel()->text(), u"已断开"_s, u"Offline"_s },
         { u"desktop tip"_s, window.pc().desktopButton()->toolTip(), u"桌面"_s, u"Desktop"_s },
         { u"cut tip"_s, bar.cutButton()->toolTip(), u"剪切"_s, u"Cut"_s },
         { u"copy tip"_s, bar.copyButton()->toolTip(), u"复制"_s, u"Copy"_s },
@@ -186,6 +186,8 @@ void TestWindowLanguage::textsFollowTheLocale()
             wrong.append(u"%1: \"%2\", not \"%3\""_s.arg(text.where, text.actual, expected));
     }
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
+    // The English captions fit the places designed for the Chinese ones.
+    QCOMPARE(t.app->window().minimumSize(), MainWindow::designSize);
 
     // Qt's own buttons speak the window's language, so no box mixes two.
     QWidget parent;

@@ -21,6 +21,7 @@
 #include "ui/PcPage.h"
 #include "ui/PhonePage.h"
 #include "ui/TopBar.h"
+#include "ui/WindowLanguage.h"
 #include "wire/NetworkConfig.h"
 #include "wire/PhoneLink.h"
 
@@ -34,12 +35,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTranslator>
 #include <QTreeView>
 
 #include <algorithm>
@@ -463,6 +466,34 @@ QImage downloadWindow()
     return desktop(scene.window());
 }
 
+// The window under an English locale: the phone page in the details view, its menu open on
+// a selected row.
+QImage englishWindow()
+{
+    const std::unique_ptr<QTranslator> english = installWindowTexts(QLocale(QLocale::English, QLocale::UnitedStates));
+    if (!english)
+        throw SceneFailed { u"the English texts"_s };
+    Scene scene;
+    const QDir phone(scene.phoneRoot);
+    for (const QString &folder : { u"DCIM/Camera"_s, u"Music"_s, u"Download"_s })
+        phone.mkpath(folder);
+    writeFile(phone.filePath(u"notes.txt"_s), "la la la\n");
+    setTime(phone.filePath(u"notes.txt"_s), QDateTime(QDate(2024, 5, 2), QTime(18, 30)));
+    scene.startPc();
+    scene.connectPhone();
+    user::showPhonePage(*scene.app);
+    scene.window().actions().detailsMode()->trigger();
+    QTreeView *list = scene.window().phone().list();
+    user::selectRows(list, { u"notes.txt"_s });
+    const QRect row = list->visualRect(list->model()->index(scene.phoneRow(u"notes.txt"_s), 0));
+    scene.app->phonePane().showContextMenu(list->viewport()->mapToGlobal(row.center() + QPoint(0, row.height())));
+    QMenu *menu = scene.window().actions().editMenu();
+    waitFor([menu] { return menu->isVisible(); }, u"the menu shown"_s);
+    QImage picture = desktop(scene.window());
+    menu->close();
+    return picture;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -483,6 +514,7 @@ int main(int argc, char **argv)
         { u"favourites"_s, favourites },
         { u"text-window"_s, textWindow },
         { u"download-window"_s, downloadWindow },
+        { u"english-window"_s, englishWindow },
     };
     QCommandLineParser parser;
     const QCommandLineOption outOption(u"out"_s, u"Folder for the pictures."_s, u"DIR"_s, QStringLiteral(DOCS_DIR));
