@@ -41,6 +41,7 @@ install(FILES ${compressedPages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 dozozadur_compress(${data}/changelog ${PROJECT_BINARY_DIR}/data/changelog.gz)
 install(FILES ${data}/copyright ${PROJECT_BINARY_DIR}/data/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 add_custom_target(package_data ALL DEPENDS ${compressedFiles})
+install(FILES ${data}/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME dozozadur)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME dozozadur)
