@@ -34,8 +34,12 @@ struct Receiver final : LinkWithPeer
         QObject::connect(&receiver, &CommandReceiver::folderCreated, &receiver, [this] { actions << u"folder"_s; });
         QObject::connect(&receiver, &CommandReceiver::textReceived, &receiver,
             [this](const QString &text) { actions << u"text:"_s + text; });
+        // A listing as the phone wrote it: the sections it sent.
         QObject::connect(&receiver, &CommandReceiver::listingReceived, &receiver,
-            [this](const QString &text) { actions << u"listing:"_s + text; });
+            [this](const msg::DirectoryListing &listing) {
+                const QStringList sections = msg::buildListing(listing).split(msg::listingSection.toString());
+                actions << u"listing:"_s + sections.first(listing.sectionCount).join(msg::listingSection);
+            });
     }
 
     // Sends bytes and waits until the link has handed all of them on.
