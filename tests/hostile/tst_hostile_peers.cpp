@@ -464,7 +464,8 @@ void TestHostilePeers::hugeListingIsCutWithANotice()
     for (qsizetype i = 0; i < maxListingRows + 10; ++i)
         listing.files.append(u"/d/"_s + QString::number(i));
     const LoopLatency latency;
-    t.app->phonePane().showListing(msg::buildListing(listing));
+    // As the command channel hands it over, parsed away from the window's thread.
+    t.app->phonePane().showListing(listing);
     QCOMPARE(testing::phoneRowCount(*t.app), maxListingRows);
     QCOMPARE(t.prompter.shown.size(), 1);
     QVERIFY(t.prompter.shown.constFirst().contains(QString::number(maxListingRows)));
