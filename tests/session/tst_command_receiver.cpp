@@ -69,6 +69,7 @@ private Q_SLOTS:
     void backToBackInSmallDeliveries();
     void strangerBytesStayApart();
     void leftClientFrameIsForgotten();
+    void longMessageKeepsItsTurn();
     void overflowDropsOnlyTheOffender();
 };
 
@@ -189,6 +190,28 @@ void TestCommandReceiver::leftClientFrameIsForgotten()
     Q_EMIT r.link.commandClientLeft(address);
     r.receiver.receive(testing::commandFrame(u"/sdcard/a"_s), address);
     QCOMPARE(r.actions, QStringList { u"listing:/sdcard/a"_s });
+}
+
+// Fault: short messages acted on before a long one that came first and is still being
+// read away from the window's thread (a reply taken out of turn, an older listing shown
+// over a newer one); or a message acted on after its client has left.
+void TestCommandReceiver::longMessageKeepsItsTurn()
+{
+    Receiver r;
+    const QString address = u"127.0.0.1:40000"_s;
+    r.link.setPhoneAddress(address);
+    const QString longListing = u"/sdcard/"_s + QString(CommandReceiver::largeFrameBytes, u'长');
+    r.receiver.receive(framed(longListing) + framed(u"|删除文件成功|"_s), address);
+    r.receiver.receive(framed(u"/sdcard/b"_s), address);
+    QTRY_COMPARE(r.actions.size(), 3);
+    QCOMPARE(r.actions, (QStringList { u"listing:"_s + longListing, u"file deleted"_s, u"listing:/sdcard/b"_s }));
+
+    r.receiver.receive(framed(longListing) + framed(u"|删除文件成功|"_s), address);
+    Q_EMIT r.link.commandClientLeft(address);
+    r.receiver.receive(framed(u"/sdcard/c"_s), address);
+    // Handed back in order, so nothing of the client that left can still follow.
+    QTRY_COMPARE(r.actions.size(), 4);
+    QCOMPARE(r.actions.last(), u"listing:/sdcard/c"_s);
 }
 
 // Fault: a frame without an end marker growing without limit, or the drop taking the
