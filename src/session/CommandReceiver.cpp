@@ -56,13 +56,13 @@ void CommandReceiver::receive(const QByteArray &bytes, const QString &address)
             continue;
         }
         if (m_readings.isEmpty() && payload.size() < largeFrameBytes) {
-            act(address, read(payload, m_maxListingEntries));
+            act(address, read(std::move(payload), m_maxListingEntries));
             continue;
         }
         m_readings.append({ address });
         const bool large = payload.size() >= largeFrameBytes;
-        QtConcurrent::run(&m_reader, [payload = std::move(payload), maxEntries = m_maxListingEntries] {
-            return read(payload, maxEntries);
+        QtConcurrent::run(&m_reader, [payload = std::move(payload), maxEntries = m_maxListingEntries]() mutable {
+            return read(std::move(payload), maxEntries);
         }).then(this, [this, large](const Message &message) {
             // The worker hands messages back in the order they were given to it.
             const Reading reading = m_readings.takeFirst();
@@ -87,7 +87,7 @@ void CommandReceiver::forget(const QString &address)
     }
 }
 
-CommandReceiver::Message CommandReceiver::read(const QByteArray &payload, qsizetype maxListingEntries)
+CommandReceiver::Message CommandReceiver::read(QByteArray payload, qsizetype maxListingEntries)
 {
     Message message;
     std::optional<QString> text = gbk::decode(payload);
@@ -97,6 +97,8 @@ CommandReceiver::Message CommandReceiver::read(const QByteArray &payload, qsizet
         message.notGbk = true;
         text = gbk::decodeLossy(payload);
     }
+    // Decoded once and no longer needed: its memory is not held beside the text's.
+    payload = QByteArray();
     for (const Reply &reply : replies) {
         if (text->contains(reply.token)) {
             message.kind = Message::Kind::reply;

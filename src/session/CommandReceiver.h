@@ -63,7 +63,7 @@ private:
         bool notGbk = false; // shown with replacement characters
     };
     // Pure, so it may run on the worker.
-    static Message read(const QByteArray &payload, qsizetype maxListingEntries);
+    static Message read(QByteArray payload, qsizetype maxListingEntries);
     void act(const QString &address, const Message &message);
 
     PhoneLink &m_link;

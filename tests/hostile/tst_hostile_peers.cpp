@@ -487,11 +487,13 @@ void TestHostilePeers::listingOfMillionsStopsAtTheCap()
     constexpr qsizetype entries = 8'000'000;
     QByteArray listing = QByteArray("/|").repeated(entries);
     listing.chop(1);
+    // Built before the measure starts: only the program's own work counts.
+    QByteArray framed = frame::build(listing);
+    listing = QByteArray();
     processMemory::resetPeak();
     const qint64 before = processMemory::peakResidentKib();
     const LoopLatency latency;
-    p.phone.sendCommandBytes(frame::build(listing));
-    listing = QByteArray();
+    p.phone.sendCommandBytes(std::exchange(framed, {}));
     QTRY_COMPARE_WITH_TIMEOUT(testing::phoneRowCount(*p.t.app), maxListingRows, 30000);
     QTRY_COMPARE(p.t.prompter.shown.size(), 1);
     QCOMPARE(p.t.app->window().phone().pathBox()->text(), u"/"_s);
@@ -518,16 +520,16 @@ void TestHostilePeers::hugeTextCostsLittle()
     QString text = msg::text.toString();
     while (text.size() < 14 * 1024 * 1024)
         text += line;
-    const QByteArray payload = gbk::encodeLossy(text);
+    const QByteArray framed = frame::build(gbk::encodeLossy(text));
     text.clear();
     const LoopLatency latency;
-    p.phone.sendCommandBytes(frame::build(payload));
+    p.phone.sendCommandBytes(framed);
     QTRY_VERIFY_WITH_TIMEOUT(p.t.app->textExchange().window(), 20000);
     QTest::qWait(50);
     const QString shown = p.t.app->textExchange().window()->textBox->toPlainText();
     QVERIFY(shown.startsWith(u"一行文字,"_s));
     QVERIFY(shown.size() <= TextExchange::maxTextLength);
-    qInfo() << payload.size() << "bytes of text: largest event-loop gap" << latency.largestGapMs() << "ms";
+    qInfo() << framed.size() - frame::overhead << "bytes of text: largest event-loop gap" << latency.largestGapMs() << "ms";
 }
 
 // Fault: pictures kept without a total bound (before: 3,151 MiB for 100 rows of 31 MiB
