@@ -455,7 +455,10 @@ void TestHostilePeers::hostileListingIsBounded()
     QCOMPARE(content.rowsLeftOut, 0);
 }
 
-// Fault: a listing of millions of rows shown whole, or cut without a word.
+// Fault: a listing of millions of rows shown whole, or cut without a word. Printed: what
+// the window's thread does with the 200,000 rows once they are parsed (the rows built, the
+// list reset, the notice), 50 to 106 ms at load 5.5 to 9.7 (before, with the parsing on that
+// thread: 0.15 to 0.5 s).
 void TestHostilePeers::hugeListingIsCutWithANotice()
 {
     TestApp t;
@@ -477,9 +480,11 @@ void TestHostilePeers::hugeListingIsCutWithANotice()
 // Fault: a listing of millions of entries parsed whole before the row cap is applied
 // (before, 8M rows in one 16 MiB frame: the window stalled 7.3 s and the process peaked
 // at 645 MiB; 1M rows: 1.8 s, 189 MiB). After: parsing stops at the cap and the rest is
-// only counted; printed on the shared 2-core build machine at load 9 to 10: the window
-// held 0.45 to 1.5 s (the 200,000 rows themselves about a third of it, see
-// hugeListingIsCutWithANotice) and the peak 63 MiB above the start.
+// only counted; the frame is decoded and parsed away from the window's thread, its bytes
+// neither copied out of the reader nor kept beside the decoded text. Printed on the shared
+// 2-core build machine, other builds and two fuzzers running: before, at load 9 to 10, the
+// window held 0.45 to 1.5 s and the peak was 52 to 63 MiB above the start; after, at load
+// 5.5 to 9.7, 25 to 61 ms and 47 to 59 MiB.
 void TestHostilePeers::listingOfMillionsStopsAtTheCap()
 {
     PairedPhone p;
@@ -503,9 +508,11 @@ void TestHostilePeers::listingOfMillionsStopsAtTheCap()
 }
 
 // Fault: a 16 MiB text (under the 64 K-character cut once its line ends are counted)
-// stalling the window (before: 2.15 s). The text is cut to what is shown before the text
-// window lays it out; what is left is one decoding pass over the frame and the search for
-// its kind. Printed at load 9 to 10 on the shared 2-core machine: 0.27 to 1.1 s.
+// stalling the window (before: 2.15 s; then, cut to what is shown before the text window
+// lays it out, 0.27 to 1.1 s at load 9 to 10). After: the frame is decoded and searched for
+// its kind away from the window's thread, and the box lays the cut text out once, after it
+// shows. Printed at load 5.5 to 9.7 on the shared 2-core machine: short lines 16 to 40 ms;
+// one line 38 to 139 ms, the box laying out 64 K characters in one line.
 void TestHostilePeers::hugeTextCostsLittle_data()
 {
     QTest::addColumn<QString>("line");
