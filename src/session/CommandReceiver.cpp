@@ -59,22 +59,29 @@ void CommandReceiver::receive(const QByteArray &bytes, const QString &address)
             act(address, read(std::move(payload), m_maxListingEntries));
             continue;
         }
-        m_readings.append({ address });
         const bool large = payload.size() >= largeFrameBytes;
-        QtConcurrent::run(&m_reader, [payload = std::move(payload), maxEntries = m_maxListingEntries]() mutable {
-            return read(std::move(payload), maxEntries);
-        }).then(this, [this, large](const Message &message) {
-            // The worker hands messages back in the order they were given to it.
-            const Reading reading = m_readings.takeFirst();
-            if (!reading.clientLeft)
-                act(reading.address, message);
-            if (large) {
-                // The decoded text and its pieces are gone: their memory goes back to the
-                // system rather than staying with the process.
-                QMetaObject::invokeMethod(
-                    this, [] { freedMemory::giveBack(); }, Qt::QueuedConnection);
-            }
-        });
+        m_readings.append({ address, large,
+            QtConcurrent::run(&m_reader, [payload = std::move(payload), maxEntries = m_maxListingEntries]() mutable {
+                return read(std::move(payload), maxEntries);
+            }) });
+        // Called at once when the message is already read, else later on this thread.
+        m_readings.last().message.then(this, [this](const Message &) { actOnReadMessages(); });
+    }
+}
+
+void CommandReceiver::actOnReadMessages()
+{
+    // Whichever message's signal comes first, they are acted on oldest first.
+    while (!m_readings.isEmpty() && m_readings.constFirst().message.isFinished()) {
+        const Reading reading = m_readings.takeFirst();
+        if (!reading.clientLeft)
+            act(reading.address, reading.message.result());
+        if (reading.large) {
+            // The decoded text and its pieces are gone: their memory goes back to the
+            // system rather than staying with the process.
+            QMetaObject::invokeMethod(
+                this, [] { freedMemory::giveBack(); }, Qt::QueuedConnection);
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 #include "wire/CommandFrameReader.h"
 
 #include <QByteArray>
+#include <QFuture>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -65,16 +66,18 @@ private:
     // Pure, so it may run on the worker.
     static Message read(QByteArray payload, qsizetype maxListingEntries);
     void act(const QString &address, const Message &message);
+    void actOnReadMessages();
 
     PhoneLink &m_link;
     qsizetype m_maxListingEntries;
     // One per client, so bytes of a stranger never join the phone's frames.
     QHash<QString, CommandFrameReader> m_readers;
-    // One thread, so messages are read in the order they came and handed back in it.
     QThreadPool m_reader;
     struct Reading
     {
         QString address;
+        bool large = false;
+        QFuture<Message> message;
         bool clientLeft = false;
     };
     // The messages with the worker, oldest first; while there are any, the ones behind

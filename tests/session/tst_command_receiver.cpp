@@ -207,11 +207,12 @@ void TestCommandReceiver::longMessageKeepsItsTurn()
     QCOMPARE(r.actions, (QStringList { u"listing:"_s + longListing, u"file deleted"_s, u"listing:/sdcard/b"_s }));
 
     r.receiver.receive(framed(longListing) + framed(u"|删除文件成功|"_s), address);
+    // Whatever was read by the time the client left has been acted on; the rest never is.
+    const qsizetype beforeLeaving = r.actions.size();
     Q_EMIT r.link.commandClientLeft(address);
     r.receiver.receive(framed(u"/sdcard/c"_s), address);
-    // Handed back in order, so nothing of the client that left can still follow.
-    QTRY_COMPARE(r.actions.size(), 4);
-    QCOMPARE(r.actions.last(), u"listing:/sdcard/c"_s);
+    QTRY_COMPARE(r.actions.last(), u"listing:/sdcard/c"_s);
+    QCOMPARE(r.actions.size(), beforeLeaving + 1);
 }
 
 // Fault: a frame without an end marker growing without limit, or the drop taking the
