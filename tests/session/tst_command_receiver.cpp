@@ -199,7 +199,7 @@ void TestCommandReceiver::longMessageKeepsItsTurn()
 {
     Receiver r;
     const QString address = u"127.0.0.1:40000"_s;
-    r.link.setPhoneAddress(address);
+    r.link.acceptPhone(address, {});
     const QString longListing = u"/sdcard/"_s + QString(CommandReceiver::largeFrameBytes, u'长');
     r.receiver.receive(framed(longListing) + framed(u"|删除文件成功|"_s), address);
     r.receiver.receive(framed(u"/sdcard/b"_s), address);
