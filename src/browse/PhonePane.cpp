@@ -84,7 +84,8 @@ void PhonePane::refresh()
 
 bool PhonePane::requestListing(const QString &phoneFolder)
 {
-    return m_listings.request(phoneFolder, this, [this](const msg::DirectoryListing &listing) { showListing(listing); });
+    return m_listings.request(
+        phoneFolder, this, [this](const msg::DirectoryListing &listing) { showListing(listing); });
 }
 
 void PhonePane::navigate(const QString &phonePath)

@@ -31,8 +31,8 @@ public:
 
     // A listing gives at most maxListingEntries folder and file entries each; the rest is
     // only counted.
-    explicit CommandReceiver(PhoneLink &link,
-        qsizetype maxListingEntries = std::numeric_limits<qsizetype>::max(), QObject *parent = nullptr);
+    explicit CommandReceiver(PhoneLink &link, qsizetype maxListingEntries = std::numeric_limits<qsizetype>::max(),
+        QObject *parent = nullptr);
 
     // Bytes delivered by the command client at address.
     void receive(const QByteArray &bytes, const QString &address);

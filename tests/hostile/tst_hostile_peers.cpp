@@ -484,7 +484,7 @@ void TestHostilePeers::hugeListingIsCutWithANotice()
 // neither copied out of the reader nor kept beside the decoded text. Printed on the shared
 // 2-core build machine, other builds and two fuzzers running: before, at load 9 to 10, the
 // window held 0.45 to 1.5 s and the peak was 52 to 63 MiB above the start; after, at load
-// 5.5 to 9.7, 25 to 61 ms and 47 to 59 MiB.
+// 5.5 to 9.7, 25 to 96 ms and 47 to 60 MiB.
 void TestHostilePeers::listingOfMillionsStopsAtTheCap()
 {
     PairedPhone p;
@@ -536,7 +536,8 @@ void TestHostilePeers::hugeTextCostsLittle()
     const QString shown = p.t.app->textExchange().window()->textBox->toPlainText();
     QVERIFY(shown.startsWith(u"一行文字,"_s));
     QVERIFY(shown.size() <= TextExchange::maxTextLength);
-    qInfo() << framed.size() - frame::overhead << "bytes of text: largest event-loop gap" << latency.largestGapMs() << "ms";
+    qInfo() << framed.size() - frame::overhead << "bytes of text: largest event-loop gap" << latency.largestGapMs()
+            << "ms";
 }
 
 // Fault: pictures kept without a total bound (before: 3,151 MiB for 100 rows of 31 MiB

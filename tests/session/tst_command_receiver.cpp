@@ -35,8 +35,8 @@ struct Receiver final : LinkWithPeer
         QObject::connect(&receiver, &CommandReceiver::textReceived, &receiver,
             [this](const QString &text) { actions << u"text:"_s + text; });
         // A listing as the phone wrote it: the sections it sent.
-        QObject::connect(&receiver, &CommandReceiver::listingReceived, &receiver,
-            [this](const msg::DirectoryListing &listing) {
+        QObject::connect(
+            &receiver, &CommandReceiver::listingReceived, &receiver, [this](const msg::DirectoryListing &listing) {
                 const QStringList sections = msg::buildListing(listing).split(msg::listingSection.toString());
                 actions << u"listing:"_s + sections.first(listing.sectionCount).join(msg::listingSection);
             });
