@@ -201,16 +201,16 @@ void TestCommandReceiver::longMessageKeepsItsTurn()
     const QString address = u"127.0.0.1:40000"_s;
     r.link.acceptPhone(address, {});
     const QString longListing = u"/sdcard/"_s + QString(CommandReceiver::largeFrameBytes, u'长');
-    r.receiver.receive(framed(longListing) + framed(u"|删除文件成功|"_s), address);
-    r.receiver.receive(framed(u"/sdcard/b"_s), address);
+    r.receiver.receive(testing::commandFrame(longListing) + testing::commandFrame(u"|删除文件成功|"_s), address);
+    r.receiver.receive(testing::commandFrame(u"/sdcard/b"_s), address);
     QTRY_COMPARE(r.actions.size(), 3);
     QCOMPARE(r.actions, (QStringList { u"listing:"_s + longListing, u"file deleted"_s, u"listing:/sdcard/b"_s }));
 
-    r.receiver.receive(framed(longListing) + framed(u"|删除文件成功|"_s), address);
+    r.receiver.receive(testing::commandFrame(longListing) + testing::commandFrame(u"|删除文件成功|"_s), address);
     // Whatever was read by the time the client left has been acted on; the rest never is.
     const qsizetype beforeLeaving = r.actions.size();
     Q_EMIT r.link.commandClientLeft(address);
-    r.receiver.receive(framed(u"/sdcard/c"_s), address);
+    r.receiver.receive(testing::commandFrame(u"/sdcard/c"_s), address);
     QTRY_COMPARE(r.actions.last(), u"listing:/sdcard/c"_s);
     QCOMPARE(r.actions.size(), beforeLeaving + 1);
 }
