@@ -67,7 +67,7 @@ Application::Application(const NetworkConfig &network, const QString &settingsFi
           m_window->actions(), *m_phonePane, *m_connection, *m_prompter, this))
     , m_folderDownload(new FolderDownload(*m_listings, *m_link, *m_prompter, this))
     , m_textExchange(new TextExchange(*m_window, *m_link, *m_prompter, this))
-    , m_commandReceiver(new CommandReceiver(*m_link, this))
+    , m_commandReceiver(new CommandReceiver(*m_link, maxListingRows, this))
     , m_dataRouter(new DataRouter(
           *m_link,
           [this]() -> DataFrameSink * {
@@ -106,7 +106,8 @@ void Application::wire()
     connect(m_commandReceiver, &CommandReceiver::folderCreated, this, replyTo(TransferJob::Reply::folderCreated));
     connect(m_commandReceiver, &CommandReceiver::textReceived, m_textExchange, &TextExchange::deliver);
     connect(m_commandReceiver, &CommandReceiver::listingReceived, m_listings, &ListingRequests::route);
-    connect(m_listings, &ListingRequests::unaskedListing, m_phonePane, &PhonePane::showListing);
+    connect(m_listings, &ListingRequests::unaskedListing, m_phonePane,
+        qOverload<const msg::DirectoryListing &>(&PhonePane::showListing));
 
     connect(m_connection, &ConnectionManager::connectedChanged, &window, &MainWindow::showConnectionState);
     connect(m_connection, &ConnectionManager::phoneReturned, m_phonePane, &PhonePane::refresh);

@@ -17,6 +17,9 @@ namespace {
 // The phone may write "./" inside its paths; a name is taken after that is undone.
 QString cleanPath(const QString &phonePath)
 {
+    // Most paths have none: they are shared, not searched twice.
+    if (!phonePath.contains(u"./"))
+        return phonePath;
     return QString(phonePath).replace(u"./"_s, u"/"_s);
 }
 
@@ -83,12 +86,15 @@ PhoneFolderContent phoneFolderContent(const msg::DirectoryListing &listing, cons
         ++content.rowsLeftOut;
         return false;
     };
+    const QString *lastFolder = nullptr;
     for (const QString &entry : listing.folders) {
         if (!takes(entry))
             continue;
-        content.listedFolder = msg::phoneParent(entry);
+        lastFolder = &entry;
         content.rows.append({ msg::phoneName(cleanPath(entry)), true, -1, {}, int(content.rows.size()) });
     }
+    if (lastFolder)
+        content.listedFolder = msg::phoneParent(*lastFolder);
     content.folderCount = int(content.rows.size());
     bool firstFile = true;
     // The k-th file entry owns the k-th size and time, empty entries included, so an

@@ -2,7 +2,6 @@
 
 #include "ListKeys.h"
 #include "PhoneFolderModel.h"
-#include "platform/FreedMemory.h"
 #include "prompt/Prompter.h"
 #include "protocol/Messages.h"
 #include "session/ConnectionManager.h"
@@ -85,7 +84,8 @@ void PhonePane::refresh()
 
 bool PhonePane::requestListing(const QString &phoneFolder)
 {
-    return m_listings.request(phoneFolder, this, [this](const QString &listing) { showListing(listing); });
+    return m_listings.request(
+        phoneFolder, this, [this](const msg::DirectoryListing &listing) { showListing(listing); });
 }
 
 void PhonePane::navigate(const QString &phonePath)
@@ -232,7 +232,11 @@ bool PhonePane::eventFilter(QObject *watched, QEvent *event)
 void PhonePane::showListing(const QString &text)
 {
     // Entries beyond what the list shows are only counted, however many the phone sends.
-    const msg::DirectoryListing listing = msg::parseListing(text, maxListingRows);
+    showListing(msg::parseListing(text, maxListingRows));
+}
+
+void PhonePane::showListing(const msg::DirectoryListing &listing)
+{
     if (listing.sectionCount >= 5) {
         m_state.currentPhoneKey = u"手机"_s + listing.identifier;
         Q_EMIT phoneKeyChanged(m_state.currentPhoneKey);
@@ -241,12 +245,6 @@ void PhonePane::showListing(const QString &text)
         m_rowsLeftOutShown = true;
         m_prompter.inform(
             tr("这个文件夹的项目太多,只显示了前 %1 个。").arg(maxListingRows), [this] { m_rowsLeftOutShown = false; });
-    }
-    if (text.size() >= largeListingChars) {
-        // Once this delivery's decoded text and split paths are gone, their memory goes
-        // back to the system rather than staying with the process.
-        QMetaObject::invokeMethod(
-            this, [] { freedMemory::giveBack(); }, Qt::QueuedConnection);
     }
     showListedFolder();
     if (QGuiApplication::overrideCursor())

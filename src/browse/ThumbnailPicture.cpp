@@ -2,12 +2,35 @@
 
 #include <QBuffer>
 #include <QImageReader>
+#include <QtEndian>
 
 namespace thumbnailPicture {
+
+namespace {
+constexpr QByteArrayView pngSignature { "\x89PNG\r\n\x1a\n", 8 };
+
+// The PNG reader allocates each chunk at the length it declares before it finds the
+// bytes missing: a few hundred bytes could claim 2 GiB. A chunk that runs past the end
+// of the frame makes the picture unreadable anyway, so such a frame is no picture.
+bool pngChunksFitFrame(QByteArrayView frame)
+{
+    constexpr qsizetype lengthAndType = 8;
+    constexpr qsizetype checksum = 4;
+    for (qsizetype at = pngSignature.size(); at + lengthAndType <= frame.size();) {
+        const qsizetype length = qFromBigEndian<quint32>(frame.data() + at);
+        if (length > frame.size() - at - lengthAndType - checksum)
+            return false;
+        at += lengthAndType + length + checksum;
+    }
+    return true;
+}
+} // namespace
 
 QImage fromFrame(QByteArrayView frame)
 {
     if (frame.isEmpty() || frame.size() > maxFrameSize)
+        return {};
+    if (frame.startsWith(pngSignature) && !pngChunksFitFrame(frame))
         return {};
     // Read in place: the frame's bytes are not copied.
     QByteArray bytes = QByteArray::fromRawData(frame.data(), frame.size());

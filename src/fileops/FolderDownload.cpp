@@ -12,7 +12,8 @@ FolderDownload::FolderDownload(ListingRequests &listings, PhoneLink &link, Promp
     , m_link(link)
     , m_prompter(prompter)
     , m_walk([this, &listings](const QString &phoneFolder) {
-        return listings.request(phoneFolder, &m_walk, [this](const QString &listing) { m_walk.take(listing); });
+        return listings.request(
+            phoneFolder, &m_walk, [this](const msg::DirectoryListing &listing) { m_walk.take(listing); });
     })
 {
     connect(&m_walk, &PhoneFolderWalk::progressed, this, [this](qsizetype folders, qsizetype files) {

@@ -63,6 +63,12 @@ void PhoneFolderWalk::requestNext()
 
 void PhoneFolderWalk::take(const QString &listing)
 {
+    // More entries than a walk takes end it anyway: the rest is only counted.
+    take(msg::parseListing(listing, maxEntries + 1));
+}
+
+void PhoneFolderWalk::take(const msg::DirectoryListing &parsed)
+{
     if (m_staleAnswers > 0) {
         --m_staleAnswers;
         return;
@@ -72,8 +78,6 @@ void PhoneFolderWalk::take(const QString &listing)
     m_awaiting = false;
     const Entry parent = m_tree.folders.at(m_listing.folderIndex);
     const QString folder = parent.phonePath + u'/';
-    // More entries than a walk takes end it anyway: the rest is only counted.
-    const msg::DirectoryListing parsed = msg::parseListing(listing, maxEntries + 1);
     // Only what the listing names as a child of the folder asked, as it names it, is
     // asked for in turn.
     const PhoneFolderContent content = phoneFolderContent(parsed, listedSizes(parsed.sizes), parsed.times, folder);

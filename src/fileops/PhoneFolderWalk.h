@@ -1,5 +1,7 @@
 #pragma once
 
+#include "protocol/Messages.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -54,7 +56,9 @@ public:
     void cancel();
     // The phone has gone: no answer will come.
     void phoneLeft();
-    // A listing the phone sent in answer to this walk.
+    // A listing the phone sent in answer to this walk, as the command channel parsed it
+    // or as the phone wrote it.
+    void take(const msg::DirectoryListing &listing);
     void take(const QString &listing);
 
     // Pure: the folders of tree that hold no file and nothing left out, below them as

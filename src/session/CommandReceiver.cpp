@@ -1,8 +1,10 @@
 #include "CommandReceiver.h"
 
-#include "protocol/Messages.h"
+#include "platform/FreedMemory.h"
 #include "wire/GbkCodec.h"
 #include "wire/PhoneLink.h"
+
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 struct Reply
@@ -23,17 +25,19 @@ constexpr Reply replies[] = {
 };
 } // namespace
 
-CommandReceiver::CommandReceiver(PhoneLink &link, QObject *parent)
+CommandReceiver::CommandReceiver(PhoneLink &link, qsizetype maxListingEntries, QObject *parent)
     : QObject(parent)
     , m_link(link)
+    , m_maxListingEntries(maxListingEntries)
 {
+    m_reader.setMaxThreadCount(1);
     connect(&link, &PhoneLink::commandBytesReceived, this, &CommandReceiver::receive);
     connect(&link, &PhoneLink::commandClientLeft, this, &CommandReceiver::forget);
 }
 
 void CommandReceiver::receive(const QByteArray &bytes, const QString &address)
 {
-    const CommandFrameReader::Taken taken = m_readers[address].feed(bytes);
+    CommandFrameReader::Taken taken = m_readers[address].feed(bytes);
     if (taken.overflowed) {
         qCDebug(lcLink) << "command frame beyond" << CommandFrameReader::maxPendingBytes << "bytes, dropping"
                         << address;
@@ -43,41 +47,99 @@ void CommandReceiver::receive(const QByteArray &bytes, const QString &address)
     }
     if (taken.withoutStartMarker > 0)
         qCDebug(lcLink) << taken.withoutStartMarker << "command frames without the start marker from" << address;
-    for (const QByteArray &payload : taken.payloads) {
-        std::optional<QString> text = gbk::decode(payload);
-        if (!text) {
-            // Shown with replacement characters rather than thrown away: a listing must
-            // still replace the folder the path box has already left.
-            qCDebug(lcLink) << "a command from" << address << "holds bytes that are not GBK";
-            text = gbk::decodeLossy(payload);
-        }
+    for (QByteArray &payload : taken.payloads) {
         // Only the phone is listened to; any other client that speaks the protocol is
-        // merely kept from idling out.
+        // merely kept from idling out, and what it says is not even decoded.
         if (address != m_link.phoneAddress()) {
             qCDebug(lcLink) << "ignored a command from a client that is not the phone:" << address;
             m_link.heardFrom(address);
             continue;
         }
-        handle(*text);
+        if (m_readings.isEmpty() && payload.size() < largeFrameBytes) {
+            act(address, read(std::move(payload), m_maxListingEntries));
+            continue;
+        }
+        const bool large = payload.size() >= largeFrameBytes;
+        m_readings.append({ address, large,
+            QtConcurrent::run(&m_reader, [payload = std::move(payload), maxEntries = m_maxListingEntries]() mutable {
+                return read(std::move(payload), maxEntries);
+            }) });
+        // Called at once when the message is already read, else later on this thread.
+        m_readings.last().message.then(this, [this](const Message &) { actOnReadMessages(); });
+    }
+}
+
+void CommandReceiver::actOnReadMessages()
+{
+    // Whichever message's signal comes first, they are acted on oldest first.
+    while (!m_readings.isEmpty() && m_readings.constFirst().message.isFinished()) {
+        const Reading reading = m_readings.takeFirst();
+        if (!reading.clientLeft)
+            act(reading.address, reading.message.result());
+        if (reading.large) {
+            // The decoded text and its pieces are gone: their memory goes back to the
+            // system rather than staying with the process.
+            QMetaObject::invokeMethod(
+                this, [] { freedMemory::giveBack(); }, Qt::QueuedConnection);
+        }
     }
 }
 
 void CommandReceiver::forget(const QString &address)
 {
     m_readers.remove(address);
+    for (Reading &reading : m_readings) {
+        if (reading.address == address)
+            reading.clientLeft = true;
+    }
 }
 
-void CommandReceiver::handle(const QString &text)
+CommandReceiver::Message CommandReceiver::read(QByteArray payload, qsizetype maxListingEntries)
 {
+    Message message;
+    std::optional<QString> text = gbk::decode(payload);
+    if (!text) {
+        // Shown with replacement characters rather than thrown away: a listing must
+        // still replace the folder the path box has already left.
+        message.notGbk = true;
+        text = gbk::decodeLossy(payload);
+    }
+    // Decoded once and no longer needed: its memory is not held beside the text's.
+    payload = QByteArray();
     for (const Reply &reply : replies) {
-        if (text.contains(reply.token)) {
-            Q_EMIT(this->*reply.signal)();
-            return;
+        if (text->contains(reply.token)) {
+            message.kind = Message::Kind::reply;
+            message.reply = reply.signal;
+            return message;
         }
     }
-    if (text.contains(msg::text)) {
-        Q_EMIT textReceived(QString(text).remove(msg::text.toString()));
+    if (text->contains(msg::text)) {
+        message.kind = Message::Kind::text;
+        message.text = text->remove(msg::text.toString());
+        return message;
+    }
+    message.listing = msg::parseListing(*text, maxListingEntries);
+    return message;
+}
+
+void CommandReceiver::act(const QString &address, const Message &message)
+{
+    // The phone may have changed while the message was read.
+    if (address != m_link.phoneAddress()) {
+        qCDebug(lcLink) << "a command read after its client stopped being the phone:" << address;
         return;
     }
-    Q_EMIT listingReceived(text);
+    if (message.notGbk)
+        qCDebug(lcLink) << "a command from" << address << "holds bytes that are not GBK";
+    switch (message.kind) {
+    case Message::Kind::reply:
+        Q_EMIT(this->*message.reply)();
+        break;
+    case Message::Kind::text:
+        Q_EMIT textReceived(message.text);
+        break;
+    case Message::Kind::listing:
+        Q_EMIT listingReceived(message.listing);
+        break;
+    }
 }

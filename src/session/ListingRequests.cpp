@@ -17,7 +17,7 @@ bool ListingRequests::request(QStringView phoneFolder, const QObject *asker, Tak
     return true;
 }
 
-void ListingRequests::route(const QString &listing)
+void ListingRequests::route(const msg::DirectoryListing &listing)
 {
     if (m_unanswered.isEmpty()) {
         Q_EMIT unaskedListing(listing);

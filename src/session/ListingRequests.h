@@ -1,5 +1,7 @@
 #pragma once
 
+#include "protocol/Messages.h"
+
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -20,7 +22,7 @@ class ListingRequests final : public QObject
 
 public:
     // Takes the listing that answers a request.
-    using Taker = std::function<void(const QString &listing)>;
+    using Taker = std::function<void(const msg::DirectoryListing &listing)>;
 
     explicit ListingRequests(PhoneLink &link, QObject *parent = nullptr);
 
@@ -28,13 +30,13 @@ public:
     // is gone by then. False when the request did not go out.
     bool request(QStringView phoneFolder, const QObject *asker, Taker take);
     // A listing has arrived: it goes to whoever asked for it.
-    void route(const QString &listing);
+    void route(const msg::DirectoryListing &listing);
     // The phone has gone: its answers will never come.
     void forget();
 
 Q_SIGNALS:
     // A listing nobody asked for; the phone list shows it, as before there were other askers.
-    void unaskedListing(const QString &listing);
+    void unaskedListing(const msg::DirectoryListing &listing);
 
 private:
     struct Request

@@ -30,11 +30,13 @@ void TextExchange::open()
     m_textWindow->setAttribute(Qt::WA_DeleteOnClose);
     connect(m_textWindow->sendButton, &QPushButton::clicked, this, &TextExchange::send);
     connect(m_textWindow->copyButton, &QPushButton::clicked, this, &TextExchange::copy);
-    m_textWindow->textBox->setPlainText(m_pendingText);
-    m_pendingText.clear();
     // open(), not exec(): this may run inside the command channel's handler, and the
     // channel has to keep delivering while the window is up.
     m_textWindow->open();
+    // Only once the box has its size: a long line is laid out once, not once for the
+    // hidden box and again when it shows (64 K characters in one line: 30 ms, not 100).
+    m_textWindow->textBox->setPlainText(m_pendingText);
+    m_pendingText.clear();
 }
 
 TextWindow *TextExchange::window() const

@@ -11,20 +11,29 @@ CommandFrameReader::Taken CommandFrameReader::feed(QByteArrayView bytes)
 {
     m_buffer.append(bytes);
     Taken taken;
-    qsizetype frameStart = 0;
     while (true) {
         const qsizetype end = m_buffer.indexOf(frame::endMarker, m_searchFrom);
         if (end < 0)
             break;
-        const QByteArrayView whole = QByteArrayView(m_buffer).sliced(frameStart, end - frameStart);
-        const qsizetype skip = std::min(frame::startMarker.size(), whole.size());
-        if (!whole.startsWith(frame::startMarker))
+        const qsizetype next = end + frame::endMarker.size();
+        // Whichever is shorter is copied: the frame, or the bytes after it while the frame
+        // keeps the buffer. A frame of many MiB is not copied, and many small ones in one
+        // delivery cost no more than one copy of each. Dropping bytes at the front moves
+        // no memory.
+        QByteArray payload;
+        if (m_buffer.size() - next < end) {
+            payload = std::exchange(m_buffer, m_buffer.sliced(next));
+            payload.truncate(end);
+        } else {
+            payload = m_buffer.first(end);
+            m_buffer.remove(0, next);
+        }
+        if (!payload.startsWith(frame::startMarker))
             ++taken.withoutStartMarker;
-        taken.payloads.append(whole.sliced(skip).toByteArray());
-        frameStart = end + frame::endMarker.size();
-        m_searchFrom = frameStart;
+        payload.remove(0, std::min(frame::startMarker.size(), payload.size()));
+        taken.payloads.append(std::move(payload));
+        m_searchFrom = 0;
     }
-    m_buffer.remove(0, frameStart);
     // The end marker may have begun in the last few bytes: search again from there.
     m_searchFrom = std::max<qsizetype>(0, m_buffer.size() - (frame::endMarker.size() - 1));
     if (m_buffer.size() > m_maxPending) {

@@ -455,7 +455,10 @@ void TestHostilePeers::hostileListingIsBounded()
     QCOMPARE(content.rowsLeftOut, 0);
 }
 
-// Fault: a listing of millions of rows shown whole, or cut without a word.
+// Fault: a listing of millions of rows shown whole, or cut without a word. Printed: what
+// the window's thread does with the 200,000 rows once they are parsed (the rows built, the
+// list reset, the notice), 50 to 106 ms at load 5.5 to 9.7 (before, with the parsing on that
+// thread: 0.15 to 0.5 s).
 void TestHostilePeers::hugeListingIsCutWithANotice()
 {
     TestApp t;
@@ -464,7 +467,8 @@ void TestHostilePeers::hugeListingIsCutWithANotice()
     for (qsizetype i = 0; i < maxListingRows + 10; ++i)
         listing.files.append(u"/d/"_s + QString::number(i));
     const LoopLatency latency;
-    t.app->phonePane().showListing(msg::buildListing(listing));
+    // As the command channel hands it over, parsed away from the window's thread.
+    t.app->phonePane().showListing(listing);
     QCOMPARE(testing::phoneRowCount(*t.app), maxListingRows);
     QCOMPARE(t.prompter.shown.size(), 1);
     QVERIFY(t.prompter.shown.constFirst().contains(QString::number(maxListingRows)));
@@ -476,9 +480,11 @@ void TestHostilePeers::hugeListingIsCutWithANotice()
 // Fault: a listing of millions of entries parsed whole before the row cap is applied
 // (before, 8M rows in one 16 MiB frame: the window stalled 7.3 s and the process peaked
 // at 645 MiB; 1M rows: 1.8 s, 189 MiB). After: parsing stops at the cap and the rest is
-// only counted; printed on the shared 2-core build machine at load 9 to 10: the window
-// held 0.45 to 1.5 s (the 200,000 rows themselves about a third of it, see
-// hugeListingIsCutWithANotice) and the peak 63 MiB above the start.
+// only counted; the frame is decoded and parsed away from the window's thread, its bytes
+// neither copied out of the reader nor kept beside the decoded text. Printed on the shared
+// 2-core build machine, other builds and two fuzzers running: before, at load 9 to 10, the
+// window held 0.45 to 1.5 s and the peak was 52 to 63 MiB above the start; after, at load
+// 5.5 to 9.7, 25 to 96 ms and 47 to 60 MiB.
 void TestHostilePeers::listingOfMillionsStopsAtTheCap()
 {
     PairedPhone p;
@@ -486,11 +492,13 @@ void TestHostilePeers::listingOfMillionsStopsAtTheCap()
     constexpr qsizetype entries = 8'000'000;
     QByteArray listing = QByteArray("/|").repeated(entries);
     listing.chop(1);
+    // Built before the measure starts: only the program's own work counts.
+    QByteArray framed = frame::build(listing);
+    listing = QByteArray();
     processMemory::resetPeak();
     const qint64 before = processMemory::peakResidentKib();
     const LoopLatency latency;
-    p.phone.sendCommandBytes(frame::build(listing));
-    listing = QByteArray();
+    p.phone.sendCommandBytes(std::exchange(framed, {}));
     QTRY_COMPARE_WITH_TIMEOUT(testing::phoneRowCount(*p.t.app), maxListingRows, 30000);
     QTRY_COMPARE(p.t.prompter.shown.size(), 1);
     QCOMPARE(p.t.app->window().phone().pathBox()->text(), u"/"_s);
@@ -500,9 +508,11 @@ void TestHostilePeers::listingOfMillionsStopsAtTheCap()
 }
 
 // Fault: a 16 MiB text (under the 64 K-character cut once its line ends are counted)
-// stalling the window (before: 2.15 s). The text is cut to what is shown before the text
-// window lays it out; what is left is one decoding pass over the frame and the search for
-// its kind. Printed at load 9 to 10 on the shared 2-core machine: 0.27 to 1.1 s.
+// stalling the window (before: 2.15 s; then, cut to what is shown before the text window
+// lays it out, 0.27 to 1.1 s at load 9 to 10). After: the frame is decoded and searched for
+// its kind away from the window's thread, and the box lays the cut text out once, after it
+// shows. Printed at load 5.5 to 9.7 on the shared 2-core machine: short lines 16 to 40 ms;
+// one line 38 to 139 ms, the box laying out 64 K characters in one line.
 void TestHostilePeers::hugeTextCostsLittle_data()
 {
     QTest::addColumn<QString>("line");
@@ -517,16 +527,17 @@ void TestHostilePeers::hugeTextCostsLittle()
     QString text = msg::text.toString();
     while (text.size() < 14 * 1024 * 1024)
         text += line;
-    const QByteArray payload = gbk::encodeLossy(text);
+    const QByteArray framed = frame::build(gbk::encodeLossy(text));
     text.clear();
     const LoopLatency latency;
-    p.phone.sendCommandBytes(frame::build(payload));
+    p.phone.sendCommandBytes(framed);
     QTRY_VERIFY_WITH_TIMEOUT(p.t.app->textExchange().window(), 20000);
     QTest::qWait(50);
     const QString shown = p.t.app->textExchange().window()->textBox->toPlainText();
     QVERIFY(shown.startsWith(u"一行文字,"_s));
     QVERIFY(shown.size() <= TextExchange::maxTextLength);
-    qInfo() << payload.size() << "bytes of text: largest event-loop gap" << latency.largestGapMs() << "ms";
+    qInfo() << framed.size() - frame::overhead << "bytes of text: largest event-loop gap" << latency.largestGapMs()
+            << "ms";
 }
 
 // Fault: pictures kept without a total bound (before: 3,151 MiB for 100 rows of 31 MiB

@@ -34,8 +34,12 @@ struct Receiver final : LinkWithPeer
         QObject::connect(&receiver, &CommandReceiver::folderCreated, &receiver, [this] { actions << u"folder"_s; });
         QObject::connect(&receiver, &CommandReceiver::textReceived, &receiver,
             [this](const QString &text) { actions << u"text:"_s + text; });
-        QObject::connect(&receiver, &CommandReceiver::listingReceived, &receiver,
-            [this](const QString &text) { actions << u"listing:"_s + text; });
+        // A listing as the phone wrote it: the sections it sent.
+        QObject::connect(
+            &receiver, &CommandReceiver::listingReceived, &receiver, [this](const msg::DirectoryListing &listing) {
+                const QStringList sections = msg::buildListing(listing).split(msg::listingSection.toString());
+                actions << u"listing:"_s + sections.first(listing.sectionCount).join(msg::listingSection);
+            });
     }
 
     // Sends bytes and waits until the link has handed all of them on.
@@ -65,6 +69,7 @@ private Q_SLOTS:
     void backToBackInSmallDeliveries();
     void strangerBytesStayApart();
     void leftClientFrameIsForgotten();
+    void longMessageKeepsItsTurn();
     void overflowDropsOnlyTheOffender();
 };
 
@@ -185,6 +190,29 @@ void TestCommandReceiver::leftClientFrameIsForgotten()
     Q_EMIT r.link.commandClientLeft(address);
     r.receiver.receive(testing::commandFrame(u"/sdcard/a"_s), address);
     QCOMPARE(r.actions, QStringList { u"listing:/sdcard/a"_s });
+}
+
+// Fault: short messages acted on before a long one that came first and is still being
+// read away from the window's thread (a reply taken out of turn, an older listing shown
+// over a newer one); or a message acted on after its client has left.
+void TestCommandReceiver::longMessageKeepsItsTurn()
+{
+    Receiver r;
+    const QString address = u"127.0.0.1:40000"_s;
+    r.link.acceptPhone(address, {});
+    const QString longListing = u"/sdcard/"_s + QString(CommandReceiver::largeFrameBytes, u'长');
+    r.receiver.receive(testing::commandFrame(longListing) + testing::commandFrame(u"|删除文件成功|"_s), address);
+    r.receiver.receive(testing::commandFrame(u"/sdcard/b"_s), address);
+    QTRY_COMPARE(r.actions.size(), 3);
+    QCOMPARE(r.actions, (QStringList { u"listing:"_s + longListing, u"file deleted"_s, u"listing:/sdcard/b"_s }));
+
+    r.receiver.receive(testing::commandFrame(longListing) + testing::commandFrame(u"|删除文件成功|"_s), address);
+    // Whatever was read by the time the client left has been acted on; the rest never is.
+    const qsizetype beforeLeaving = r.actions.size();
+    Q_EMIT r.link.commandClientLeft(address);
+    r.receiver.receive(testing::commandFrame(u"/sdcard/c"_s), address);
+    QTRY_COMPARE(r.actions.last(), u"listing:/sdcard/c"_s);
+    QCOMPARE(r.actions.size(), beforeLeaving + 1);
 }
 
 // Fault: a frame without an end marker growing without limit, or the drop taking the
