@@ -60,12 +60,15 @@ void CommandReceiver::receive(const QByteArray &bytes, const QString &address)
             continue;
         }
         const bool large = payload.size() >= largeFrameBytes;
-        m_readings.append({ address, large,
-            QtConcurrent::run(&m_reader, [payload = std::move(payload), maxEntries = m_maxListingEntries]() mutable {
-                return read(std::move(payload), maxEntries);
-            }) });
-        // Called at once when the message is already read, else later on this thread.
-        m_readings.last().message.then(this, [this](const Message &) { actOnReadMessages(); });
+        QFuture<Message> message
+            = QtConcurrent::run(&m_reader, [payload = std::move(payload), maxEntries = m_maxListingEntries]() mutable {
+                  return read(std::move(payload), maxEntries);
+              });
+        m_readings.append({ address, large, message });
+        // Called at once when the message is already read, else later on this thread. At once,
+        // it may take the reading off the list, so the future it is attached to is not the
+        // list's: a future destroyed inside its own then() hung the window.
+        message.then(this, [this](const Message &) { actOnReadMessages(); });
     }
 }
 
