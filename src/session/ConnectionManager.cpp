@@ -160,7 +160,7 @@ void ConnectionManager::becomePhone(const QString &address)
     Q_EMIT connectedChanged(true);
     m_reconnects->request([this, host] { m_link.connectToPhone(host); });
     if (m_state.refreshOnConnect) {
-        m_state.refreshOnConnect = 0;
+        m_state.refreshOnConnect = false;
         Q_EMIT phoneReturned();
     }
 }
@@ -184,7 +184,7 @@ void ConnectionManager::commandClientLeft(const QString &address)
     }
     m_link.acceptPhone({}, {});
     m_paired = false;
-    m_state.refreshOnConnect = 1;
+    m_state.refreshOnConnect = true;
     Q_EMIT connectedChanged(false);
     Q_EMIT phoneLeft();
     // A connection lost any other way than by the user invites the phone back.

@@ -10,5 +10,5 @@ struct ConnectionState
     QString pcAddress;
     // Set when the phone's command connection leaves; the next one asks for the phone
     // folder again.
-    int refreshOnConnect = 0;
+    bool refreshOnConnect = false;
 };
