@@ -24,7 +24,6 @@
 #include "protocol/Messages.h"
 #include "session/CommandReceiver.h"
 #include "session/ConnectionManager.h"
-#include "session/ListingRequests.h"
 #include "textx/TextExchange.h"
 #include "ui/EditActions.h"
 #include "ui/FileList.h"
@@ -34,7 +33,6 @@
 #include "ui/ProgressWindow.h"
 #include "ui/TopBar.h"
 #include "ui/WidgetPrompter.h"
-#include "wire/DataRouter.h"
 #include "wire/PhoneLink.h"
 
 #include <QAction>
@@ -53,33 +51,22 @@ Application::Application(const NetworkConfig &network, const QString &settingsFi
     , m_prompter(prompter ? prompter : m_ownPrompter.get())
     , m_icons(std::make_unique<FileTypeIcons>())
     , m_link(new PhoneLink(network, this))
-    , m_connection(new ConnectionManager(m_connectionState, *m_link, *m_prompter, this))
-    , m_listings(new ListingRequests(*m_link, this))
+    , m_commandReceiver(new CommandReceiver(*m_link, maxListingRows, this))
+    , m_connection(new ConnectionManager(m_connectionState, *m_link, *m_commandReceiver, *m_prompter, this))
     , m_pcPane(new PcPane(m_window->pc(), *m_icons, m_window->actions(), *m_prompter, this))
     , m_progress(new ProgressWindow(m_window.get()))
     , m_phoneFolder(new PhoneFolderModel(*m_icons, this))
-    , m_phonePane(new PhonePane(m_phoneFolderState, *m_phoneFolder, m_window->phone(), m_window->actions(), *m_listings,
-          *m_connection, m_clipboard, *m_prompter, this))
-    , m_thumbnails(new Thumbnails(*m_phoneFolder, *m_link, this))
+    , m_phonePane(new PhonePane(m_phoneFolderState, *m_phoneFolder, m_window->phone(), m_window->actions(), *m_connection, m_clipboard, *m_prompter, this))
+    , m_thumbnails(new Thumbnails(*m_phoneFolder, *m_connection, this))
     , m_fileDetails(new FileDetails(*m_phoneFolder, m_window->phone(), m_window->tabBar()->parentWidget(), this))
     , m_ownerNames(new OwnerNames(m_phoneFolderState, m_settings, m_window->topBar(), *m_prompter, this))
     , m_favourites(new FavouriteFolders(m_favouritesState, m_phoneFolderState, m_settings, m_window->phone(),
           m_window->actions(), *m_phonePane, *m_connection, *m_prompter, this))
-    , m_folderDownload(new FolderDownload(*m_listings, *m_link, *m_prompter, this))
-    , m_textExchange(new TextExchange(*m_window, *m_link, *m_prompter, this))
-    , m_commandReceiver(new CommandReceiver(*m_link, maxListingRows, this))
-    , m_dataRouter(new DataRouter(
-          *m_link,
-          [this]() -> DataFrameSink * {
-              // While a thumbnail run is under way every frame is a picture.
-              if (m_thumbnails->thumbnailsPending())
-                  return m_thumbnails;
-              return m_transfers->frameSink();
-          },
-          this))
-    , m_transfers(new TransferSession(*m_dataRouter, *m_progress, *m_prompter, this))
+    , m_folderDownload(new FolderDownload(*m_connection, *m_prompter, this))
+    , m_textExchange(new TextExchange(*m_window, *m_connection, *m_prompter, this))
+    , m_transfers(new TransferSession(*m_progress, *m_prompter, this))
     , m_copyCut(new CopyCut(*m_window, *m_pcPane, *m_phonePane, *m_phoneFolder, m_clipboard, this))
-    , m_paste(new Paste(*m_window, *m_pcPane, *m_phonePane, *m_phoneFolder, m_clipboard, *m_link, *m_connection,
+    , m_paste(new Paste(*m_window, *m_pcPane, *m_phonePane, *m_phoneFolder, m_clipboard, *m_connection,
           *m_prompter, *m_transfers, *m_folderDownload, m_settings, this))
     , m_desktopSend(new DesktopSend(*m_window, *m_connection, *m_phonePane, *m_paste, *m_prompter, this))
 {
@@ -91,26 +78,16 @@ void Application::wire()
     MainWindow &window = *m_window;
     EditActions &actions = window.actions();
 
-    // A reply the running transfer waits for carries it on; any other shows in the list.
-    const auto replyTo = [this](TransferJob::Reply reply) {
-        return [this, reply] {
-            if (!m_transfers->takeReply(reply))
-                m_phonePane->refresh();
-        };
-    };
-    connect(m_commandReceiver, &CommandReceiver::uploadFinished, this, replyTo(TransferJob::Reply::uploadFinished));
-    connect(m_commandReceiver, &CommandReceiver::uploadContinued, this, replyTo(TransferJob::Reply::uploadContinued));
-    connect(m_commandReceiver, &CommandReceiver::fileDeleted, this, replyTo(TransferJob::Reply::fileDeleted));
-    connect(m_commandReceiver, &CommandReceiver::folderDeleted, m_phonePane, &PhonePane::refresh);
-    connect(m_commandReceiver, &CommandReceiver::moveContinued, this, replyTo(TransferJob::Reply::moved));
-    connect(m_commandReceiver, &CommandReceiver::folderCreated, this, replyTo(TransferJob::Reply::folderCreated));
+    // What the phone says unasked: a text, a listing the phone list shows, and a change of
+    // its storage, after which the folder shown is listed again.
     connect(m_commandReceiver, &CommandReceiver::textReceived, m_textExchange, &TextExchange::deliver);
-    connect(m_commandReceiver, &CommandReceiver::listingReceived, m_listings, &ListingRequests::route);
-    connect(m_listings, &ListingRequests::unaskedListing, m_phonePane,
+    connect(m_connection, &ConnectionManager::unaskedListing, m_phonePane,
         qOverload<const msg::DirectoryListing &>(&PhonePane::showListing));
+    connect(m_connection, &ConnectionManager::unaskedChange, m_phonePane, [this] { m_phonePane->refresh(); });
+    connect(m_folderDownload, &FolderDownload::foldersRemoved, m_phonePane, [this] { m_phonePane->refresh(); });
 
     connect(m_connection, &ConnectionManager::connectedChanged, &window, &MainWindow::showConnectionState);
-    connect(m_connection, &ConnectionManager::phoneReturned, m_phonePane, &PhonePane::refresh);
+    connect(m_connection, &ConnectionManager::phoneReturned, m_phonePane, [this] { m_phonePane->refresh(); });
     connect(m_connection, &ConnectionManager::connectedChanged, m_phonePane, [this](bool connected) {
         if (connected)
             m_phonePane->openStartFolder();
@@ -121,8 +98,6 @@ void Application::wire()
     connect(m_connection, &ConnectionManager::phoneLeft, this, [this] { m_clipboard.clearPc(); });
     connect(m_connection, &ConnectionManager::phoneLeft, m_thumbnails, &Thumbnails::forgetRun);
     connect(m_connection, &ConnectionManager::phoneLeft, m_phonePane, &PhonePane::forget);
-    connect(m_connection, &ConnectionManager::phoneLeft, m_listings, &ListingRequests::forget);
-    connect(m_connection, &ConnectionManager::phoneLeft, m_folderDownload, &FolderDownload::phoneLeft);
 
     connect(m_phonePane, &PhonePane::phoneKeyChanged, m_ownerNames, &OwnerNames::showOwnerOf);
     connect(m_phonePane, &PhonePane::phoneKeyChanged, m_paste, &Paste::phoneKeyShown);
@@ -151,9 +126,15 @@ void Application::wire()
     };
     connect(actions.listMode(), &QAction::triggered, this, showMode(filelist::Mode::list));
     connect(actions.detailsMode(), &QAction::triggered, this, showMode(filelist::Mode::details));
-    // Pictures and files share the data channel: a transfer's frames must never be taken
-    // for pictures, so a transfer ends a thumbnail run and no run starts during one.
-    connect(m_transfers, &TransferSession::jobStarted, m_thumbnails, &Thumbnails::forgetRun);
+    // Pictures and transfers never both: "continue" asks for the next file of a copy as
+    // well as for the next picture. A transfer waits for the picture in flight, and the
+    // pictures still missing are asked for once the phone is idle again.
+    connect(m_transfers, &TransferSession::jobStarted, m_thumbnails, &Thumbnails::yield);
+    connect(m_transfers, &TransferSession::reconnectAsked, m_connection, &ConnectionManager::reconnect);
+    connect(m_connection, &ConnectionManager::phoneIdle, m_thumbnails, [this] {
+        if (!m_transfers->busy())
+            m_thumbnails->resume();
+    });
     new PictureView(*m_phoneFolder, window.phone(), *m_thumbnails, *m_transfers, m_settings, this);
     connect(actions.thumbnails(), &QAction::triggered, this, [this] {
         if (m_transfers->busy())
@@ -170,7 +151,7 @@ void Application::wire()
 
     // Delete, new folder and rename on either page, and files dropped on the window.
     auto *entries = new EntryCommands(
-        window, *m_pcPane, *m_phonePane, *m_phoneFolder, m_phoneFolderState, *m_link, *m_prompter, this);
+        window, *m_pcPane, *m_phonePane, *m_phoneFolder, m_phoneFolderState, *m_connection, *m_prompter, this);
     connect(actions.remove(), &QAction::triggered, entries, &EntryCommands::deleteSelected);
     connect(actions.newFolder(), &QAction::triggered, entries, &EntryCommands::newFolder);
     connect(actions.rename(), &QAction::triggered, entries, &EntryCommands::startRename);

@@ -14,13 +14,11 @@
 class CommandReceiver;
 class CopyCut;
 class ConnectionManager;
-class DataRouter;
 class DesktopSend;
 class FavouriteFolders;
 class FileDetails;
 class FileTypeIcons;
 class FolderDownload;
-class ListingRequests;
 class MainWindow;
 class OwnerNames;
 class Paste;
@@ -88,8 +86,8 @@ private:
     Prompter *m_prompter;
     std::unique_ptr<FileTypeIcons> m_icons;
     PhoneLink *m_link;
+    CommandReceiver *m_commandReceiver;
     ConnectionManager *m_connection;
-    ListingRequests *m_listings;
     PcPane *m_pcPane;
     ProgressWindow *m_progress; // owned by the main window
     PhoneFolderModel *m_phoneFolder;
@@ -100,8 +98,6 @@ private:
     FavouriteFolders *m_favourites;
     FolderDownload *m_folderDownload;
     TextExchange *m_textExchange;
-    CommandReceiver *m_commandReceiver;
-    DataRouter *m_dataRouter;
     TransferSession *m_transfers;
     CopyCut *m_copyCut;
     Paste *m_paste;

@@ -5,7 +5,7 @@
 #include "prompt/Prompter.h"
 #include "protocol/Messages.h"
 #include "session/ConnectionManager.h"
-#include "session/ListingRequests.h"
+#include "session/Phone.h"
 #include "state/Clipboard.h"
 #include "state/PhoneFolderState.h"
 #include "ui/ChangeFolderDialog.h"
@@ -35,14 +35,13 @@ QString asFolder(const QString &phonePath)
 } // namespace
 
 PhonePane::PhonePane(PhoneFolderState &state, PhoneFolderModel &model, PhonePage &page, EditActions &actions,
-    ListingRequests &listings, ConnectionManager &connection, const Clipboard &clipboard, Prompter &prompter,
+    ConnectionManager &connection, const Clipboard &clipboard, Prompter &prompter,
     QObject *parent)
     : QObject(parent)
     , m_state(state)
     , m_model(model)
     , m_page(page)
     , m_actions(actions)
-    , m_listings(listings)
     , m_connection(connection)
     , m_clipboard(clipboard)
     , m_prompter(prompter)
@@ -77,15 +76,20 @@ QString PhonePane::folder() const
     return m_model.listedFolder();
 }
 
-void PhonePane::refresh()
+void PhonePane::refresh(std::function<void()> shown)
 {
-    requestListing(folder());
+    requestListing(folder(), std::move(shown));
 }
 
-bool PhonePane::requestListing(const QString &phoneFolder)
+bool PhonePane::requestListing(const QString &phoneFolder, std::function<void()> shown)
 {
-    return m_listings.request(
-        phoneFolder, this, [this](const msg::DirectoryListing &listing) { showListing(listing); });
+    Phone *phone = m_connection.phone();
+    return phone
+        && phone->askListing(this, phoneFolder, [this, shown = std::move(shown)](const msg::DirectoryListing &listing) {
+               showListing(listing);
+               if (shown)
+                   shown();
+           });
 }
 
 void PhonePane::navigate(const QString &phonePath)

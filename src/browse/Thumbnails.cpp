@@ -2,9 +2,10 @@
 
 #include "PhoneFolderModel.h"
 #include "ThumbnailPicture.h"
-#include "fileops/PhoneNames.h"
+#include "protocol/PhoneNames.h"
 #include "protocol/Messages.h"
-#include "wire/PhoneLink.h"
+#include "session/ConnectionManager.h"
+#include "session/Phone.h"
 
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -17,10 +18,10 @@ bool isPictureName(const QString &caption)
     return u".jpg;.bmp;.png;"_s.contains(caption.right(4) + u';');
 }
 
-Thumbnails::Thumbnails(PhoneFolderModel &folder, PhoneLink &link, QObject *parent)
+Thumbnails::Thumbnails(PhoneFolderModel &folder, ConnectionManager &connection, QObject *parent)
     : QObject(parent)
     , m_folder(folder)
-    , m_link(link)
+    , m_connection(connection)
 {
     // One picture at a time: decoding never holds more than one frame's worth of memory.
     m_decoder.setMaxThreadCount(1);
@@ -45,11 +46,12 @@ void Thumbnails::request(const QString &phoneFolder, Scope scope)
     }
     if (!asked.contains(true))
         return;
-    // Only a request the phone was handed starts a run: otherwise the next download's
-    // frames would be taken as pictures.
-    if (!m_link.sendCommand(msg::thumbnailRequest(lines)))
+    Phone *phone = m_connection.phone();
+    if (!phone || !phone->ask(this, Phone::Request::frame(msg::thumbnailRequest(lines), this)))
         return;
     ++m_run;
+    m_runFolder = phoneFolder;
+    m_resumeFolder.clear();
     m_asked = std::move(asked);
     m_slots = files;
     m_receivedCount = 0;
@@ -60,8 +62,27 @@ void Thumbnails::request(const QString &phoneFolder, Scope scope)
 void Thumbnails::forgetRun()
 {
     m_slots = 0;
+    m_resumeFolder.clear();
+    if (Phone *phone = m_connection.phone())
+        phone->forget(this);
     if (m_thumbnailsPending)
         endRun();
+}
+
+void Thumbnails::yield()
+{
+    if (!m_thumbnailsPending)
+        return;
+    const QString folder = m_runFolder;
+    forgetRun();
+    m_resumeFolder = folder;
+}
+
+void Thumbnails::resume()
+{
+    const QString folder = std::exchange(m_resumeFolder, {});
+    if (!folder.isEmpty() && !m_thumbnailsPending && folder == m_folder.listedFolder())
+        request(folder, Scope::notYetFetched);
 }
 
 qint64 Thumbnails::frameStarted()
@@ -133,8 +154,15 @@ void Thumbnails::decoded(int run, int fileNumber, const QImage &picture)
 
 void Thumbnails::next(int received)
 {
-    if (received < m_slots && received < m_folder.fileCount()) {
-        m_link.sendCommand(msg::continueRequest());
+    Phone *phone = m_connection.phone();
+    if (received < m_slots && received < m_folder.fileCount() && phone) {
+        // "Continue" means the next picture only right after this run's last one: once
+        // someone else has asked the phone something, the run gives way.
+        if (phone->othersWaiting(this)) {
+            yield();
+            return;
+        }
+        phone->ask(this, Phone::Request::frame(msg::continueRequest(), this));
         return;
     }
     endRun();

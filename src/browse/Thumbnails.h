@@ -7,8 +7,8 @@
 #include <QObject>
 #include <QThreadPool>
 
+class ConnectionManager;
 class PhoneFolderModel;
-class PhoneLink;
 
 // Thumbnails of the phone folder's file rows: one request names every file row (a
 // picture's path, or "非图片"), and the phone sends one picture frame per line, each
@@ -16,6 +16,9 @@ class PhoneLink;
 // window's thread as it arrives, and only the scaled picture is kept, with its row's
 // folder in the folder model. The next picture is asked for once the last one is
 // decoded, so the phone's frames never pile up behind the decoder.
+//
+// A run gives way to any other request to the phone: it ends after the picture in
+// flight, and the pictures still missing are asked for again once the phone is idle.
 class Thumbnails final : public QObject, public DataFrameSink
 {
     Q_OBJECT
@@ -24,7 +27,7 @@ public:
     // Which file rows a request asks pictures for.
     enum class Scope { everyPicture, notYetFetched };
 
-    Thumbnails(PhoneFolderModel &folder, PhoneLink &link, QObject *parent = nullptr);
+    Thumbnails(PhoneFolderModel &folder, ConnectionManager &connection, QObject *parent = nullptr);
 
     // Asks the phone for a picture of the folder's file rows in scope (the other lines
     // read "非图片"). Nothing is asked when no row is in scope: no picture could end the
@@ -33,6 +36,12 @@ public:
     // The folder shown is no longer the one the run is for: the run ends. The pictures
     // already fetched stay with their folder.
     void forgetRun();
+    // Something else needs the phone (a transfer starts): the run ends after the picture
+    // in flight, which is read past, and resume() asks for the rest.
+    void yield();
+    // Asks again for the pictures a run that gave way did not get, if its folder is
+    // still the one listed.
+    void resume();
 
     bool thumbnailsPending() const { return m_thumbnailsPending != 0; }
     int receivedCount() const { return m_receivedCount; }
@@ -53,7 +62,10 @@ private:
     void next(int received);
 
     PhoneFolderModel &m_folder;
-    PhoneLink &m_link;
+    ConnectionManager &m_connection;
+    // The folder of the run that gave way; empty when none did.
+    QString m_resumeFolder;
+    QString m_runFolder;
     int m_thumbnailsPending = 0;
     int m_receivedCount = 0;
     // The file rows the run asks pictures for.

@@ -1,7 +1,7 @@
 #include "DesktopSend.h"
 
 #include "Paste.h"
-#include "PhoneNames.h"
+#include "protocol/PhoneNames.h"
 #include "browse/PhonePane.h"
 #include "prompt/Prompter.h"
 #include "session/ConnectionManager.h"

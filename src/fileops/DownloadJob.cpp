@@ -1,12 +1,12 @@
 #include "DownloadJob.h"
 
-#include "browse/PhoneFolderModel.h"
+#include "protocol/ListingContent.h"
 #include "platform/PcFolders.h"
 #include "platform/SafeFileName.h"
 #include "platform/TargetFile.h"
 #include "protocol/Messages.h"
+#include "session/Phone.h"
 #include "wire/GbkCodec.h"
-#include "wire/PhoneLink.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -17,10 +17,10 @@ namespace {
 constexpr const char *cannotSendText = QT_TRANSLATE_NOOP("DownloadJob", "名字无法发送给手机");
 } // namespace
 
-DownloadJob::DownloadJob(DownloadPlan plan, PhoneLink &link, QObject *parent)
+DownloadJob::DownloadJob(DownloadPlan plan, Phone *phone, QObject *parent)
     : TransferJob(parent)
     , m_plan(std::move(plan))
-    , m_link(link)
+    , m_phone(phone)
 {
     m_pause.setSingleShot(true);
     m_pause.setInterval(continueDelayMs);
@@ -43,7 +43,17 @@ qint64 DownloadJob::totalBytes() const
 DownloadPlan DownloadJob::remainingPlan() const
 {
     DownloadPlan rest = m_plan;
-    rest.files = m_plan.files.mid(m_current);
+    rest.files.clear();
+    if (m_plan.cut) {
+        for (qsizetype i = 0; i < std::min(m_current, m_plan.files.size()); ++i) {
+            DownloadEntry file = m_plan.files.at(i);
+            if (m_result.arrived.contains(file.phonePath) && !m_deleted.contains(file.phonePath)) {
+                file.arrivedBefore = true;
+                rest.files.append(file);
+            }
+        }
+    }
+    rest.files.append(m_plan.files.mid(m_current));
     return rest;
 }
 
@@ -81,18 +91,30 @@ void DownloadJob::start()
 
 bool DownloadJob::askForFrame(const QString &request)
 {
-    const bool sent = m_link.sendCommand(request);
-    // Sending may find the phone gone, which ends the job there and then: nothing is owed.
-    if (isFinished())
-        return false;
-    if (!sent) {
+    // The frame is taken at the file's listed size, by this job or, once it has ended,
+    // read past by the phone's conversation.
+    if (!m_phone || !m_phone->ask(this, Phone::Request::frame(request, this, m_plan.files.at(m_current).size))) {
         stop(tr("无法向手机发送请求。"));
         return false;
     }
     m_requested = true;
-    m_requestOutstanding = true;
-    m_awaitingFrame = true;
     return true;
+}
+
+void DownloadJob::askToDelete(const QString &phonePath)
+{
+    // Goes even after this job has ended: the file is whole on the PC.
+    if (!m_phone)
+        return;
+    m_phone->ask(this,
+        Phone::Request::answeredBy(msg::deletePhoneFilesRequest({ phonePath }), Phone::Answer::filesDeleted,
+            [this, phonePath](const msg::DirectoryListing &) { m_deleted.insert(phonePath); }));
+}
+
+bool DownloadJob::stillWhole(const DownloadEntry &file)
+{
+    const QFileInfo copy(file.pcPath);
+    return copy.isFile() && !copy.isSymLink() && file.size >= 0 && copy.size() == file.size;
 }
 
 bool DownloadJob::makeFolders()
@@ -151,6 +173,14 @@ void DownloadJob::requestNext()
             ++m_current;
             continue;
         }
+        if (file.arrivedBefore && stillWhole(file)) {
+            m_result.arrived.append(file.phonePath);
+            ++m_received;
+            Q_EMIT fileDone();
+            askToDelete(file.phonePath);
+            ++m_current;
+            continue;
+        }
         if (askForFrame(msg::copyToPcRequest({ file.phonePath })) && m_received == 0)
             Q_EMIT progressText(receivedText());
         return;
@@ -164,21 +194,8 @@ void DownloadJob::askToContinue()
         askForFrame(msg::continueRequest());
 }
 
-DataFrameSink *DownloadJob::frameSink()
-{
-    return m_awaitingFrame ? this : nullptr;
-}
-
-std::optional<qint64> DownloadJob::frameOwed() const
-{
-    if (!m_requestOutstanding || m_inFrame)
-        return std::nullopt;
-    return m_plan.files.at(m_current).size;
-}
-
 qint64 DownloadJob::frameStarted()
 {
-    m_inFrame = true;
     const DownloadEntry &file = m_plan.files.at(m_current);
     m_fileFailure.clear();
     m_fileDiffered = false;
@@ -207,21 +224,16 @@ void DownloadJob::frameSizeDiffered()
 
 void DownloadJob::frameAbandoned()
 {
-    m_inFrame = false;
-    m_requestOutstanding = false;
     // The temporary file goes with it; an existing target stays as it was.
     m_file.reset();
 }
 
 void DownloadJob::frameEnded()
 {
-    m_inFrame = false;
-    m_requestOutstanding = false;
     // The frame in transit when the job stopped may end before the session lets go of
     // the job: its file did not arrive, and the phone must not be told that it did.
     if (isFinished())
         return;
-    m_awaitingFrame = false;
     const DownloadEntry &file = m_plan.files.at(m_current);
     const std::unique_ptr<TargetFile> written = std::move(m_file);
     ++m_received;
@@ -229,8 +241,9 @@ void DownloadJob::frameEnded()
         if (m_fileDiffered && written->written() == 0 && file.size > 0) {
             // An empty frame for a file listed with content: the phone no longer has it.
             m_fileFailure = tr("手机上已没有这个文件");
-        } else if (const std::optional<QDateTime> time = listedTime(file.time);
+        } else if (const std::optional<QDateTime> time = m_fileDiffered ? std::nullopt : listedTime(file.time);
                    const std::optional<QString> reason = written->commit(time)) {
+            // A file that is not what its listing said keeps the time it was written.
             m_fileFailure = tr("无法写入: %1").arg(*reason);
         } else if (time) {
             noteArrivalTime(file.pcPath, *time);
@@ -244,8 +257,7 @@ void DownloadJob::frameEnded()
             m_result.differed.append(file.phonePath);
         } else if (m_plan.cut) {
             // Whole and on the disk: the phone may let it go now, and only now.
-            if (m_link.sendCommand(msg::deletePhoneFilesRequest({ file.phonePath })))
-                ++m_deletesUnanswered;
+            askToDelete(file.phonePath);
         }
     }
     Q_EMIT progressText(receivedText());
@@ -259,14 +271,6 @@ void DownloadJob::frameEnded()
         m_pause.start();
     else
         requestNext();
-}
-
-bool DownloadJob::takeReply(Reply reply)
-{
-    if (reply != Reply::fileDeleted || m_deletesUnanswered == 0)
-        return false;
-    --m_deletesUnanswered;
-    return true;
 }
 
 std::optional<QString> DownloadJob::notAskedReason(const DownloadEntry &file)
@@ -295,8 +299,6 @@ void DownloadJob::cancel()
 
 void DownloadJob::phoneLeft()
 {
-    // The phone that left sends nothing more: no frame is owed to the next job.
-    m_requestOutstanding = false;
     if (isFinished())
         return;
     m_result.phoneLeft = true;
@@ -313,7 +315,6 @@ void DownloadJob::stop(const QString &reason)
 void DownloadJob::end()
 {
     m_pause.stop();
-    m_awaitingFrame = false;
     // A job that stops takes back the folders it made that nothing was written to.
     if (!m_result.ranToEnd())
         pcfolders::removeEmptyFolders(std::exchange(m_madeFolders, {}));

@@ -3,9 +3,12 @@
 #include "TransferJob.h"
 #include "wire/DataRouter.h"
 
+#include <QPointer>
+
 #include <QDateTime>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -13,8 +16,8 @@
 #include <memory>
 #include <optional>
 
+class Phone;
 class TargetFile;
-class PhoneLink;
 
 // One phone file to bring to the PC.
 struct DownloadEntry
@@ -23,6 +26,9 @@ struct DownloadEntry
     QString pcPath;
     qint64 size = -1; // as listed; -1 when unknown
     QString time; // as listed
+    // A resumed cut's file that arrived whole before the phone left and whose deletion was
+    // not answered: unless the PC copy changed since, only the deletion is asked for.
+    bool arrivedBefore = false;
 };
 
 struct DownloadPlan
@@ -56,23 +62,20 @@ public:
     // The phone may rely on this pause before it is asked for the next file of a copy.
     static constexpr int continueDelayMs = 200;
 
-    DownloadJob(DownloadPlan plan, PhoneLink &link, QObject *parent = nullptr);
+    DownloadJob(DownloadPlan plan, Phone *phone, QObject *parent = nullptr);
     ~DownloadJob() override;
 
     void start() override;
     void cancel() override;
     void phoneLeft() override;
-    bool takeReply(Reply reply) override;
-    int deletionsUnanswered() const override { return m_deletesUnanswered; }
-    std::optional<qint64> frameOwed() const override;
-    DataFrameSink *frameSink() override;
     bool holdsWindow() const override { return true; }
     qint64 totalBytes() const override;
     int totalFiles() const override { return int(m_plan.files.size()); }
     QString summary() const override;
 
     const DownloadPlan &plan() const { return m_plan; }
-    // What is still to come: the file in transit and those after it, with the folders.
+    // What is still to come: the file in transit and those after it, with the folders;
+    // for a cut, also the files that arrived whose deletion the phone did not confirm.
     DownloadPlan remainingPlan() const;
 
     qint64 frameStarted() override;
@@ -86,30 +89,29 @@ private:
     void noteArrivalTime(const QString &pcPath, const QDateTime &time);
     void dateMadeFolders();
     void requestNext();
-    // Sends a request the phone answers with a frame; false when the job ended instead.
+    // Asks for the current file's frame; false when the job ended instead.
     bool askForFrame(const QString &request);
+    // Asks the phone to delete a file of a cut that is whole on the PC.
+    void askToDelete(const QString &phonePath);
     void askToContinue();
     // Why file is not asked for at all; nullopt when it is.
     static std::optional<QString> notAskedReason(const DownloadEntry &file);
+    // Whether the PC copy of a file that arrived before is still as it was written.
+    static bool stillWhole(const DownloadEntry &file);
     void fail(const DownloadEntry &entry, const QString &reason);
     void stop(const QString &reason);
     void end();
     QString receivedText() const;
 
     DownloadPlan m_plan;
-    PhoneLink &m_link;
+    QPointer<Phone> m_phone;
     // The file asked for or in transit, from 0.
     qsizetype m_current = 0;
     bool m_requested = false; // the phone was asked for a file
-    bool m_awaitingFrame = false;
-    bool m_requestOutstanding = false; // the phone was asked for the current file's frame
-    bool m_inFrame = false; // the current file's frame has begun and not ended
     std::unique_ptr<TargetFile> m_file; // null while its bytes are not written
     QString m_fileFailure;
     bool m_fileDiffered = false;
     qsizetype m_received = 0;
-    // Deletions asked of the phone whose answers have not come yet.
-    int m_deletesUnanswered = 0;
     // PC folders this job made that were not there before, parents first.
     QStringList m_madeFolders;
     // The newest listed time of the files that arrived below each folder this job made:
@@ -117,4 +119,6 @@ private:
     // by its newest photo rather than by the day it was copied.
     QHash<QString, QDateTime> m_newestBelowMadeFolder;
     QTimer m_pause;
+    // Phone files of a cut whose deletion the phone has confirmed.
+    QSet<QString> m_deleted;
 };

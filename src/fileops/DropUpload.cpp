@@ -2,7 +2,7 @@
 
 #include "Paste.h"
 #include "PcTreeWalk.h"
-#include "PhoneNames.h"
+#include "protocol/PhoneNames.h"
 #include "browse/PhoneFolderModel.h"
 #include "prompt/Prompter.h"
 #include "session/ConnectionManager.h"

@@ -1,6 +1,6 @@
 #include "EntryCommands.h"
 
-#include "PhoneNames.h"
+#include "protocol/PhoneNames.h"
 #include "browse/PcListModel.h"
 #include "browse/PcPane.h"
 #include "browse/PhoneFolderModel.h"
@@ -8,12 +8,12 @@
 #include "browse/RowOrder.h"
 #include "prompt/Prompter.h"
 #include "protocol/Messages.h"
+#include "session/ConnectionManager.h"
 #include "state/PhoneFolderState.h"
 #include "ui/FileList.h"
 #include "ui/MainWindow.h"
 #include "ui/PcPage.h"
 #include "ui/PhonePage.h"
-#include "wire/PhoneLink.h"
 
 #include <QAbstractItemDelegate>
 #include <QDir>
@@ -52,14 +52,14 @@ bool showsName(const PhoneFolderModel &folder, const QString &name)
 } // namespace
 
 EntryCommands::EntryCommands(MainWindow &window, PcPane &pcPane, PhonePane &phonePane, PhoneFolderModel &phoneFolder,
-    PhoneFolderState &state, PhoneLink &link, Prompter &prompter, QObject *parent)
+    PhoneFolderState &state, ConnectionManager &connection, Prompter &prompter, QObject *parent)
     : QObject(parent)
     , m_window(window)
     , m_pcPane(pcPane)
     , m_phonePane(phonePane)
     , m_phoneFolder(phoneFolder)
     , m_state(state)
-    , m_link(link)
+    , m_connection(connection)
     , m_prompter(prompter)
 {
     connect(&m_phoneFolder, &PhoneFolderModel::captionEdited, this, &EntryCommands::finishRename);
@@ -70,10 +70,6 @@ EntryCommands::EntryCommands(MainWindow &window, PcPane &pcPane, PhonePane &phon
         [this] { m_phoneFolder.setEditableRow(-1); });
     connect(m_window.pc().list()->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
         [this] { m_pcPane.model().setEditableRow(-1); });
-    // Every listing replaces the rows in one reset. Once the user has moved on, the
-    // listings are of other folders and say nothing about a rename.
-    connect(&m_phoneFolder, &PhoneFolderModel::modelReset, this, &EntryCommands::checkRename);
-    connect(&m_phonePane, &PhonePane::folderLeft, this, [this] { m_renameChecks.clear(); });
 }
 
 void EntryCommands::deleteSelected()
@@ -152,11 +148,22 @@ EntryCommands::PcSelection EntryCommands::selectedOnPc() const
 
 void EntryCommands::deleteOnPhone(const PhoneSelection &selection)
 {
-    // Files first, then folders; each answer of the phone lists the folder again.
-    if (!selection.files.isEmpty())
-        m_link.sendCommand(msg::deletePhoneFilesRequest(selection.files));
-    if (!selection.folders.isEmpty())
-        m_link.sendCommand(msg::deletePhoneDirsRequest(selection.folders));
+    // Files first, then folders right behind, as the phone expects them; each answer of
+    // the phone lists the folder again.
+    const auto refresh = [this](const msg::DirectoryListing &) { m_phonePane.refresh(); };
+    if (Phone *phone = m_connection.phone()) {
+        if (!selection.files.isEmpty()) {
+            phone->ask(this,
+                Phone::Request::answeredBy(
+                    msg::deletePhoneFilesRequest(selection.files), Phone::Answer::filesDeleted, refresh));
+        }
+        if (!selection.folders.isEmpty()) {
+            Phone::Request folders = Phone::Request::answeredBy(
+                msg::deletePhoneDirsRequest(selection.folders), Phone::Answer::foldersDeleted, refresh);
+            folders.followsAtOnce = !selection.files.isEmpty();
+            phone->ask(this, std::move(folders));
+        }
+    }
     if (!selection.notSent.isEmpty())
         m_prompter.inform(phoneNames::notSentText(selection.notSent));
 }
@@ -189,8 +196,12 @@ void EntryCommands::newFolder()
     m_prompter.askText(tr("文件夹名"), tr("请输入文件夹名"), QString(),
         [this, folder = m_phonePane.folder()](std::optional<QString> name) {
             // The phone's answer lists the folder again.
-            if (name && !name->isEmpty())
-                sendCarried(msg::newFolderRequest(folder, *name), { folder + *name });
+            if (name && !name->isEmpty()) {
+                askCarried(Phone::Request::answeredBy(msg::newFolderRequest(folder, *name),
+                               Phone::Answer::folderCreated,
+                               [this](const msg::DirectoryListing &) { m_phonePane.refresh(); }),
+                    { folder + *name });
+            }
         });
 }
 
@@ -261,25 +272,21 @@ void EntryCommands::finishRename(const QString &caption)
     const QString newPath = m_phonePane.folder() + caption;
     if (caption.isEmpty() || newPath == m_state.renameOldPath)
         return;
-    // The phone does not answer a rename: the folder is asked for at once, and its
-    // listing shows whether the phone did it.
-    if (sendCarried(msg::renameRequest(m_state.renameOldPath, newPath), { m_state.renameOldPath, newPath })) {
-        m_renameChecks.append({ m_state.renameOldPath, newPath });
-        m_phonePane.refresh();
-    }
+    // The phone does not answer a rename: the folder is asked for right after it, and
+    // its listing shows whether the phone did it.
+    const RenameCheck check { m_state.renameOldPath, newPath };
+    if (askCarried(Phone::Request::told(msg::renameRequest(check.oldPath, check.newPath)), { check.oldPath, check.newPath }))
+        m_phonePane.refresh([this, check] { checkRename(check); });
 }
 
-void EntryCommands::checkRename()
+void EntryCommands::checkRename(const RenameCheck &check)
 {
-    if (m_renameChecks.isEmpty())
-        return;
-    const RenameCheck check = m_renameChecks.takeFirst();
     if (showsName(m_phoneFolder, msg::phoneName(check.oldPath))
         && !showsName(m_phoneFolder, msg::phoneName(check.newPath)))
         m_prompter.inform(tr("手机没有把 %1 更名为 %2。").arg(check.oldPath, check.newPath));
 }
 
-bool EntryCommands::sendCarried(const QString &message, const QStringList &phonePaths)
+bool EntryCommands::askCarried(Phone::Request request, const QStringList &phonePaths)
 {
     for (const QString &path : phonePaths) {
         if (!phoneNames::requestCanCarry(path)) {
@@ -287,5 +294,6 @@ bool EntryCommands::sendCarried(const QString &message, const QStringList &phone
             return false;
         }
     }
-    return m_link.sendCommand(message);
+    Phone *phone = m_connection.phone();
+    return phone && phone->ask(this, std::move(request));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "session/Phone.h"
+
 #include <QList>
 #include <QObject>
 #include <QStringList>
@@ -7,7 +9,7 @@
 class MainWindow;
 class PcPane;
 class PhoneFolderModel;
-class PhoneLink;
+class ConnectionManager;
 class PhonePane;
 class Prompter;
 struct PhoneFolderState;
@@ -25,7 +27,7 @@ public:
     static constexpr qsizetype maxNamedDeletions = 10;
 
     EntryCommands(MainWindow &window, PcPane &pcPane, PhonePane &phonePane, PhoneFolderModel &phoneFolder,
-        PhoneFolderState &state, PhoneLink &link, Prompter &prompter, QObject *parent = nullptr);
+        PhoneFolderState &state, ConnectionManager &connection, Prompter &prompter, QObject *parent = nullptr);
 
     // Asks first; deletes what was selected when it asked. On the PC only files go: a
     // selection of folders alone is not asked about.
@@ -65,18 +67,17 @@ private:
     void finishRename(const QString &caption);
     void newPcFolder();
     void finishPcRename(const QString &oldName, const QString &newName);
-    // A listing replaced the phone rows: it answers the oldest rename still unchecked.
-    void checkRename();
-    // Sends the message unless one of the paths in it cannot be carried as it is; then
-    // the user is told and the result is false.
-    bool sendCarried(const QString &message, const QStringList &phonePaths);
+    // The folder's listing after a rename shows whether the phone carried it out.
+    void checkRename(const RenameCheck &check);
+    // Asks the phone unless one of the paths in the message cannot be carried as it is;
+    // then the user is told and the result is false.
+    bool askCarried(Phone::Request request, const QStringList &phonePaths);
 
     MainWindow &m_window;
     PcPane &m_pcPane;
     PhonePane &m_phonePane;
     PhoneFolderModel &m_phoneFolder;
     PhoneFolderState &m_state;
-    PhoneLink &m_link;
+    ConnectionManager &m_connection;
     Prompter &m_prompter;
-    QList<RenameCheck> m_renameChecks; // oldest first
 };

@@ -4,48 +4,37 @@
 #include "TransferJob.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 
-#include <functional>
-
-class ListingRequests;
-class PhoneLink;
+class ConnectionManager;
+class Phone;
 class Prompter;
 
-// The phone folders of a download: walks them before the download is planned, and
-// after a cut removes from the phone the folders it left empty, listed again first.
+// The phone folders of a cut download: after the cut, the folders it left empty go from
+// the phone, each listed again first by a walk of its own.
 class FolderDownload final : public QObject
 {
     Q_OBJECT
 
 public:
-    FolderDownload(ListingRequests &listings, PhoneLink &link, Prompter &prompter, QObject *parent = nullptr);
+    FolderDownload(ConnectionManager &connection, Prompter &prompter, QObject *parent = nullptr);
 
-    using Walked = std::function<void(const PhoneFolderWalk::Tree &tree)>;
-    using Failed = std::function<void(const QString &message)>;
-    // Walks the phone folders (paths without a trailing "/"); exactly one of done and
-    // failed runs, unless the walk is cancelled first.
-    void walk(const QStringList &phoneFolders, Walked done, Failed failed);
-    void cancelWalk();
     // A cut has moved what it could out of these phone folders: those now empty go.
     void removeEmptiedAfterCut(const QStringList &phoneFolders);
-    void phoneLeft();
 
     // "正在读取目录…" with the count found so far.
     static QString walkText(qsizetype folders, qsizetype files);
+    // A walk whose listings are asked of phone, each answered to the walk alone.
+    static PhoneFolderWalk::Request listingsOf(Phone *phone, PhoneFolderWalk &walk);
 
 Q_SIGNALS:
-    void walkProgressed(qsizetype folders, qsizetype files);
+    // The phone has answered the removal of emptied folders.
+    void foldersRemoved();
 
 private:
-    void removeEmptied(const PhoneFolderWalk::Tree &tree);
-
-    PhoneLink &m_link;
+    ConnectionManager &m_connection;
     Prompter &m_prompter;
-    PhoneFolderWalk m_walk;
-    // The paste waiting for the walk; both empty for the walk after a cut.
-    Walked m_done;
-    Failed m_failed;
 };
 
 // Reading the phone folders of a paste, shown in the progress window like a transfer
@@ -55,7 +44,7 @@ class FolderWalkJob final : public TransferJob
     Q_OBJECT
 
 public:
-    FolderWalkJob(FolderDownload &folders, QStringList phoneFolders, QObject *parent = nullptr);
+    FolderWalkJob(Phone *phone, QStringList phoneFolders, QObject *parent = nullptr);
 
     void start() override;
     void cancel() override;
@@ -67,7 +56,8 @@ public:
     const PhoneFolderWalk::Tree &tree() const { return m_tree; }
 
 private:
-    FolderDownload &m_folders;
     QStringList m_phoneFolders;
+    // Destroyed with the job: an answer still owed to it is read past.
+    PhoneFolderWalk *m_walk;
     PhoneFolderWalk::Tree m_tree;
 };

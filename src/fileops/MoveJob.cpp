@@ -1,15 +1,15 @@
 #include "MoveJob.h"
 
 #include "protocol/Messages.h"
-#include "wire/PhoneLink.h"
+#include "session/Phone.h"
 
 using namespace Qt::StringLiterals;
 
-MoveJob::MoveJob(QStringList files, QString phoneFolder, PhoneLink &link, QObject *parent)
+MoveJob::MoveJob(QStringList files, QString phoneFolder, Phone *phone, QObject *parent)
     : TransferJob(parent)
     , m_files(std::move(files))
     , m_phoneFolder(std::move(phoneFolder))
-    , m_link(link)
+    , m_phone(phone)
 {
 }
 
@@ -23,7 +23,13 @@ void MoveJob::moveNext()
     while (m_next < m_files.size()) {
         const QString &file = m_files.at(m_next++);
         Q_EMIT progressText(tr("正在移动 (%1/%2):\r\n").arg(m_next).arg(m_files.size()) + file);
-        if (m_link.sendCommand(msg::localMoveRequest(file, m_phoneFolder))) {
+        if (!m_phone) {
+            m_result.stopReason = tr("手机已断开,移动已停止。");
+            break;
+        }
+        if (m_phone->ask(this,
+                Phone::Request::answeredBy(msg::localMoveRequest(file, m_phoneFolder), Phone::Answer::moved,
+                    [this](const msg::DirectoryListing &) { moved(); }))) {
             m_awaiting = true;
             return;
         }
@@ -32,17 +38,16 @@ void MoveJob::moveNext()
     finish();
 }
 
-bool MoveJob::takeReply(Reply reply)
+void MoveJob::moved()
 {
-    if (reply != Reply::moved || !m_awaiting)
-        return false;
     m_awaiting = false;
+    if (isFinished())
+        return;
     m_result.arrived.append(m_files.at(m_next - 1));
     if (m_result.cancelled)
         finish();
     else
         moveNext();
-    return true;
 }
 
 void MoveJob::cancel()

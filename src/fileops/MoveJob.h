@@ -2,9 +2,10 @@
 
 #include "TransferJob.h"
 
+#include <QPointer>
 #include <QStringList>
 
-class PhoneLink;
+class Phone;
 
 // Phone files moving into another phone folder, one "|本机移动|" at a time, each after
 // the phone's answer to the one before. Stopping ends it after the move in transit.
@@ -14,21 +15,21 @@ class MoveJob final : public TransferJob
 
 public:
     // files: phone paths; phoneFolder: the target, ending in "/".
-    MoveJob(QStringList files, QString phoneFolder, PhoneLink &link, QObject *parent = nullptr);
+    MoveJob(QStringList files, QString phoneFolder, Phone *phone, QObject *parent = nullptr);
 
     void start() override;
     void cancel() override;
     void phoneLeft() override;
-    bool takeReply(Reply reply) override;
     qint64 totalBytes() const override { return -1; }
     QString summary() const override;
 
 private:
     void moveNext();
+    void moved();
 
     QStringList m_files;
     QString m_phoneFolder;
-    PhoneLink &m_link;
+    QPointer<Phone> m_phone;
     qsizetype m_next = 0;
     bool m_awaiting = false;
 };

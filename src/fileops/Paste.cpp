@@ -3,7 +3,7 @@
 #include "DownloadJob.h"
 #include "FolderDownload.h"
 #include "MoveJob.h"
-#include "PhoneNames.h"
+#include "protocol/PhoneNames.h"
 #include "TransferPlans.h"
 #include "TransferSession.h"
 #include "UploadJob.h"
@@ -63,7 +63,7 @@ QString parentPart(const QString &relativePath)
 } // namespace
 
 Paste::Paste(MainWindow &window, PcPane &pcPane, PhonePane &phonePane, const PhoneFolderModel &phoneFolder,
-    Clipboard &clipboard, PhoneLink &link, const ConnectionManager &connection, Prompter &prompter,
+    Clipboard &clipboard, const ConnectionManager &connection, Prompter &prompter,
     TransferSession &session, FolderDownload &folderDownload, const Settings &settings, QObject *parent)
     : QObject(parent)
     , m_window(window)
@@ -71,7 +71,6 @@ Paste::Paste(MainWindow &window, PcPane &pcPane, PhonePane &phonePane, const Pho
     , m_phonePane(phonePane)
     , m_phoneFolder(phoneFolder)
     , m_clipboard(clipboard)
-    , m_link(link)
     , m_connection(connection)
     , m_prompter(prompter)
     , m_session(session)
@@ -247,7 +246,7 @@ void Paste::download()
         askDownloadOverwrites({ files, {}, {} }, false);
         return;
     }
-    auto walk = std::make_unique<FolderWalkJob>(m_folderDownload, folders);
+    auto walk = std::make_unique<FolderWalkJob>(m_connection.phone(), folders);
     m_session.run(std::move(walk), [this, files, clipPaths = m_clipboard.phonePaths()](const TransferJob &job) {
         downloadWalked(job, files, clipPaths);
     });
@@ -347,7 +346,7 @@ void Paste::runDownload(DownloadPlan plan, const QStringList &cutFolders)
     // A new download replaces whatever was left to go on with.
     m_resumable.reset();
     plan.askedTogether = m_settings.readSetting(transferSection, askTogetherKey) == u"1"_s;
-    m_session.run(std::make_unique<DownloadJob>(std::move(plan), m_link),
+    m_session.run(std::make_unique<DownloadJob>(std::move(plan), m_connection.phone()),
         [this, cutFolders](const TransferJob &job) { downloadEnded(job, cutFolders); });
 }
 
@@ -360,12 +359,59 @@ void Paste::phoneKeyShown(const QString &phoneKey)
     const qsizetype files = std::visit([](const auto &plan) { return plan.files.size(); }, resumable.plan);
     const QString question = tr("手机已重新连接。是否继续传输上次没有完成的 %1 个文件?").arg(files);
     m_prompter.askYesNo(question, [this, resumable = std::move(resumable)](bool yes) {
-        if (!yes)
-            return;
-        if (const auto *download = std::get_if<DownloadPlan>(&resumable.plan))
-            runDownload(*download, resumable.cutFolders);
-        else
-            runUpload(std::get<UploadPlan>(resumable.plan), false);
+        if (yes)
+            resume(resumable);
+    });
+}
+
+void Paste::resume(const Resumable &resumable)
+{
+    const auto *download = std::get_if<DownloadPlan>(&resumable.plan);
+    if (!download) {
+        resumeUpload(std::get<UploadPlan>(resumable.plan));
+        return;
+    }
+    QStringList questions;
+    QList<bool> same;
+    for (const DownloadEntry &file : download->files) {
+        // A file of the run itself that arrived whole is no stranger at its target.
+        const bool taken = !file.arrivedBefore && plans::targetTaken(file.pcPath);
+        questions.append(taken ? tr(overwriteQuestion).arg(QDir::toNativeSeparators(file.pcPath)) : QString());
+        same.append(taken && plans::looksTheSame(file.pcPath, file.size, listedTime(file.time)));
+    }
+    askAboutExisting(questions, same, true, true,
+        [this, plan = *download, cutFolders = resumable.cutFolders](const QList<bool> &declined) {
+            DownloadPlan kept = plan;
+            kept.files.clear();
+            for (qsizetype i = 0; i < plan.files.size(); ++i) {
+                if (!declined.value(i))
+                    kept.files.append(plan.files.at(i));
+            }
+            runDownload(kept, cutFolders);
+        });
+}
+
+void Paste::resumeUpload(UploadPlan plan)
+{
+    // Only the folder listed shows what is on the phone now; names elsewhere are as they were.
+    QSet<QString> listedNames;
+    if (m_phonePane.folder() == plan.phoneFolder) {
+        for (int row = 0; row < m_phoneFolder.rowCount(); ++row)
+            listedNames.insert(m_phoneFolder.row(row).name);
+    }
+    QStringList questions;
+    for (const pcTree::File &file : std::as_const(plan.files)) {
+        const bool taken = listedNames.contains(file.relativePath);
+        questions.append(taken ? tr(overwriteQuestion).arg(file.relativePath) : QString());
+    }
+    askAboutExisting(questions, QList<bool>(questions.size(), false), false, true, [this, plan](const QList<bool> &declined) {
+        UploadPlan kept = plan;
+        kept.files.clear();
+        for (qsizetype i = 0; i < plan.files.size(); ++i) {
+            if (!declined.value(i))
+                kept.files.append(plan.files.at(i));
+        }
+        runUpload(kept, false);
     });
 }
 
@@ -388,7 +434,8 @@ void Paste::downloadEnded(const TransferJob &job, const QStringList &cutFolders)
     if (cut) {
         setPasteEnabled(!m_clipboard.phoneEntries().isEmpty());
         // Folders holding no file at all were made on the PC by a whole run: they go too.
-        if (whole || !result.arrived.isEmpty())
+        // A phone that left is tidied once the rest of the cut has come.
+        if (!result.phoneLeft && (whole || !result.arrived.isEmpty()))
             m_folderDownload.removeEmptiedAfterCut(cutFolders);
         m_phonePane.refresh();
     }
@@ -450,12 +497,13 @@ void Paste::uploadDropped(const QList<PcClipEntry> &entries)
 void Paste::startUpload(const QList<PcClipEntry> &entries, bool fromClipboard)
 {
     QSet<QString> phoneFiles;
-    for (int row = m_phoneFolder.folderCount(); row < m_phoneFolder.rowCount(); ++row)
-        phoneFiles.insert(m_phoneFolder.row(row).name);
+    QSet<QString> phoneFolders;
+    for (int row = 0; row < m_phoneFolder.rowCount(); ++row)
+        (row < m_phoneFolder.folderCount() ? phoneFolders : phoneFiles).insert(m_phoneFolder.row(row).name);
     // The walk reads the disk in one go: at its 100,000-entry bound about 0.7 s with
     // the tree in the disk cache, longer from a cold disk.
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    const plans::Upload planned = plans::upload(entries, m_phonePane.folder(), phoneFiles);
+    const plans::Upload planned = plans::upload(entries, m_phonePane.folder(), phoneFiles, phoneFolders);
     QGuiApplication::restoreOverrideCursor();
     if (!planned.stopped.isEmpty()) {
         m_prompter.inform(planned.stopped);
@@ -470,7 +518,7 @@ void Paste::runUpload(UploadPlan plan, bool fromClipboard)
 {
     m_resumable.reset();
     const bool flat = !plan.tree;
-    m_session.run(std::make_unique<UploadJob>(std::move(plan), m_link), [this, flat, fromClipboard](const TransferJob &job) {
+    m_session.run(std::make_unique<UploadJob>(std::move(plan), m_connection.phone()), [this, flat, fromClipboard](const TransferJob &job) {
         const TransferResult &result = job.result();
         if (result.phoneLeft) {
             UploadPlan rest = static_cast<const UploadJob &>(job).remainingPlan();
@@ -498,7 +546,7 @@ void Paste::move()
     if (files.isEmpty())
         return;
     setPasteEnabled(false);
-    m_session.run(std::make_unique<MoveJob>(files, m_phonePane.folder(), m_link), [this](const TransferJob &job) {
+    m_session.run(std::make_unique<MoveJob>(files, m_phonePane.folder(), m_connection.phone()), [this](const TransferJob &job) {
         m_clipboard.removePhoneEntries(job.result().arrived);
         setPasteEnabled(m_clipboard.phoneCut());
         m_phonePane.refresh();

@@ -19,7 +19,6 @@ class FolderDownload;
 class MainWindow;
 class PcPane;
 class PhoneFolderModel;
-class PhoneLink;
 class PhonePane;
 class Prompter;
 class Settings;
@@ -43,7 +42,7 @@ public:
     static constexpr QStringView askTogetherKey = u"一次请求全部文件";
 
     Paste(MainWindow &window, PcPane &pcPane, PhonePane &phonePane, const PhoneFolderModel &phoneFolder,
-        Clipboard &clipboard, PhoneLink &link, const ConnectionManager &connection, Prompter &prompter,
+        Clipboard &clipboard, const ConnectionManager &connection, Prompter &prompter,
         TransferSession &session, FolderDownload &folderDownload, const Settings &settings, QObject *parent = nullptr);
 
     void paste();
@@ -113,7 +112,6 @@ private:
     PhonePane &m_phonePane;
     const PhoneFolderModel &m_phoneFolder;
     Clipboard &m_clipboard;
-    PhoneLink &m_link;
     const ConnectionManager &m_connection;
     Prompter &m_prompter;
     TransferSession &m_session;
@@ -134,4 +132,9 @@ private:
         QStringList cutFolders;
     };
     std::optional<Resumable> m_resumable;
+
+    // Goes on with a transfer the phone left in the middle, asking again about the targets
+    // that are taken now: files may have appeared there while the phone was away.
+    void resume(const Resumable &resumable);
+    void resumeUpload(UploadPlan plan);
 };

@@ -1,6 +1,6 @@
 #include "PcTreeWalk.h"
 
-#include "PhoneNames.h"
+#include "protocol/PhoneNames.h"
 #include "wire/Frame.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #include "PhoneFolderWalk.h"
 
-#include "PhoneNames.h"
-#include "browse/PhoneFolderModel.h"
+#include "protocol/PhoneNames.h"
+#include "protocol/ListingContent.h"
 #include "platform/SafeFileName.h"
 #include "protocol/Messages.h"
 
@@ -69,10 +69,6 @@ void PhoneFolderWalk::take(const QString &listing)
 
 void PhoneFolderWalk::take(const msg::DirectoryListing &parsed)
 {
-    if (m_staleAnswers > 0) {
-        --m_staleAnswers;
-        return;
-    }
     if (!m_running || !m_awaiting)
         return;
     m_awaiting = false;
@@ -135,19 +131,9 @@ void PhoneFolderWalk::fail(const QString &message)
 
 void PhoneFolderWalk::cancel()
 {
-    if (m_awaiting)
-        ++m_staleAnswers;
     m_awaiting = false;
     m_running = false;
     m_toList.clear();
-}
-
-void PhoneFolderWalk::phoneLeft()
-{
-    m_staleAnswers = 0;
-    if (m_running)
-        fail(tr("手机已断开。"));
-    m_awaiting = false;
 }
 
 QStringList PhoneFolderWalk::emptyFolders(const Tree &tree)

@@ -48,14 +48,13 @@ public:
     using Request = std::function<bool(const QString &phoneFolder)>;
 
     explicit PhoneFolderWalk(Request request, QObject *parent = nullptr);
+    void setRequest(Request request) { m_request = std::move(request); }
 
     // Walks each of the phone folders (phone paths without a trailing "/").
     void start(const QStringList &phoneFolders);
     bool isRunning() const { return m_running; }
     // Stops; the answer to a request still unanswered is let pass when it comes.
     void cancel();
-    // The phone has gone: no answer will come.
-    void phoneLeft();
     // A listing the phone sent in answer to this walk, as the command channel parsed it
     // or as the phone wrote it.
     void take(const msg::DirectoryListing &listing);
@@ -86,7 +85,6 @@ private:
     Request m_request;
     bool m_running = false;
     bool m_awaiting = false; // a request of the running walk is unanswered
-    int m_staleAnswers = 0; // answers to requests of a cancelled walk, still to come
     Tree m_tree;
     QList<Pending> m_toList; // a stack: the next folder to list is last
     Pending m_listing {};

@@ -4,9 +4,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <optional>
-
-class DataFrameSink;
 
 // How a transfer ended: what arrived whole, and what did not with the reason.
 struct TransferResult
@@ -31,15 +28,13 @@ struct TransferResult
 // One transfer between the PC and the phone: a download, an upload or a move inside
 // the phone. It owns its plan, its counters, the file it writes or reads and the
 // replies it waits for; it reports progress by signals and ends with a result. The
-// transfer session runs one job at a time and hands it what the phone sends.
+// transfer session runs one job at a time; the job asks the phone itself, and the
+// phone's answers come back to it through the requests it made.
 class TransferJob : public QObject
 {
     Q_OBJECT
 
 public:
-    // The phone's replies a job may wait for.
-    enum class Reply { uploadContinued, uploadFinished, fileDeleted, folderCreated, moved };
-
     using QObject::QObject;
 
     virtual void start() = 0;
@@ -47,20 +42,6 @@ public:
     virtual void cancel() = 0;
     // The phone has gone: the job ends at once.
     virtual void phoneLeft() = 0;
-    // A reply of the phone; false when the job was not waiting for it.
-    virtual bool takeReply(Reply reply)
-    {
-        Q_UNUSED(reply);
-        return false;
-    }
-    // Deletions the job asked of the phone whose answers have not come: they come after
-    // the job and must not be taken for answers to anyone else's requests.
-    virtual int deletionsUnanswered() const { return 0; }
-    // The size (-1 unknown) of a file the job asked for whose frame has not begun: when
-    // the job ends before it, that frame still comes and belongs to nobody after.
-    virtual std::optional<qint64> frameOwed() const { return std::nullopt; }
-    // The taker of the data frame that begins now; null when the job expects none.
-    virtual DataFrameSink *frameSink() { return nullptr; }
     // The progress window holds the rest of the window back while the job runs.
     virtual bool holdsWindow() const { return false; }
     // Content bytes of the whole job; -1 when unknown.

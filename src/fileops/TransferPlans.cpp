@@ -8,7 +8,8 @@ using namespace Qt::StringLiterals;
 
 namespace plans {
 
-Upload upload(const QList<PcClipEntry> &entries, const QString &phoneFolder, const QSet<QString> &phoneFiles)
+Upload upload(const QList<PcClipEntry> &entries, const QString &phoneFolder, const QSet<QString> &phoneFiles,
+    const QSet<QString> &phoneFolders)
 {
     Upload result;
     result.plan.phoneFolder = phoneFolder;
@@ -26,7 +27,11 @@ Upload upload(const QList<PcClipEntry> &entries, const QString &phoneFolder, con
     result.stopped = walked.stopped;
     result.tooLarge = walked.tooLarge;
     result.plan.tree = pcTree::holdsFolder(paths);
-    result.plan.folders = walked.folders;
+    // A folder the listing shows is there: the phone promises no answer to making it again.
+    for (const QString &folder : std::as_const(walked.folders)) {
+        if (folder.contains(u'/') || !phoneFolders.contains(folder))
+            result.plan.folders.append(folder);
+    }
     result.plan.files = walked.files;
     result.plan.leftOut = clashes + walked.leftOut;
     return result;

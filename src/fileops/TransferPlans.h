@@ -22,10 +22,12 @@ struct Upload
     QStringList tooLarge;
 };
 
-// The selected PC entries into phoneFolder, whose listing shows phoneFiles as files.
+// The selected PC entries into phoneFolder, whose listing shows phoneFiles as files and
+// phoneFolders as folders.
 // A selection holding a folder goes as a tree; a folder whose name the phone holds as a
 // file is left out, as the phone could not make it. Reads the disk.
-Upload upload(const QList<PcClipEntry> &entries, const QString &phoneFolder, const QSet<QString> &phoneFiles);
+Upload upload(const QList<PcClipEntry> &entries, const QString &phoneFolder, const QSet<QString> &phoneFiles,
+    const QSet<QString> &phoneFolders = {});
 
 // The phone files (below the PC folder by their relative paths) and the folders to make
 // for them, as a download into pcFolder.

@@ -2,35 +2,24 @@
 
 #include "prompt/Prompter.h"
 #include "ui/ProgressWindow.h"
-#include "wire/DataRouter.h"
+
+#include <QPushButton>
 
 using namespace Qt::StringLiterals;
 
-TransferSession::TransferSession(DataRouter &router, ProgressWindow &progress, Prompter &prompter, QObject *parent)
+TransferSession::TransferSession(ProgressWindow &progress, Prompter &prompter, QObject *parent)
     : QObject(parent)
-    , m_router(router)
     , m_progress(progress)
     , m_prompter(prompter)
 {
     connect(&progress, &QDialog::finished, this, &TransferSession::progressClosed);
-    m_owedWait.setSingleShot(true);
-    m_owedWait.setInterval(owedFrameWaitMs);
-    connect(&m_owedWait, &QTimer::timeout, this, [this] {
-        // A phone that never sends what it was asked for must not hold every later
-        // transfer back.
-        if (!m_owedFrameBegun) {
-            m_owedFrames.clear();
-            startNext();
-        }
-    });
+    connect(progress.reconnectButton(), &QPushButton::clicked, this, &TransferSession::reconnectAsked);
+    // Only shows how long the phone has been quiet; it never decides anything.
     m_quietTicker.setInterval(1000);
     connect(&m_quietTicker, &QTimer::timeout, this, &TransferSession::showQuiet);
 }
 
-TransferSession::~TransferSession()
-{
-    m_router.releaseSink(m_handedSink);
-}
+TransferSession::~TransferSession() = default;
 
 void TransferSession::run(std::unique_ptr<TransferJob> job, Ended ended)
 {
@@ -43,7 +32,9 @@ void TransferSession::run(std::unique_ptr<TransferJob> job, Ended ended)
 
 void TransferSession::startNext()
 {
-    if (m_queue.empty() || !m_owedFrames.isEmpty())
+    // A job ending may run the next paste's own start (a walk that ends queues its
+    // download): whatever started first runs, the rest wait.
+    if (m_running || m_queue.empty())
         return;
     Queued next = std::move(m_queue.front());
     m_queue.pop_front();
@@ -76,6 +67,7 @@ void TransferSession::startNext()
         m_progress.show();
     }
     m_sinceProgress.start();
+    m_progress.reconnectButton()->hide();
     m_quietTicker.start();
     Q_EMIT jobStarted();
     job.start();
@@ -86,17 +78,7 @@ void TransferSession::jobFinished()
     if (!m_running || !m_running->isFinished())
         return;
     m_quietTicker.stop();
-    // A frame still in transit is read to its end and dropped: its rest must not begin
-    // the next job's first file.
-    m_router.releaseSink(std::exchange(m_handedSink, nullptr));
     const std::unique_ptr<TransferJob> job = std::move(m_running);
-    // A phone that left answers nothing more.
-    if (!job->result().phoneLeft)
-        m_lateDeletions += job->deletionsUnanswered();
-    if (const std::optional<qint64> owed = job->frameOwed()) {
-        m_owedFrames.append(*owed);
-        m_owedWait.start();
-    }
     const Ended ended = std::exchange(m_ended, {});
     if (m_progress.isVisible()) {
         m_closingWindow = true;
@@ -118,58 +100,12 @@ void TransferSession::progressClosed()
     m_running->cancel();
 }
 
-DataFrameSink *TransferSession::frameSink()
-{
-    if (!m_owedFrames.isEmpty())
-        return this;
-    DataFrameSink *sink = m_running && !m_running->isFinished() ? m_running->frameSink() : nullptr;
-    if (sink)
-        m_handedSink = sink;
-    return sink;
-}
-
-bool TransferSession::takeReply(TransferJob::Reply reply)
-{
-    // The phone answers in order: the oldest deletions are answered first.
-    if (reply == TransferJob::Reply::fileDeleted && m_lateDeletions > 0) {
-        --m_lateDeletions;
-        return true;
-    }
-    return m_running && !m_running->isFinished() && m_running->takeReply(reply);
-}
-
 void TransferSession::phoneLeft()
 {
     // What waits needs the phone too; the clipboard still holds it for a later paste.
     m_queue.clear();
-    m_lateDeletions = 0;
-    m_owedFrameBegun = false;
-    m_owedFrames.clear();
     if (m_running)
         m_running->phoneLeft();
-}
-
-qint64 TransferSession::frameStarted()
-{
-    m_owedFrameBegun = true;
-    return m_owedFrames.first();
-}
-
-void TransferSession::frameEnded()
-{
-    m_owedFrameBegun = false;
-    m_owedFrames.removeFirst();
-    if (!m_owedFrames.isEmpty())
-        m_owedWait.start();
-    startNext();
-}
-
-void TransferSession::frameAbandoned()
-{
-    // The phone left or connected again: nothing it owed will come.
-    m_owedFrameBegun = false;
-    m_owedFrames.clear();
-    startNext();
 }
 
 void TransferSession::showQuiet()
@@ -177,8 +113,10 @@ void TransferSession::showQuiet()
     if (!m_running)
         return;
     const qint64 quietMs = m_sinceProgress.elapsed();
-    m_progress.setNote(
-        (quietMs >= quietNoticeMs ? tr("已等待手机 %1 秒").arg(quietMs / 1000) : QString()) + waitingText());
+    const bool silent = quietMs >= quietNoticeMs;
+    m_progress.setNote((silent ? tr("已等待手机 %1 秒").arg(quietMs / 1000) : QString()) + waitingText());
+    // No timer decides that the phone will not answer; the user may.
+    m_progress.reconnectButton()->setVisible(silent);
 }
 
 QString TransferSession::waitingText() const

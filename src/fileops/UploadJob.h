@@ -4,11 +4,12 @@
 #include "TransferJob.h"
 
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
 class DataFrameSender;
-class PhoneLink;
+class Phone;
 
 struct UploadPlan
 {
@@ -34,12 +35,11 @@ class UploadJob final : public TransferJob
     Q_OBJECT
 
 public:
-    UploadJob(UploadPlan plan, PhoneLink &link, QObject *parent = nullptr);
+    UploadJob(UploadPlan plan, Phone *phone, QObject *parent = nullptr);
 
     void start() override;
     void cancel() override;
     void phoneLeft() override;
-    bool takeReply(Reply reply) override;
     qint64 totalBytes() const override;
     int totalFiles() const override { return int(m_plan.files.size()); }
     QString summary() const override;
@@ -50,12 +50,14 @@ public:
 
 private:
     void askNextFolder();
+    void folderMade();
     void sendNextFile();
-    void sendFile(qsizetype index);
+    void showSending(qsizetype index);
+    void fileStored();
     void stop(const QString &reason);
 
     UploadPlan m_plan;
-    PhoneLink &m_link;
+    QPointer<Phone> m_phone;
     DataFrameSender *m_sender;
     qsizetype m_foldersAsked = 0;
     bool m_awaitingFolder = false;
@@ -63,4 +65,6 @@ private:
     qsizetype m_current = -1;
     bool m_cancelling = false;
     QStringList m_incomplete;
+    // Files that were not the size announced while they were sent.
+    QStringList m_changed;
 };

@@ -1,5 +1,6 @@
 #include "ConnectionManager.h"
 
+#include "Phone.h"
 #include "Throttle.h"
 #include "prompt/Prompter.h"
 #include "protocol/Messages.h"
@@ -16,10 +17,12 @@ namespace {
 const QString noNetworkAddress = u"127.0.0.1"_s;
 } // namespace
 
-ConnectionManager::ConnectionManager(ConnectionState &state, PhoneLink &link, Prompter &prompter, QObject *parent)
+ConnectionManager::ConnectionManager(
+    ConnectionState &state, PhoneLink &link, CommandReceiver &receiver, Prompter &prompter, QObject *parent)
     : QObject(parent)
     , m_state(state)
     , m_link(link)
+    , m_receiver(receiver)
     , m_prompter(prompter)
     , m_searchAnswers(new Throttle(searchAnswerIntervalMs, this))
     , m_reconnects(new Throttle(reconnectIntervalMs, this))
@@ -37,6 +40,12 @@ ConnectionManager::ConnectionManager(ConnectionState &state, PhoneLink &link, Pr
     connect(&link, &PhoneLink::commandClientLeft, this, &ConnectionManager::commandClientLeft);
     connect(&link, &PhoneLink::dataClientEntered, this, &ConnectionManager::dataClientEntered);
     connect(&link, &PhoneLink::dataClientLeft, this, &ConnectionManager::dataClientLeft);
+}
+
+ConnectionManager::~ConnectionManager()
+{
+    if (m_phone)
+        m_phone->hangUp();
 }
 
 bool ConnectionManager::connected() const
@@ -137,8 +146,11 @@ void ConnectionManager::becomePhone(const QString &address)
     const QString previous = m_link.phoneAddress();
     if (!previous.isEmpty() && hostOf(previous) != host)
         m_paired = false;
-    if (!previous.isEmpty())
+    if (!previous.isEmpty()) {
         m_link.startIdleClose(previous);
+        // Whatever the connection it replaces was asked is owed by that one: it ends here.
+        endPhone();
+    }
     // A data client that came first is the phone's only if it comes from the same host.
     QString dataAddress = m_link.phoneDataAddress();
     if (!dataAddress.isEmpty() && hostOf(dataAddress) != host) {
@@ -157,12 +169,35 @@ void ConnectionManager::becomePhone(const QString &address)
         takeDataClient(candidate.data);
     // A data client of this host that came before its command client pairs it too.
     m_paired = m_paired || !m_link.phoneDataAddress().isEmpty();
+    m_phone = new Phone(m_link, m_receiver, this);
+    connect(m_phone, &Phone::unaskedListing, this, &ConnectionManager::unaskedListing);
+    connect(m_phone, &Phone::unaskedChange, this, &ConnectionManager::unaskedChange);
+    connect(m_phone, &Phone::idle, this, &ConnectionManager::phoneIdle);
     Q_EMIT connectedChanged(true);
     m_reconnects->request([this, host] { m_link.connectToPhone(host); });
     if (m_state.refreshOnConnect) {
         m_state.refreshOnConnect = false;
         Q_EMIT phoneReturned();
     }
+}
+
+void ConnectionManager::endPhone()
+{
+    if (!m_phone)
+        return;
+    Phone *gone = std::exchange(m_phone, nullptr);
+    gone->hangUp();
+    // Later: the leaving may be reported from inside one of its own calls.
+    gone->deleteLater();
+    m_state.refreshOnConnect = true;
+    Q_EMIT phoneLeft();
+}
+
+void ConnectionManager::reconnect()
+{
+    m_link.dropCommandClient(m_link.phoneAddress());
+    m_link.dropDataClient(m_link.phoneDataAddress());
+    sendAnnounce();
 }
 
 void ConnectionManager::takeDataClient(const QString &address)
@@ -184,9 +219,8 @@ void ConnectionManager::commandClientLeft(const QString &address)
     }
     m_link.acceptPhone({}, {});
     m_paired = false;
-    m_state.refreshOnConnect = true;
+    endPhone();
     Q_EMIT connectedChanged(false);
-    Q_EMIT phoneLeft();
     // A connection lost any other way than by the user invites the phone back.
     m_leaveAnnouncements->request([this] {
         if (!m_userDisconnected)

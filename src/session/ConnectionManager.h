@@ -1,5 +1,6 @@
 #pragma once
 
+#include "protocol/Messages.h"
 #include "wire/NetworkConfig.h"
 
 #include <QDeadlineTimer>
@@ -10,6 +11,8 @@
 
 #include <functional>
 
+class CommandReceiver;
+class Phone;
 class PhoneLink;
 class Prompter;
 class QTimer;
@@ -26,6 +29,10 @@ struct ConnectionState;
 // client from its host has arrived; a newcomer from another host then only becomes the
 // phone when it has opened both channels and the user allows it. An unpaired phone
 // gives way to any newcomer. Only the phone's leaving disconnects.
+//
+// Each phone connection has its own Phone, the one owner of the conversation with it:
+// it ends when the phone leaves or is replaced by any host, the same one included, and
+// phoneLeft follows, so nothing asked of one connection is answered by the next.
 class ConnectionManager final : public QObject
 {
     Q_OBJECT
@@ -47,9 +54,16 @@ public:
     // a crowd of hosts cannot line their questions up one after another.
     static constexpr int questionQuietMs = 10 * 1000;
 
-    ConnectionManager(ConnectionState &state, PhoneLink &link, Prompter &prompter, QObject *parent = nullptr);
+    ConnectionManager(ConnectionState &state, PhoneLink &link, CommandReceiver &receiver, Prompter &prompter,
+        QObject *parent = nullptr);
+    ~ConnectionManager() override;
 
     bool connected() const;
+    // The conversation with the phone connected now; null while there is none.
+    Phone *phone() const { return m_phone; }
+    // Drops both of the phone's channels, ending everything it owed; the phone connects
+    // afresh when it sees the next announcement.
+    void reconnect();
 
     // The PC's address as announced; set at start-up.
     void choosePcAddress();
@@ -67,6 +81,12 @@ Q_SIGNALS:
     void connectedChanged(bool connected);
     // The phone's command connection has gone.
     void phoneLeft();
+    // A listing nobody asked for, and a reply nobody waited for that says the phone's
+    // storage changed.
+    void unaskedListing(const msg::DirectoryListing &listing);
+    void unaskedChange();
+    // Every request to the phone has been answered.
+    void phoneIdle();
     // A phone connected after an earlier one had left: the folder shown should be asked
     // for again.
     void phoneReturned();
@@ -81,6 +101,8 @@ private:
     // The client at address takes the phone's place; the one it replaces is kept until
     // it leaves or idles out.
     void becomePhone(const QString &address);
+    // The Phone of the connection that has gone or been replaced ends.
+    void endPhone();
     void takeDataClient(const QString &address);
     // A candidate with both channels open is asked about when no question is up and none
     // is being held off; otherwise it is sent away.
@@ -98,7 +120,9 @@ private:
 
     ConnectionState &m_state;
     PhoneLink &m_link;
+    CommandReceiver &m_receiver;
     Prompter &m_prompter;
+    Phone *m_phone = nullptr;
     Throttle *m_searchAnswers;
     Throttle *m_reconnects;
     Throttle *m_leaveAnnouncements;

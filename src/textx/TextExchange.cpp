@@ -4,7 +4,8 @@
 #include "protocol/Messages.h"
 #include "ui/TextWindow.h"
 #include "wire/GbkCodec.h"
-#include "wire/PhoneLink.h"
+#include "session/ConnectionManager.h"
+#include "session/Phone.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -13,10 +14,10 @@
 
 using namespace Qt::StringLiterals;
 
-TextExchange::TextExchange(QWidget &window, PhoneLink &link, Prompter &prompter, QObject *parent)
+TextExchange::TextExchange(QWidget &window, ConnectionManager &connection, Prompter &prompter, QObject *parent)
     : QObject(parent)
     , m_window(window)
-    , m_link(link)
+    , m_connection(connection)
     , m_prompter(prompter)
 {
 }
@@ -71,7 +72,8 @@ void TextExchange::send()
     const QString text = boxText();
     if (text.isEmpty())
         return;
-    if (m_link.phoneAddress().isEmpty()) {
+    Phone *phone = m_connection.phone();
+    if (!phone) {
         // The text stays in the box for when the phone is back.
         m_prompter.inform(tr("您未连接手机,文本没有发送。"));
         return;
@@ -80,7 +82,8 @@ void TextExchange::send()
         m_prompter.inform(tr("文本中有手机无法接收的字符,没有发送。"));
         return;
     }
-    m_link.sendCommand(msg::textMessage(text));
+    // In turn with the other requests: a phone reads one request per delivery.
+    phone->ask(this, Phone::Request::told(msg::textMessage(text)));
 }
 
 void TextExchange::copy()

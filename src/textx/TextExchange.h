@@ -4,7 +4,7 @@
 #include <QPointer>
 #include <QString>
 
-class PhoneLink;
+class ConnectionManager;
 class Prompter;
 class TextWindow;
 class QWidget;
@@ -20,7 +20,7 @@ public:
     // one go, and a text of megabytes without a break holds the window for minutes.
     static constexpr qsizetype maxTextLength = 64 * 1024;
 
-    TextExchange(QWidget &window, PhoneLink &link, Prompter &prompter, QObject *parent = nullptr);
+    TextExchange(QWidget &window, ConnectionManager &connection, Prompter &prompter, QObject *parent = nullptr);
 
     // Opens the window modally, showing the text that waits in pendingText.
     void open();
@@ -41,7 +41,7 @@ private:
     QString m_pendingText;
     // The line end of the text shown: the phone's own, CR LF unless it wrote bare LFs.
     QString m_lineEnd = QStringLiteral("\r\n");
-    PhoneLink &m_link;
+    ConnectionManager &m_connection;
     Prompter &m_prompter;
     QPointer<TextWindow> m_textWindow;
 };

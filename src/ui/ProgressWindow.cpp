@@ -51,6 +51,12 @@ ProgressWindow::ProgressWindow(QWidget *parent)
     m_cancel->setAutoDefault(false);
     // Exactly what closing the window does.
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::close);
+    // Beside the cancel button, over the note's right end, only while the phone is silent.
+    m_reconnect = new QPushButton(tr("重新连接"), this);
+    m_reconnect->setObjectName(u"重新连接"_s);
+    m_reconnect->setGeometry(200, 212, 85, 28);
+    m_reconnect->setAutoDefault(false);
+    m_reconnect->hide();
     controls::scaleToFont(this);
     startBytes(-1);
 }

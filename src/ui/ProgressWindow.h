@@ -43,6 +43,9 @@ public:
     QProgressBar *bar() const { return m_bar; }
     QLabel *rateLabel() const { return m_rate; }
     QPushButton *cancelButton() const { return m_cancel; }
+    // Offered while the phone has been silent for a while: drops the phone's connection,
+    // which ends everything it owed.
+    QPushButton *reconnectButton() const { return m_reconnect; }
 
     // "1.5 MiB"-like text of a byte count.
     static QString sizeText(qint64 bytes);
@@ -62,6 +65,7 @@ private:
     QLabel *m_rate;
     QLabel *m_note;
     QPushButton *m_cancel;
+    QPushButton *m_reconnect;
     qint64 m_total = -1;
     qint64 m_done = 0;
     int m_filesTotal = 0;

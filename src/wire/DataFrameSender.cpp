@@ -13,9 +13,9 @@ DataFrameSender::DataFrameSender(SocketSource currentSocket, QObject *parent)
 {
 }
 
-void DataFrameSender::sendFile(const QString &path)
+void DataFrameSender::sendFile(const QString &path, qint64 announcedSize)
 {
-    enqueue({ {}, path });
+    enqueue({ {}, path, announcedSize });
 }
 
 void DataFrameSender::sendPayload(const QByteArray &payload)
@@ -81,6 +81,8 @@ bool DataFrameSender::startNext()
         Q_EMIT fileSent(item.filePath, false);
         return true;
     }
+    m_toSend = item.announcedSize;
+    m_changed = m_toSend >= 0 && m_file.size() != m_toSend;
     boundedWrite::write(*socket, frame::startMarker);
     return true;
 }
@@ -94,9 +96,18 @@ bool DataFrameSender::writeChunk()
     }
     if (m_socket->bytesToWrite() >= maxPendingBytes)
         return false;
-    const QByteArray chunk = m_file.read(chunkSize);
+    const qint64 wanted = m_toSend < 0 ? chunkSize : std::min(chunkSize, m_toSend);
+    QByteArray chunk = wanted > 0 ? m_file.read(wanted) : QByteArray();
+    if (m_toSend > 0 && chunk.isEmpty()) {
+        // The file shrank since its size was announced: the frame keeps its length, so
+        // the other side still takes the next frame for the next file.
+        m_changed = true;
+        chunk = QByteArray(wanted, '\0');
+    }
     if (!chunk.isEmpty()) {
         boundedWrite::write(*m_socket, chunk);
+        if (m_toSend > 0)
+            m_toSend -= chunk.size();
         Q_EMIT contentWritten(chunk.size());
         return true;
     }
@@ -105,6 +116,9 @@ bool DataFrameSender::writeChunk()
     const bool complete = m_file.error() == QFileDevice::NoError;
     if (!complete)
         Q_EMIT problem(u"%1 could not be read to the end (%2)"_s.arg(m_file.fileName(), m_file.errorString()));
+    // Grown since it was announced: the bytes beyond stay behind.
+    if (m_toSend == 0 && !m_file.atEnd())
+        m_changed = true;
     boundedWrite::write(*m_socket, frame::endMarker);
     finishFile(complete);
     return true;
@@ -128,5 +142,7 @@ void DataFrameSender::finishFile(bool complete)
 {
     const QString path = m_file.fileName();
     m_file.close();
+    if (std::exchange(m_changed, false))
+        Q_EMIT fileChanged(path);
     Q_EMIT fileSent(path, complete);
 }

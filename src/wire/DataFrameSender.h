@@ -33,7 +33,10 @@ public:
 
     explicit DataFrameSender(SocketSource currentSocket, QObject *parent = nullptr);
 
-    void sendFile(const QString &path);
+    // announcedSize >= 0: the other side was told the file's size and reads the frame by
+    // it, so exactly that many bytes go out whatever the file holds when its turn comes
+    // (cut short, or padded with zeros, and fileChanged says so). -1: the whole file.
+    void sendFile(const QString &path, qint64 announcedSize = -1);
     void sendPayload(const QByteArray &payload);
     bool busy() const { return m_file.isOpen() || !m_queue.isEmpty(); }
     // Forgets everything not yet started, for a link that is gone.
@@ -44,6 +47,9 @@ Q_SIGNALS:
     // read (an empty frame went out in its place, or the frame was closed where reading
     // stopped), there was no socket, or the socket closed while the file was sent.
     void fileSent(const QString &path, bool complete);
+    // The file was not its announced size while it was sent: the other side's copy holds
+    // the announced number of bytes, not the file as it is now.
+    void fileChanged(const QString &path);
     void problem(const QString &reason);
     // Bytes of a file's content handed to the socket, for progress.
     void contentWritten(qint64 bytes);
@@ -53,6 +59,7 @@ private:
     {
         QByteArray payload;
         QString filePath; // set for a file, streamed when its turn comes
+        qint64 announcedSize = -1;
     };
 
     void enqueue(Item item);
@@ -65,6 +72,8 @@ private:
     SocketSource m_currentSocket;
     QQueue<Item> m_queue;
     QFile m_file; // open while a file's frame is being written
+    qint64 m_toSend = -1; // bytes of the open file's frame still to go; -1: to its end
+    bool m_changed = false; // the open file is not its announced size
     QPointer<QTcpSocket> m_socket;
     QMetaObject::Connection m_pacing;
     QMetaObject::Connection m_leaving;

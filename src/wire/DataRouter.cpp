@@ -26,12 +26,6 @@ void DataRouter::reset()
     m_cursor = {};
 }
 
-void DataRouter::releaseSink(const DataFrameSink *sink)
-{
-    if (sink && m_sink == sink)
-        m_sink = nullptr;
-}
-
 void DataRouter::receive(const QByteArray &bytes, const QString &address)
 {
     if (address != m_link.phoneDataAddress()) {

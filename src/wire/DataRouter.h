@@ -53,9 +53,6 @@ public:
 
     // Forgets the frame under way: the next bytes begin a new frame.
     void reset();
-    // The sink takes no more of the frame under way, which is read to its end and
-    // dropped, so its rest cannot begin the next frame.
-    void releaseSink(const DataFrameSink *sink);
 
 private:
     void receive(const QByteArray &bytes, const QString &address);

@@ -1013,8 +1013,7 @@ void TestDownloadRun::phoneLeavingBetweenFilesHoldsNothingBack()
     user::copyPhoneRows(f.app(), { u"c.txt"_s });
     user::openPcFolder(f.app(), f.pc.path());
     user::pasteOnPcPage(f.app());
-    QTRY_VERIFY_WITH_TIMEOUT(
-        f.phone.commandTexts().contains(u"|复制到电脑|/sdcard/c.txt"_s), TransferSession::owedFrameWaitMs / 2);
+    QTRY_VERIFY(f.phone.commandTexts().contains(u"|复制到电脑|/sdcard/c.txt"_s));
     QVERIFY(f.deliver(frame::build("c")));
     QTRY_VERIFY(!f.app().transfers().busy());
     QCOMPARE(fileTree(f.pc.path()), (FileTree { { u"a.txt"_s, "a" }, { u"c.txt"_s, "c" } }));
