@@ -35,23 +35,33 @@ QList<QByteArray> RawPeer::settledAnnouncements(PhoneLink &pc)
     return announcements;
 }
 
-bool RawPeer::connectSocket(std::unique_ptr<QTcpSocket> &socket, quint16 port, QByteArray &sink)
+bool RawPeer::connectSocket(
+    std::unique_ptr<QTcpSocket> &socket, quint16 port, std::function<void(const QByteArray &)> take)
 {
     socket = std::make_unique<QTcpSocket>();
     socket->bind(m_from);
-    connect(socket.get(), &QTcpSocket::readyRead, this, [&socket, &sink] { sink.append(socket->readAll()); });
+    connect(socket.get(), &QTcpSocket::readyRead, this, [&socket, take = std::move(take)] { take(socket->readAll()); });
     socket->connectToHost(QHostAddress::LocalHost, port);
     return socket->waitForConnected(5000);
 }
 
 bool RawPeer::connectCommand()
 {
-    return connectSocket(command, quint16(m_portBase + port::commandOffset), commandReceived);
+    // A new connection begins with a new frame.
+    m_commandFrames.clear();
+    return connectSocket(command, quint16(m_portBase + port::commandOffset), [this](const QByteArray &bytes) {
+        commandReceived.append(bytes);
+        for (const QByteArray &payload : m_commandFrames.feed(bytes).payloads)
+            Q_EMIT commandTextReceived(gbk::decodeLossy(payload));
+    });
 }
 
 bool RawPeer::connectData()
 {
-    return connectSocket(data, quint16(m_portBase + port::dataOffset), dataReceived);
+    return connectSocket(data, quint16(m_portBase + port::dataOffset), [this](const QByteArray &bytes) {
+        dataReceived.append(bytes);
+        Q_EMIT dataBytesReceived(bytes);
+    });
 }
 
 void RawPeer::sendCommandBytes(const QByteArray &bytes)

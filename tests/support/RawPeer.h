@@ -1,5 +1,7 @@
 #pragma once
 
+#include "wire/CommandFrameReader.h"
+
 #include <QByteArray>
 #include <QHostAddress>
 #include <QList>
@@ -7,6 +9,7 @@
 #include <QTcpSocket>
 #include <QUdpSocket>
 
+#include <functional>
 #include <memory>
 
 class PhoneLink;
@@ -49,10 +52,17 @@ public:
     std::unique_ptr<QTcpSocket> command;
     std::unique_ptr<QTcpSocket> data;
 
+Q_SIGNALS:
+    // As they arrive, whatever a test takes out of commandReceived and dataReceived: each
+    // complete command frame decoded from GBK, and each delivery on the data channel.
+    void commandTextReceived(const QString &text);
+    void dataBytesReceived(const QByteArray &bytes);
+
 private:
-    bool connectSocket(std::unique_ptr<QTcpSocket> &socket, quint16 port, QByteArray &sink);
+    bool connectSocket(std::unique_ptr<QTcpSocket> &socket, quint16 port, std::function<void(const QByteArray &)> take);
 
     quint16 m_portBase;
     QHostAddress m_from;
     QUdpSocket m_announceSocket;
+    CommandFrameReader m_commandFrames;
 };
