@@ -690,10 +690,6 @@ it is gone or cannot be read (a link to nowhere, for example).</translation>
         <translation>The folders hold more than %1 items; reading has stopped.</translation>
     </message>
     <message>
-        <source>手机已断开。</source>
-        <translation>The phone has disconnected.</translation>
-    </message>
-    <message>
         <source>无法向手机请求目录 %1。</source>
         <translation>Could not ask the phone for the folder %1.</translation>
     </message>
@@ -749,6 +745,10 @@ it is gone or cannot be read (a link to nowhere, for example).</translation>
     <message>
         <source>剩余 %1</source>
         <translation>%1 left</translation>
+    </message>
+    <message>
+        <source>重新连接</source>
+        <translation>Reconnect</translation>
     </message>
 </context>
 <context>
@@ -858,6 +858,12 @@ To:<byte value="xd"/>
         <translation>From: %1<byte value="xd"/>
 To:<byte value="xd"/>
 %2</translation>
+    </message>
+    <message>
+        <source>以下文件在发送时有了变化,手机上的副本与电脑上的不同,可能不完整:
+</source>
+        <translation>These files changed while they were sent; the phone&apos;s copies differ from the PC&apos;s and may be incomplete:
+</translation>
     </message>
 </context>
 <context>

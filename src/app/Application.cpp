@@ -87,7 +87,11 @@ void Application::wire()
     connect(m_folderDownload, &FolderDownload::foldersRemoved, m_phonePane, [this] { m_phonePane->refresh(); });
 
     connect(m_connection, &ConnectionManager::connectedChanged, &window, &MainWindow::showConnectionState);
-    connect(m_connection, &ConnectionManager::phoneReturned, m_phonePane, [this] { m_phonePane->refresh(); });
+    // A folder never listed is asked for by the start below instead.
+    connect(m_connection, &ConnectionManager::phoneReturned, m_phonePane, [this] {
+        if (!m_phonePane->folder().isEmpty())
+            m_phonePane->refresh();
+    });
     connect(m_connection, &ConnectionManager::connectedChanged, m_phonePane, [this](bool connected) {
         if (connected)
             m_phonePane->openStartFolder();
@@ -128,13 +132,15 @@ void Application::wire()
     connect(actions.detailsMode(), &QAction::triggered, this, showMode(filelist::Mode::details));
     // Pictures and transfers never both: "continue" asks for the next file of a copy as
     // well as for the next picture. A transfer waits for the picture in flight, and the
-    // pictures still missing are asked for once the phone is idle again.
+    // pictures still missing are asked for once the transfers are over.
     connect(m_transfers, &TransferSession::jobStarted, m_thumbnails, &Thumbnails::yield);
     connect(m_transfers, &TransferSession::reconnectAsked, m_connection, &ConnectionManager::reconnect);
-    connect(m_connection, &ConnectionManager::phoneIdle, m_thumbnails, [this] {
+    const auto resumePictures = [this] {
         if (!m_transfers->busy())
             m_thumbnails->resume();
-    });
+    };
+    connect(m_transfers, &TransferSession::jobEnded, m_thumbnails, resumePictures);
+    connect(m_connection, &ConnectionManager::phoneIdle, m_thumbnails, resumePictures);
     new PictureView(*m_phoneFolder, window.phone(), *m_thumbnails, *m_transfers, m_settings, this);
     connect(actions.thumbnails(), &QAction::triggered, this, [this] {
         if (m_transfers->busy())

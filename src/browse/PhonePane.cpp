@@ -76,6 +76,12 @@ QString PhonePane::folder() const
     return m_model.listedFolder();
 }
 
+QString PhonePane::shownFolder() const
+{
+    const QString listed = folder();
+    return listed.isEmpty() ? asFolder(m_page.pathBox()->text().trimmed()) : listed;
+}
+
 void PhonePane::refresh(std::function<void()> shown)
 {
     requestListing(folder(), std::move(shown));

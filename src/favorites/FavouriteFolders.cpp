@@ -118,8 +118,8 @@ void FavouriteFolders::showOrHide()
 void FavouriteFolders::addCurrentFolder()
 {
     // The folder and the phone are taken now: the phone may send another listing while
-    // the name is being typed.
-    const QString path = m_pane.folder();
+    // the name is being typed. Before any listing the path box's folder is the one meant.
+    const QString path = m_pane.shownFolder();
     if (path.isEmpty())
         return;
     const QString key = currentKey();

@@ -42,12 +42,6 @@ ConnectionManager::ConnectionManager(
     connect(&link, &PhoneLink::dataClientLeft, this, &ConnectionManager::dataClientLeft);
 }
 
-ConnectionManager::~ConnectionManager()
-{
-    if (m_phone)
-        m_phone->hangUp();
-}
-
 bool ConnectionManager::connected() const
 {
     return !m_link.phoneAddress().isEmpty();

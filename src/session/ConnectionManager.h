@@ -56,7 +56,6 @@ public:
 
     ConnectionManager(ConnectionState &state, PhoneLink &link, CommandReceiver &receiver, Prompter &prompter,
         QObject *parent = nullptr);
-    ~ConnectionManager() override;
 
     bool connected() const;
     // The conversation with the phone connected now; null while there is none.

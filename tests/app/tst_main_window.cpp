@@ -203,8 +203,9 @@ void TestMainWindow::connectionStateFollowsTheCommandClient()
     QVERIFY(t.prompter.shown.isEmpty());
 }
 
-// Fault: a returning phone not asked for the folder shown, or asked again when a client
-// of its host merely takes over the connection.
+// Fault: a returning phone not asked for the folder shown. A client of its host that takes
+// over the connection is a new conversation: what the old one was asked and did not answer
+// is asked again.
 void TestMainWindow::reconnectAsksForTheShownFolder()
 {
     AppWithPeer first;
@@ -222,7 +223,7 @@ void TestMainWindow::reconnectAsksForTheShownFolder()
     QTRY_VERIFY(hostOf(first.app().link().phoneAddress()) == u"127.0.0.1"_s
         && first.app().link().phoneAddress().endsWith(u':' + QString::number(third.command->localPort())));
     first.app().link().sendCommand(u"|marker|");
-    QTRY_COMPARE(third.commandTexts(), QStringList { u"|marker|"_s });
+    QTRY_COMPARE(third.commandTexts(), (QStringList { u"|展开目录|/sdcard/DCIM/"_s, u"|marker|"_s }));
 }
 
 void TestMainWindow::newestClientFromThePhonesHostWins()
@@ -238,6 +239,8 @@ void TestMainWindow::newestClientFromThePhonesHostWins()
     QVERIFY(newer.connectCommand());
     QTRY_VERIFY(t.app->link().phoneAddress() != olderAddress);
     QCOMPARE(older.command->state(), QAbstractSocket::ConnectedState); // superseded, not dropped
+    // A new conversation: the folder the older one never answered is asked for again.
+    QVERIFY(answerStartFolderRequest(newer));
 
     t.app->link().sendCommand(u"|请继续发送|");
     QTRY_COMPARE(newer.commandTexts(), QStringList { u"|请继续发送|"_s });
@@ -326,6 +329,7 @@ void TestMainWindow::disconnectOnlyOnYes()
     QTRY_COMPARE(peer.announcements.size(), 1);
     QVERIFY(peer.connectCommand());
     QTRY_COMPARE(statusLabel(t)->text(), u"已连接"_s);
+    QVERIFY(answerStartFolderRequest(peer));
 
     t.prompter.queueYesNo(false);
     t.app->window().topBar().connectButton()->click();
@@ -451,13 +455,13 @@ void TestMainWindow::terminatedProgramSaysGoodbye()
     // Taken as the phone's once the start folder is asked for and a round trip on the
     // command channel has followed the data channel's connection.
     QVERIFY(peer.connectCommand());
-    QTRY_COMPARE(peer.commandTexts(), QStringList { u"|展开目录|/sdcard/"_s });
+    QVERIFY(answerStartFolderRequest(peer));
     QVERIFY(peer.connectData());
     QVERIFY(peer.roundTrip());
     program.terminate();
     QVERIFY(program.waitForFinished(10000));
     QCOMPARE(program.exitCode(), 0);
-    QTRY_COMPARE(peer.commandTexts(), (QStringList { u"|展开目录|/sdcard/"_s, u"|断开连接|"_s }));
+    QTRY_COMPARE(peer.commandTexts(), QStringList { u"|断开连接|"_s });
     QTRY_COMPARE(peer.command->state(), QAbstractSocket::UnconnectedState);
     QTRY_COMPARE(peer.data->state(), QAbstractSocket::UnconnectedState);
 }
@@ -616,6 +620,7 @@ void TestMainWindow::phoneOnANewHostKeepsItsDataChannel()
     QTRY_VERIFY(t.app->link().phoneDataAddress().startsWith(u"127.0.0.2:"_s));
     QVERIFY(moved.connectCommand());
     QTRY_COMPARE(statusLabel(t)->text(), u"已连接"_s);
+    QVERIFY(answerStartFolderRequest(moved));
     QVERIFY(moved.roundTrip());
     QVERIFY(t.app->link().phoneDataAddress().startsWith(u"127.0.0.2:"_s));
     QCOMPARE(moved.data->state(), QAbstractSocket::ConnectedState);

@@ -306,9 +306,13 @@ void TestFileDetails::pictureViewFetchesEachPictureOnce()
         p.requests(), QStringList { msg::thumbnailRequest({ u"/sdcard/a.jpg"_s, u"非图片"_s, u"/sdcard/c.png"_s }) });
     QCOMPARE(list->viewport()->cursor().shape(), Qt::BusyCursor);
     PhoneFolderModel &folder = p.app().phoneFolder();
-    for (const QByteArray &picture :
-        { testing::pngPicture({ 400, 300 }), msg::noThumbnail.toByteArray(), testing::pngPicture({ 30, 40 }) })
-        QVERIFY(p.deliver(picture));
+    // Each picture once it is asked for, as the phone sends them.
+    const QList<QByteArray> pictures
+        = { testing::pngPicture({ 400, 300 }), msg::noThumbnail.toByteArray(), testing::pngPicture({ 30, 40 }) };
+    for (qsizetype k = 0; k < pictures.size(); ++k) {
+        QTRY_COMPARE(p.peer.commandTexts().count(u"|请继续发送|"_s), k);
+        QVERIFY(p.deliver(pictures.at(k)));
+    }
     QTRY_VERIFY(!p.app().thumbnails().thumbnailsPending());
     QCOMPARE(list->viewport()->cursor().shape(), Qt::ArrowCursor);
     QCOMPARE(folder.data(folder.index(0, 0), Qt::DecorationRole).value<QImage>().size(), QSize(160, 120));

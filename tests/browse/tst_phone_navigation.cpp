@@ -195,12 +195,16 @@ void TestPhoneNavigation::goUp()
     QFETCH(QString, answered);
     Nav n;
     QVERIFY(n.ok);
-    n.pane().showListing(sep + listed + u"f.jpg"_s);
+    // An earlier request, answered before the next goes out.
     n.pane().goTo(u"/stale/"_s);
+    QCOMPARE(n.requests(), QStringList { u"|展开目录|/stale/"_s });
+    QSignalSpy shown(&n.app().phoneFolder(), &QAbstractItemModel::modelReset);
+    n.peer.sendCommandText(sep + listed + u"f.jpg"_s);
+    QVERIFY(shown.wait());
     n.app().phoneFolder().setPicture(0, QImage(4, 3, QImage::Format_RGB32));
     n.window().phone().favouritesList()->show();
     n.window().phone().upButton()->click();
-    QCOMPARE(n.requests(), (QStringList { u"|展开目录|/stale/"_s, u"|展开目录|"_s + parent }));
+    QCOMPARE(n.requests(), QStringList { u"|展开目录|"_s + parent });
     QCOMPARE(n.box()->text(), listed);
     QVERIFY(n.window().phone().favouritesList()->isHidden());
     QVERIFY(!QGuiApplication::overrideCursor());
@@ -223,9 +227,13 @@ void TestPhoneNavigation::refreshFromEitherPage()
     QCOMPARE(n.requests(), QStringList { u"|展开目录|/sdcard/"_s });
     QVERIFY(n.hasPictures());
 
+    QSignalSpy shown(&n.app().phoneFolder(), &QAbstractItemModel::modelReset);
+    n.peer.sendCommandText(QString());
+    QVERIFY(shown.wait());
+    // A refresh asked while a navigation is unanswered goes out after its answer.
     n.pane().goTo(u"/sdcard/Music/"_s);
     n.window().actions().refresh()->trigger();
-    QCOMPARE(n.requests(), (QStringList { u"|展开目录|/sdcard/Music/"_s, u"|展开目录|/sdcard/"_s }));
+    QCOMPARE(n.requests(), QStringList { u"|展开目录|/sdcard/Music/"_s });
     QCOMPARE(n.answered(), u"/sdcard/Music/"_s);
 }
 
@@ -488,8 +496,9 @@ void TestPhoneNavigation::startFolderOnConnection()
     QVERIFY(shown.openPhoneFolder(u"/sdcard/Music/"_s));
     shown.peer.command->disconnectFromHost();
     QTRY_VERIFY(shown.app().link().phoneAddress().isEmpty());
+    // connect() waits for the folder shown to be asked for again, and answers it.
     QVERIFY(shown.connect());
-    QCOMPARE(shown.requests(), QStringList { u"|展开目录|/sdcard/Music/"_s });
+    QCOMPARE(shown.requests(), QStringList());
     QCOMPARE(shown.window().phone().pathBox()->text(), u"/sdcard/Music/"_s);
 
     AppWithPeer empty;

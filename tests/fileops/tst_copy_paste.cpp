@@ -247,8 +247,12 @@ void TestCopyPaste::secondPasteDuringUploadWaitsItsTurn()
     QTRY_COMPARE(p.peer.dataReceived, frame::build("aa") + frame::build("bb"));
     QCOMPARE(p.requests(), QStringList { u"|复制到手机|14|*|/sdcard/b.txt"_s });
     p.peer.sendCommandText(u"|文件接收完毕|"_s);
+    // The folder is listed again; the second paste's first announcement waits for that answer.
+    QVERIFY(p.sentLast(u"|展开目录|/sdcard/"_s));
+    QCOMPARE(p.requests(), QStringList { u"|展开目录|/sdcard/"_s });
+    p.peer.sendCommandText(QString());
     QTRY_COMPARE(p.peer.dataReceived, frame::build("aa") + frame::build("bb") + frame::build("aa"));
-    QCOMPARE(p.requests(), (QStringList { u"|展开目录|/sdcard/"_s, announceA }));
+    QCOMPARE(p.requests(), QStringList { announceA });
     QVERIFY(p.progress().isVisible());
     QVERIFY(p.progress().note().isEmpty());
     QVERIFY(p.t.prompter.shown.isEmpty());
@@ -313,13 +317,12 @@ void TestCopyPaste::folderPasteCreatesFoldersOneAtATime()
     user::paste(p.app());
     QCOMPARE(p.requests(), QStringList { u"|新建文件夹|/sdcard/相册/"_s });
 
-    // Whatever else comes meanwhile leaves the tree as it is: replies it does not wait for
-    // only list the folder again, and a new copy changes nothing it sends.
+    // Whatever else comes meanwhile leaves the tree as it is: a stray continue is read
+    // past, a stray end only lists the folder again once the folder asked for is made,
+    // and a new copy changes nothing it sends.
     const QString refresh = u"|展开目录|/sdcard/"_s;
     p.peer.sendCommandText(u"|请继续发送|"_s);
     p.peer.sendCommandText(u"|文件接收完毕|"_s);
-    QTRY_COMPARE(p.peer.commandTexts().count(refresh), 2);
-    QCOMPARE(p.requests(), QStringList(2, refresh));
     user::selectPcRows(p.app(), { u"a.txt"_s });
     user::copy(p.app());
 
@@ -328,7 +331,10 @@ void TestCopyPaste::folderPasteCreatesFoldersOneAtATime()
         return QTest::qWaitFor([&] { return p.peer.commandTexts().endsWith(request); })
             && p.requests() == QStringList { request };
     };
+    QCOMPARE(p.requests(), QStringList());
     p.peer.sendCommandText(u"|新建文件夹成功|"_s);
+    QVERIFY(nextRequestIs(refresh));
+    p.peer.sendCommandText(QString());
     QVERIFY(nextRequestIs(u"|新建文件夹|/sdcard/相册/空/"_s));
     p.peer.sendCommandText(u"|新建文件夹成功|"_s);
     QVERIFY(nextRequestIs(u"|复制到手机|21|*|/sdcard/相册/b.txt"_s));
@@ -341,6 +347,7 @@ void TestCopyPaste::folderPasteCreatesFoldersOneAtATime()
     p.peer.sendCommandText(u"|文件接收完毕|"_s);
     QTRY_VERIFY(!p.app().transfers().busy());
     QCOMPARE(p.requests(), QStringList { refresh });
+    p.peer.sendCommandText(QString());
     QVERIFY(!p.progress().isVisible());
     QVERIFY(p.t.prompter.shown.isEmpty());
 
@@ -519,21 +526,29 @@ void TestCopyPaste::cutWithFolderRows()
     QVERIFY(QFileInfo(p.pc.filePath(u"DCIM"_s)).isDir());
     QVERIFY(!p.window().actions().paste()->isEnabled());
     p.peer.sendDataBytes(frame::build("aaa"));
-    sent.append({ u"|删除手机文件|/sdcard/a.txt"_s, u"|复制到电脑|/sdcard/b.txt"_s });
+    // Each deletion is answered before the next file is asked for.
+    sent.append(u"|删除手机文件|/sdcard/a.txt"_s);
     QTRY_COMPARE(p.peer.commandReceived, testing::commandFrames(sent));
     QCOMPARE(testing::readFile(p.pc.filePath(u"a.txt"_s)), QByteArray("aaa"));
-    QSignalSpy heard(&p.app().link(), &PhoneLink::commandBytesReceived);
     p.peer.sendCommandText(u"|删除文件成功|"_s);
-    QVERIFY(heard.wait());
+    sent.append(u"|复制到电脑|/sdcard/b.txt"_s);
+    QTRY_COMPARE(p.peer.commandReceived, testing::commandFrames(sent));
     p.peer.sendDataBytes(frame::build("bbbb"));
-    // Once the cut is done the folder is listed again, then the phone's folder.
-    sent.append({ u"|删除手机文件|/sdcard/b.txt"_s, u"|展开目录|/sdcard/DCIM/"_s, u"|展开目录|/sdcard/"_s });
+    sent.append(u"|删除手机文件|/sdcard/b.txt"_s);
     QTRY_COMPARE(p.peer.commandReceived, testing::commandFrames(sent));
     QCOMPARE(testing::readFile(p.pc.filePath(u"b.txt"_s)), QByteArray("bbbb"));
     QTRY_VERIFY(!p.progress().isVisible());
     QVERIFY(!p.window().actions().paste()->isEnabled());
+    // Once the cut is done the folder is listed again, then the phone's folder.
+    const QString empty = u"*目录与文件**目录与文件**目录与文件**目录与文件*RAW"_s;
+    p.peer.sendCommandText(u"|删除文件成功|"_s);
+    sent.append(u"|展开目录|/sdcard/DCIM/"_s);
+    QTRY_COMPARE(p.peer.commandReceived, testing::commandFrames(sent));
+    p.peer.sendCommandText(empty);
+    sent.append(u"|展开目录|/sdcard/"_s);
+    QTRY_COMPARE(p.peer.commandReceived, testing::commandFrames(sent));
     // DCIM is empty now: it goes.
-    p.peer.sendCommandText(u"*目录与文件**目录与文件**目录与文件**目录与文件*RAW"_s);
+    p.peer.sendCommandText(empty);
     sent.append(u"|删除手机目录|/sdcard/DCIM/"_s);
     QTRY_COMPARE(p.peer.commandReceived, testing::commandFrames(sent));
     QVERIFY(p.t.prompter.shown.isEmpty());
@@ -556,8 +571,11 @@ void TestCopyPaste::cutWithOnlyFolderRows()
     const QString empty = u"*目录与文件**目录与文件**目录与文件**目录与文件*RAW"_s;
     p.peer.sendCommandText(empty);
     QTRY_VERIFY(QFileInfo(p.pc.filePath(u"DCIM"_s)).isDir());
+    // Listed again before it goes, then the phone's folder.
+    QTRY_COMPARE(p.peer.commandTexts().count(u"|展开目录|/sdcard/DCIM/"_s), 2);
+    QCOMPARE(p.requests(), QStringList { u"|展开目录|/sdcard/DCIM/"_s });
+    p.peer.sendCommandText(empty);
     QTRY_VERIFY(p.peer.commandTexts().endsWith(u"|展开目录|/sdcard/"_s));
-    QCOMPARE(p.requests(), (QStringList { u"|展开目录|/sdcard/DCIM/"_s, u"|展开目录|/sdcard/"_s }));
     p.peer.sendCommandText(empty);
     QTRY_COMPARE(p.peer.commandTexts().last(), u"|删除手机目录|/sdcard/DCIM/"_s);
     QVERIFY(!p.window().actions().paste()->isEnabled());
@@ -685,8 +703,11 @@ void TestCopyPaste::cancelMidFile()
     if (cut) {
         QCOMPARE(p.requests(), QStringList { u"|复制到电脑|/sdcard/c.txt"_s });
         p.peer.sendDataBytes(frame::build("c"));
-        QTRY_COMPARE(p.peer.commandTexts().size(), 4);
-        QCOMPARE(p.requests(), (QStringList { u"|删除手机文件|/sdcard/c.txt"_s, u"|复制到电脑|/sdcard/a.bin"_s }));
+        QVERIFY(p.sentLast(u"|删除手机文件|/sdcard/c.txt"_s));
+        QCOMPARE(p.requests(), QStringList { u"|删除手机文件|/sdcard/c.txt"_s });
+        p.peer.sendCommandText(u"|删除文件成功|"_s);
+        QVERIFY(p.sentLast(u"|复制到电脑|/sdcard/a.bin"_s));
+        QCOMPARE(p.requests(), QStringList { u"|复制到电脑|/sdcard/a.bin"_s });
     } else {
         QCOMPARE(p.requests(), QStringList { u"|复制到电脑|/sdcard/c.txt"_s });
         p.peer.sendDataBytes(frame::build("c"));
@@ -706,6 +727,8 @@ void TestCopyPaste::cancelMidFile()
     QTest::qWait(2 * DownloadJob::continueDelayMs);
     // After a cut the phone's folder is listed again, as c.txt has left it.
     QCOMPARE(p.requests(), cut ? QStringList { u"|展开目录|/sdcard/"_s } : QStringList {});
+    if (cut)
+        p.peer.sendCommandText(QString());
     QCOMPARE(testing::readFile(p.pc.filePath(u"c.txt"_s)), QByteArray("c"));
     QCOMPARE(testing::readFile(p.pc.filePath(u"b.bin"_s)), QByteArray("old"));
     QCOMPARE(QDir(p.pc.path()).entryList(QDir::Files | QDir::Hidden), (QStringList { u"b.bin"_s, u"c.txt"_s }));

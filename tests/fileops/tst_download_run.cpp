@@ -91,11 +91,12 @@ struct Fixture
     bool connect()
     {
         t.start();
+        phone.answerDeletions();
         QObject::connect(&t.app->link(), &PhoneLink::dataBytesReceived, &t.app->link(),
             [this](const QByteArray &bytes) { taken += bytes.size(); });
         return phone.connectCommand() && phone.connectData() && QTest::qWaitFor([this] {
             return !app().link().phoneAddress().isEmpty() && !app().link().phoneDataAddress().isEmpty();
-        }) && dropStartFolderRequest(phone);
+        }) && answerStartFolderRequest(phone);
     }
 
     // Sends bytes as one delivery and waits until the program has read them.
@@ -743,12 +744,10 @@ void TestDownloadRun::cutOntoAFullDiskKeepsThePhoneFile()
     // Space is checked before the paste; the disk fills up only while it runs.
     f.app().paste().setSpaceQuery([](const QString &) { return qint64(-1); });
     user::pasteOnPcPage(f.app());
-    for (const QByteArray &content : contents) {
-        const qsizetype before = f.phone.commandTexts().size();
-        QTRY_VERIFY(!f.phone.commandTexts().isEmpty());
-        f.phone.sendDataBytes(frame::build(content));
-        if (&content != &contents.last())
-            QTRY_VERIFY(f.phone.commandTexts().size() > before);
+    // Each file only once it is asked for, as the phone sends it.
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        QTRY_VERIFY(f.phone.commandTexts().endsWith(msg::copyToPcRequest({ u"/sdcard/"_s + names.at(i) })));
+        f.phone.sendDataBytes(frame::build(contents.at(i)));
     }
     QTRY_VERIFY(!f.app().transfers().busy());
 
@@ -968,6 +967,8 @@ void TestDownloadRun::phoneLeavingEndsTheJob()
     QVERIFY(back.connectCommand());
     QVERIFY(back.connectData());
     QTRY_VERIFY(!f.app().link().phoneDataAddress().isEmpty());
+    // The folder shown is asked for again; the paste's request goes out once it is answered.
+    QVERIFY(answerListingRequest(back, u"/sdcard/"_s));
     user::pasteOnPcPage(f.app());
     QTRY_VERIFY(back.commandTexts().contains(msg::copyToPcRequest({ u"/sdcard/b.txt"_s })));
     back.sendDataBytes(frame::build("b"));
@@ -1057,9 +1058,9 @@ void TestDownloadRun::silentPhoneShowsTheWait()
     QVERIFY(fileTree(f.pc.path()).isEmpty());
 }
 
-// Pictures and files share the data channel. A download that starts while thumbnails
-// are coming ends their run, so its file is not taken for a picture; thumbnails are not
-// asked for while a transfer runs.
+// Pictures and files share the data channel. A download that starts while a picture is
+// owed waits for it, so the picture is not taken for a file; thumbnails are not asked for
+// while a transfer runs, and the missing ones are asked for again once it is over.
 void TestDownloadRun::picturesNeverTakeAFile()
 {
     Fixture f;
@@ -1068,12 +1069,21 @@ void TestDownloadRun::picturesNeverTakeAFile()
     QTRY_COMPARE(f.app().phoneFolder().fileCount(), 2);
     f.app().window().actions().thumbnails()->trigger();
     QTRY_COMPARE(f.phone.commandTexts().size(), 1);
-    QVERIFY(f.startDownload({ u"a.jpg"_s, u"b.jpg"_s }, { 4, 4 }, false));
+    user::copyPhoneRows(f.app(), { u"a.jpg"_s, u"b.jpg"_s });
+    user::openPcFolder(f.app(), f.pc.path());
+    user::pasteOnPcPage(f.app());
     f.app().window().actions().thumbnails()->trigger();
     QCOMPARE(f.t.prompter.shown, QStringList { u"正在传输文件,请等传输结束后再取缩略图。"_s });
-    QVERIFY(f.serve({ "aaaa", "bbbb" }, 0, 1));
+    QVERIFY(settleCommands(f.app().link(), f.phone));
+    QCOMPARE(f.phone.commandTexts().size(), 1);
+
+    f.phone.sendDataBytes(frame::build("the picture owed"));
+    QTRY_COMPARE(f.phone.commandTexts().size(), 2);
+    QCOMPARE(f.phone.commandTexts().last(), msg::copyToPcRequest({ u"/sdcard/a.jpg"_s }));
+    QVERIFY(f.serve({ "aaaa", "bbbb" }, 0, 2));
     QTRY_VERIFY(!f.app().transfers().busy());
     QCOMPARE(fileTree(f.pc.path()), (FileTree { { u"a.jpg"_s, "aaaa" }, { u"b.jpg"_s, "bbbb" } }));
+    QTRY_VERIFY(f.phone.commandTexts().last().startsWith(msg::thumbnails));
     QCOMPARE(f.pictures(), QList<QSize>(2));
 }
 
@@ -1155,8 +1165,7 @@ void TestDownloadRun::onlyThePhonesDataClientIsHeard()
     QTRY_VERIFY(f.app().link().phoneDataAddress() != older);
     QVERIFY(f.startDownload({ u"a.txt"_s }, {}, false));
 
-    f.phone.sendDataBytes(frame::build("from the superseded client"));
-    QVERIFY(f.phone.roundTrip());
+    QVERIFY(f.deliver(frame::build("from the superseded client")));
     QVERIFY(fileTree(f.pc.path()).isEmpty());
     newer.sendDataBytes(frame::build("from the phone"));
     QTRY_COMPARE(fileTree(f.pc.path()), (FileTree { { u"a.txt"_s, "from the phone" } }));

@@ -191,8 +191,13 @@ void TestDropUpload::dropDuringARunningUploadWaits()
     QTRY_COMPARE(d.peer.dataReceived, frame::build("alpha") + frame::build("beta"));
     QCOMPARE(d.requests(), QStringList { u"|复制到手机|16|*|/sdcard/Up/b.txt"_s });
     d.peer.sendCommandText(u"|文件接收完毕|"_s);
+    // The folder is listed again after the first drop; the second's announcement waits for
+    // that answer.
+    QVERIFY(d.sentLast(u"|展开目录|/sdcard/Up/"_s));
+    QCOMPARE(d.requests(), QStringList { u"|展开目录|/sdcard/Up/"_s });
+    d.peer.sendCommandText(QString());
     QTRY_COMPARE(d.peer.dataReceived, frame::build("alpha") + frame::build("beta") + frame::build("gamma"));
-    QCOMPARE(d.requests(), (QStringList { u"|展开目录|/sdcard/Up/"_s, u"|复制到手机|17|*|/sdcard/Up/c.txt"_s }));
+    QCOMPARE(d.requests(), QStringList { u"|复制到手机|17|*|/sdcard/Up/c.txt"_s });
     d.peer.sendCommandText(u"|文件接收完毕|"_s);
     QTRY_VERIFY(!d.app().transfers().busy());
     QCOMPARE(d.requests(), QStringList { u"|展开目录|/sdcard/Up/"_s });

@@ -3,6 +3,7 @@
 #include "AppWithPeer.h"
 #include "TestFiles.h"
 #include "UserActions.h"
+#include "protocol/Messages.h"
 #include "browse/PhonePane.h"
 #include "fileops/EntryCommands.h"
 #include "ui/EditActions.h"
@@ -122,7 +123,9 @@ void TestEntryCommands::deleteOnThePhone()
     QCOMPARE(p.t.prompter.informativeTexts, QStringList { named });
     QCOMPARE(p.requests(), requests);
 
-    p.peer.sendCommandText(u"|删除目录成功|"_s);
+    // The phone answers each request; its answer lists the folder again.
+    for (const QString &request : std::as_const(requests))
+        p.peer.sendCommandText(request.startsWith(msg::deletePhoneFiles) ? msg::deleteFileOk.toString() : msg::deleteDirOk.toString());
     QTRY_COMPARE(p.peer.commandTexts().last(), u"|展开目录|/sdcard/"_s);
 }
 

@@ -211,18 +211,6 @@ void TestFolderDownload::walkLeavesOutUnsafeNames()
     QCOMPARE(w.tree.leftOut.size(), 5);
     QCOMPARE(w.tree.leftOut.at(1), longFolder + u" (名称太长)"_s);
     QCOMPARE(w.tree.leftOut.at(4), u"/sdcard/A/"_s + longName + u" (名称太长)"_s);
-
-    // An answer to a cancelled walk is not taken by the next one.
-    w.done = false;
-    w.walk.start({ u"/sdcard/C"_s });
-    w.walk.cancel();
-    w.walk.start({ u"/sdcard/D"_s });
-    w.walk.take(listing(u"/sdcard/C/"_s, {}, { u"c"_s }));
-    QVERIFY(!w.done);
-    w.walk.take(listing(u"/sdcard/D/"_s, {}, { u"d"_s }));
-    QVERIFY(w.done);
-    QVERIFY(w.failure.isEmpty());
-    QCOMPARE(relativePaths(w.tree.files), QStringList { u"D/d"_s });
 }
 
 // Fault: a folder removed after a cut while something stays in it, or below it.
@@ -327,10 +315,13 @@ void TestFolderDownload::listingsGoToWhoAskedAndCancelMidWalk()
     ProgressWindow &progress = p.app().progressWindow();
     QVERIFY(progress.isVisible());
     QCOMPARE(progress.progressText(), FolderDownload::walkText(0, 0));
+    // The user's refresh goes out once the walk's request is answered, and its listing
+    // goes to the list, the walk's to the walk.
     p.app().phonePane().refresh();
-    QCOMPARE(p.requests(), (QStringList { u"|展开目录|/sdcard/DCIM/"_s, u"|展开目录|/sdcard/"_s }));
-
+    QCOMPARE(p.requests(), QStringList { u"|展开目录|/sdcard/DCIM/"_s });
     p.peer.sendCommandText(listing(u"/sdcard/DCIM/"_s, { u"Camera"_s }, { u"x.jpg"_s }, { 3 }));
+    QVERIFY(p.sentLast(u"|展开目录|/sdcard/"_s));
+    QCOMPARE(p.requests(), QStringList { u"|展开目录|/sdcard/"_s });
     p.peer.sendCommandText(listing(u"/sdcard/"_s, { u"DCIM"_s, u"Music"_s }, { u"a.txt"_s }));
     QTRY_COMPARE(testing::phoneRowCount(p.app()), 3);
     QVERIFY(p.sentLast(u"|展开目录|/sdcard/DCIM/Camera/"_s));
@@ -339,12 +330,13 @@ void TestFolderDownload::listingsGoToWhoAskedAndCancelMidWalk()
     QCOMPARE(p.window().phone().pathBox()->text(), u"/sdcard/"_s);
 
     progress.cancelButton()->click();
-    // Pasted again before the phone answers the cancelled walk; the new walk starts once
-    // the cancelled one has ended.
+    // Pasted again before the phone answers the cancelled walk: the new walk asks once
+    // that answer has come, and it is not taken for the new walk's.
     user::pasteOnPcPage(p.app());
+    QCOMPARE(p.requests(), QStringList());
+    p.peer.sendCommandText(listing(u"/sdcard/DCIM/Camera/"_s, {}, { u"stale.jpg"_s }));
     QVERIFY(p.sentLast(u"|展开目录|/sdcard/DCIM/"_s));
     QCOMPARE(p.requests(), QStringList { u"|展开目录|/sdcard/DCIM/"_s });
-    p.peer.sendCommandText(listing(u"/sdcard/DCIM/Camera/"_s, {}, { u"stale.jpg"_s }));
     p.peer.sendCommandText(listing(u"/sdcard/DCIM/"_s, { u"Camera"_s }, { u"x.jpg"_s }, { 3 }));
     QVERIFY(p.sentLast(u"|展开目录|/sdcard/DCIM/Camera/"_s));
     QCOMPARE(p.requests(), QStringList { u"|展开目录|/sdcard/DCIM/Camera/"_s });
@@ -382,28 +374,32 @@ void TestFolderDownload::cutDeletesEachFileOnceWritten()
     QVERIFY(p.sentLast(u"|复制到电脑|/sdcard/F/a.bin"_s));
     QCOMPARE(p.requests(), QStringList { u"|复制到电脑|/sdcard/F/a.bin"_s });
     p.peer.sendDataBytes(frame::build("aaa"));
-    QVERIFY(p.sentLast(u"|复制到电脑|/sdcard/F/b.bin"_s));
-    QCOMPARE(p.requests(), (QStringList { u"|删除手机文件|/sdcard/F/a.bin"_s, u"|复制到电脑|/sdcard/F/b.bin"_s }));
+    QVERIFY(p.sentLast(u"|删除手机文件|/sdcard/F/a.bin"_s));
+    QCOMPARE(p.requests(), QStringList { u"|删除手机文件|/sdcard/F/a.bin"_s });
     QCOMPARE(fileTree(pc.path()), (FileTree { { u"F/"_s, {} }, { u"F/a.bin"_s, "aaa" } }));
 
-    // The answer to the deletion is the cut's own; a reply nobody waits for lists the
-    // phone folder, so a single listing shows the answer went to the cut.
+    // The answer to the deletion is the cut's own, and the next file is asked for only
+    // after it; a reply nobody waits for lists the phone folder, in its turn.
     p.peer.sendCommandText(u"|删除文件成功|"_s);
     p.peer.sendCommandText(u"|新建文件夹成功|"_s);
-    QVERIFY(p.sentLast(u"|展开目录|/sdcard/"_s));
-    QCOMPARE(p.requests(), QStringList { u"|展开目录|/sdcard/"_s });
-    p.peer.sendCommandText(listing(u"/sdcard/"_s, { u"F"_s }, {}));
+    QVERIFY(p.sentLast(u"|复制到电脑|/sdcard/F/b.bin"_s));
+    QCOMPARE(p.requests(), QStringList { u"|复制到电脑|/sdcard/F/b.bin"_s });
 
     const QByteArray whole = frame::build(QByteArray(100000, 'b'));
     p.peer.sendDataBytes(whole.first(50000));
     QTRY_VERIFY(p.app().progressWindow().bytesDone() > 3);
     p.app().progressWindow().cancelButton()->click();
     p.peer.sendDataBytes(whole.sliced(50000));
-    // Only what a cut's end asks: the emptied folders, then the phone list.
+    // The file in transit is read past; then the stray reply's listing, and what a cut's
+    // end asks: the emptied folders, then the phone list.
+    QVERIFY(p.sentLast(u"|展开目录|/sdcard/"_s));
+    QCOMPARE(p.requests(), QStringList { u"|展开目录|/sdcard/"_s });
+    p.peer.sendCommandText(listing(u"/sdcard/"_s, { u"F"_s }, {}));
+    QVERIFY(p.sentLast(u"|展开目录|/sdcard/F/"_s));
+    p.peer.sendCommandText(listing(u"/sdcard/F/"_s, {}, { u"b.bin"_s }, { 100000 }));
     QVERIFY(p.sentLast(u"|展开目录|/sdcard/"_s));
     QCOMPARE(p.requests(), (QStringList { u"|展开目录|/sdcard/F/"_s, u"|展开目录|/sdcard/"_s }));
     QCOMPARE(fileTree(pc.path()), (FileTree { { u"F/"_s, {} }, { u"F/a.bin"_s, "aaa" } }));
-    p.peer.sendCommandText(listing(u"/sdcard/F/"_s, {}, { u"b.bin"_s }, { 100000 }));
     p.peer.sendCommandText(listing(u"/sdcard/"_s, { u"F"_s }, { u"x.txt"_s }));
     QTRY_COMPARE(testing::phoneRowCount(p.app()), 2);
     QVERIFY(p.t.prompter.shown.isEmpty());
@@ -415,18 +411,13 @@ void TestFolderDownload::cutDeletesEachFileOnceWritten()
     p.peer.sendCommandText(listing(u"/sdcard/F/"_s, {}, { u"b.bin"_s }, { 100000 }));
     QVERIFY(p.sentLast(u"|复制到电脑|/sdcard/F/b.bin"_s));
     p.peer.sendDataBytes(whole);
-    // The cut ends once its last file is written and its deletion asked: the emptied
-    // folders are listed, then the phone list.
-    QVERIFY(p.sentLast(u"|展开目录|/sdcard/"_s));
-    QCOMPARE(p.requests(),
-        (QStringList { u"|复制到电脑|/sdcard/F/b.bin"_s, u"|删除手机文件|/sdcard/F/b.bin"_s, u"|展开目录|/sdcard/F/"_s,
-            u"|展开目录|/sdcard/"_s }));
-    // The answer to that deletion comes after the end and is still the cut's: only the
-    // reply after it, which nobody waits for, lists the phone folder.
+    QVERIFY(p.sentLast(u"|删除手机文件|/sdcard/F/b.bin"_s));
+    QCOMPARE(p.requests(), (QStringList { u"|复制到电脑|/sdcard/F/b.bin"_s, u"|删除手机文件|/sdcard/F/b.bin"_s }));
+    // The cut ends once its last file is written and its deletion asked: after the answer,
+    // the emptied folders are listed, then the phone list.
     p.peer.sendCommandText(u"|删除文件成功|"_s);
-    p.peer.sendCommandText(u"|新建文件夹成功|"_s);
-    QVERIFY(p.sentLast(u"|展开目录|/sdcard/"_s));
-    QCOMPARE(p.requests(), QStringList { u"|展开目录|/sdcard/"_s });
+    QVERIFY(p.sentLast(u"|展开目录|/sdcard/F/"_s));
+    QCOMPARE(p.requests(), QStringList { u"|展开目录|/sdcard/F/"_s });
     QCOMPARE(fileTree(pc.path()),
         (FileTree { { u"F/"_s, {} }, { u"F/a.bin"_s, "aaa" }, { u"F/b.bin"_s, QByteArray(100000, 'b') } }));
 }

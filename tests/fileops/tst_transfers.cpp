@@ -147,6 +147,7 @@ void TestTransfers::uploadNamesTheFilesThatFailed()
     QVERIFY(!summary.contains(u"a.txt"_s));
 
     // The next upload has nothing of this one to report.
+    u.peer.sendCommandText(QString());
     QVERIFY(u.start({ u"a.txt"_s }));
     u.peer.sendCommandText(u"|文件接收完毕|"_s);
     QVERIFY(u.sentLast(u"|展开目录|/sdcard/Up/"_s));
@@ -231,9 +232,14 @@ void TestTransfers::strayRepliesLeaveAPendingCopyOrCutAlone()
     u.peer.sendCommandText(u"|收发文本|请继续发送|请继续发送|"_s);
     u.peer.sendCommandText(u"|文件接收完毕|"_s);
     u.peer.sendCommandText(u"|本机移动成功|"_s);
-    // Each only lists the folder again: no file is announced, and none sent.
-    QVERIFY(u.sentLast(u"|展开目录|/sdcard/Music/"_s));
-    QCOMPARE(u.requests(), QStringList(3, u"|展开目录|/sdcard/Music/"_s));
+    // A stray continue is read past; the other two only list the folder again, one
+    // request after the other's answer: no file is announced, and none sent.
+    for (int refresh = 0; refresh < 2; ++refresh) {
+        QVERIFY(u.sentLast(u"|展开目录|/sdcard/Music/"_s));
+        QCOMPARE(u.requests(), QStringList { u"|展开目录|/sdcard/Music/"_s });
+        u.peer.sendCommandText(QString());
+    }
+    QCOMPARE(u.requests(), QStringList());
     QVERIFY(u.peer.dataReceived.isEmpty());
 
     user::pasteOnPhonePage(u.app());

@@ -18,6 +18,8 @@ AppWithPeer::AppWithPeer()
     : peer(t.portBase)
 {
     t.start();
+    QObject::connect(&t.app->link(), &PhoneLink::commandBytesReceived, &t.app->link(),
+        [this](const QByteArray &bytes) { m_commandBytesHeard += bytes.size(); });
 }
 
 bool takeRequest(RawPeer &peer, const QString &request)
@@ -39,19 +41,41 @@ bool dropStartFolderRequest(RawPeer &peer)
     return takeRequest(peer, msg::expandDirRequest(PhonePane::startFolder));
 }
 
+bool answerListingRequest(RawPeer &peer, const QString &folder, const QString &listing)
+{
+    if (!takeRequest(peer, msg::expandDirRequest(folder)))
+        return false;
+    // The program asks nothing more of the phone until it has this answer.
+    peer.sendCommandText(listing);
+    return true;
+}
+
+bool answerStartFolderRequest(RawPeer &peer)
+{
+    return answerListingRequest(peer, PhonePane::startFolder.toString());
+}
+
 bool AppWithPeer::connect(bool withData)
 {
-    const bool asksStartFolder = t.app->phonePane().folder().isEmpty();
-    if (!peer.connectCommand() || !QTest::qWaitFor([this] { return !t.app->link().phoneAddress().isEmpty(); })
-        || (asksStartFolder && !dropStartFolderRequest(peer)))
+    // A phone is asked for the start folder, one that comes back for the folder shown.
+    const QString shown = t.app->phonePane().folder();
+    const QString asked
+        = shown.isEmpty() ? PhonePane::startFolder.toString() : (std::exchange(m_connected, true) ? shown : QString());
+    m_connected = true;
+    if (!peer.connectCommand() || !QTest::qWaitFor([this] { return !t.app->link().phoneAddress().isEmpty(); }))
         return false;
-    m_startFolderUnanswered = asksStartFolder;
+    QSignalSpy answered(&t.app->phoneFolder(), &QAbstractItemModel::modelReset);
+    if (!asked.isEmpty() && (!answerListingRequest(peer, asked) || !answered.wait()))
+        return false;
     return !withData
         || (peer.connectData() && QTest::qWaitFor([this] { return !t.app->link().phoneDataAddress().isEmpty(); }));
 }
 
 QStringList AppWithPeer::requests()
 {
+    // What the phone said before has been heard, and acted on, first.
+    if (!QTest::qWaitFor([this] { return m_commandBytesHeard >= peer.commandBytesSent; }))
+        return { QStringLiteral("(the phone's words not heard)") };
     const QString marker = QStringLiteral("|marker|");
     t.app->link().sendCommand(marker);
     // The count tells this call's marker from the one before.
@@ -73,10 +97,6 @@ bool AppWithPeer::sentLast(const QString &text)
 
 bool AppWithPeer::openPhoneFolder(const QString &folder, const QString &listing)
 {
-    // A phone answers every request: the start folder's too, before the next one's, so
-    // the program pairs later listings with the requests they answer.
-    if (std::exchange(m_startFolderUnanswered, false))
-        peer.sendCommandText(QString());
     user::openPhoneFolder(app(), folder);
     if (!takeRequest(peer, msg::expandDirRequest(folder)))
         return false;

@@ -15,6 +15,11 @@ bool settleCommands(PhoneLink &pc, RawPeer &peer);
 // A phone connecting to an empty phone page is asked for the start folder first: that
 // request, taken as takeRequest() does.
 bool dropStartFolderRequest(RawPeer &peer);
+// Waits for the request for folder's listing, takes it as takeRequest() does and answers it
+// with listing (empty: an empty folder), as a phone answers every request.
+bool answerListingRequest(RawPeer &peer, const QString &folder, const QString &listing = {});
+// The start folder's request, answered with an empty folder.
+bool answerStartFolderRequest(RawPeer &peer);
 
 // The started application and a raw peer playing the phone on its ports.
 struct AppWithPeer
@@ -22,14 +27,16 @@ struct AppWithPeer
     AppWithPeer();
 
     // Connects the peer's command channel (and its data channel) and waits until the
-    // application has taken them as the phone's and asked for the start folder, if it did.
+    // application has taken them as the phone's and had the folder it asks for first (the
+    // start folder, or the one shown when the phone comes back) answered as empty.
     bool connect(bool withData = false);
 
     MainWindow &window();
     Application &app() { return *t.app; }
 
-    // The command texts the phone was sent since the last call. A marker sent last shows
-    // that whatever came before it has arrived, so an empty list means nothing was sent.
+    // The command texts the phone was sent since the last call, once the program has
+    // heard all the phone said. A marker sent last shows that whatever came before it
+    // has arrived, so an empty list means nothing was sent.
     QStringList requests();
     // Waits until the last command text the phone was sent is text: the program has
     // answered what the phone said before.
@@ -48,6 +55,7 @@ struct AppWithPeer
 
 private:
     int m_requestsSeen = 0;
-    // connect() took the start folder request out, and no listing has answered it yet.
-    bool m_startFolderUnanswered = false;
+    qint64 m_commandBytesHeard = 0;
+    // connect() has connected the peer before: a phone that comes back is asked again.
+    bool m_connected = false;
 };

@@ -66,6 +66,7 @@ bool RawPeer::connectData()
 
 void RawPeer::sendCommandBytes(const QByteArray &bytes)
 {
+    commandBytesSent += bytes.size();
     command->write(bytes);
     command->flush();
 }
@@ -107,4 +108,14 @@ QStringList RawPeer::commandTexts() const
     for (const QByteArray &message : CommandFrameReader().feed(commandReceived).payloads)
         texts.append(gbk::decodeLossy(message));
     return texts;
+}
+
+void RawPeer::answerDeletions()
+{
+    connect(this, &RawPeer::commandTextReceived, this, [this](const QString &text) {
+        if (text.startsWith(msg::deletePhoneFiles))
+            sendCommandText(msg::deleteFileOk.toString());
+        else if (text.startsWith(msg::deletePhoneDirs))
+            sendCommandText(msg::deleteDirOk.toString());
+    });
 }

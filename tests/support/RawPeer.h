@@ -43,6 +43,13 @@ public:
     // commandReceived. Once it has come, the PC has handled all that reached it before.
     bool roundTrip();
 
+    // From now on the peer answers every deletion as the phone promises to: files with
+    // "|删除文件成功|", folders with "|删除目录成功|".
+    void answerDeletions();
+
+    // Bytes sent on command channels so far, whichever connection carried them.
+    qint64 commandBytesSent = 0;
+
     // Everything received on each channel so far.
     QByteArray commandReceived;
     QByteArray dataReceived;
