@@ -35,8 +35,7 @@ QString asFolder(const QString &phonePath)
 } // namespace
 
 PhonePane::PhonePane(PhoneFolderState &state, PhoneFolderModel &model, PhonePage &page, EditActions &actions,
-    ConnectionManager &connection, const Clipboard &clipboard, Prompter &prompter,
-    QObject *parent)
+    ConnectionManager &connection, const Clipboard &clipboard, Prompter &prompter, QObject *parent)
     : QObject(parent)
     , m_state(state)
     , m_model(model)
@@ -84,6 +83,11 @@ QString PhonePane::shownFolder() const
 
 void PhonePane::refresh(std::function<void()> shown)
 {
+    // A refresh already waiting its turn will show the folder as it is by then: changes
+    // the phone reports in a burst do not pile up requests.
+    Phone *phone = m_connection.phone();
+    if (!shown && phone && phone->waitsToBeSent(this, msg::expandDirRequest(folder())))
+        return;
     requestListing(folder(), std::move(shown));
 }
 

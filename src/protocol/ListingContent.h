@@ -61,4 +61,3 @@ std::optional<QDateTime> listedTime(const QString &text);
 // parent is that folder as listed and whose name is not empty, "." or "..".
 PhoneFolderContent phoneFolderContent(const msg::DirectoryListing &listing, const QList<qint64> &sizes,
     const QStringList &times, const std::optional<QString> &childrenOf = std::nullopt);
-

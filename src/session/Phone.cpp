@@ -10,7 +10,8 @@ Phone::Phone(PhoneLink &link, CommandReceiver &receiver, QObject *parent)
     : QObject(parent)
     , m_link(link)
     , m_receiver(receiver)
-    , m_router(new DataRouter(link, [this]() -> DataFrameSink * { return this; }, this))
+    , m_router(new DataRouter(
+          link, [this]() -> DataFrameSink * { return this; }, this))
 {
     const auto reply = [this](Answer kind) { return [this, kind] { answer(kind); }; };
     connect(&receiver, &CommandReceiver::fileDeleted, this, reply(Answer::filesDeleted));
@@ -137,6 +138,13 @@ void Phone::forget(const QObject *asker)
     }
 }
 
+bool Phone::waitsToBeSent(const QObject *asker, const QString &message) const
+{
+    return std::ranges::any_of(m_queue, [asker, &message](const Pending &pending) {
+        return pending.asker == asker && pending.request.message == message;
+    });
+}
+
 bool Phone::othersWaiting(const QObject *asker) const
 {
     const auto other = [asker](const Pending &pending) { return pending.asker && pending.asker != asker; };
@@ -150,7 +158,8 @@ qint64 Phone::silentMs() const
 
 Phone::Requests::iterator Phone::oldestAwaiting(Answer kind)
 {
-    return std::ranges::find_if(m_unanswered, [kind](const Pending &pending) { return pending.request.answer == kind; });
+    return std::ranges::find_if(
+        m_unanswered, [kind](const Pending &pending) { return pending.request.answer == kind; });
 }
 
 void Phone::answer(Answer kind, const msg::DirectoryListing &listing)

@@ -77,6 +77,8 @@ public:
         const QObject *asker, QStringView phoneFolder, std::function<void(const msg::DirectoryListing &)> take);
     // asker's requests not sent yet are dropped; the answers to those sent are read past.
     void forget(const QObject *asker);
+    // Whether asker's request with this message is queued and not sent yet.
+    bool waitsToBeSent(const QObject *asker, const QString &message) const;
     // Whether anyone but asker has a request queued or unanswered.
     bool othersWaiting(const QObject *asker) const;
     // The phone's data client, for streaming a file into it; null once hung up.

@@ -52,9 +52,10 @@ QByteArray g(QStringView text)
 // The application with a raw peer as the phone, on the phone page.
 struct Favs final : AppWithPeer
 {
-    Favs()
+    // listed: the start folder is answered; otherwise nothing has been listed yet.
+    explicit Favs(bool listed = true)
     {
-        ok = connect();
+        ok = connect(false, listed);
         window().setCurrentPage(MainWindow::phonePage);
     }
 
@@ -328,7 +329,8 @@ void TestFavourites::addRefused()
     QFETCH(bool, cancelled);
     QFETCH(QString, name);
     QFETCH(QStringList, shown);
-    Favs f;
+    // An empty path box: nothing listed yet.
+    Favs f(!folder.isEmpty());
     QVERIFY(f.ok);
     f.add(folder, cancelled ? std::nullopt : std::optional(name));
     QCOMPARE(f.t.prompter.shown, shown);

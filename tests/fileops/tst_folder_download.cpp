@@ -390,17 +390,15 @@ void TestFolderDownload::cutDeletesEachFileOnceWritten()
     QTRY_VERIFY(p.app().progressWindow().bytesDone() > 3);
     p.app().progressWindow().cancelButton()->click();
     p.peer.sendDataBytes(whole.sliced(50000));
-    // The file in transit is read past; then the stray reply's listing, and what a cut's
-    // end asks: the emptied folders, then the phone list.
+    // The file in transit is read past; then the stray reply's listing, which is the phone
+    // list's refresh after the cut too, and the emptied folders' listing.
     QVERIFY(p.sentLast(u"|展开目录|/sdcard/"_s));
     QCOMPARE(p.requests(), QStringList { u"|展开目录|/sdcard/"_s });
-    p.peer.sendCommandText(listing(u"/sdcard/"_s, { u"F"_s }, {}));
+    p.peer.sendCommandText(listing(u"/sdcard/"_s, { u"F"_s }, { u"x.txt"_s }));
     QVERIFY(p.sentLast(u"|展开目录|/sdcard/F/"_s));
     p.peer.sendCommandText(listing(u"/sdcard/F/"_s, {}, { u"b.bin"_s }, { 100000 }));
-    QVERIFY(p.sentLast(u"|展开目录|/sdcard/"_s));
-    QCOMPARE(p.requests(), (QStringList { u"|展开目录|/sdcard/F/"_s, u"|展开目录|/sdcard/"_s }));
+    QCOMPARE(p.requests(), QStringList { u"|展开目录|/sdcard/F/"_s });
     QCOMPARE(fileTree(pc.path()), (FileTree { { u"F/"_s, {} }, { u"F/a.bin"_s, "aaa" } }));
-    p.peer.sendCommandText(listing(u"/sdcard/"_s, { u"F"_s }, { u"x.txt"_s }));
     QTRY_COMPARE(testing::phoneRowCount(p.app()), 2);
     QVERIFY(p.t.prompter.shown.isEmpty());
 

@@ -296,7 +296,7 @@ struct Conversation final : AppWithPeer
     }
 
     // Both channels, the start folder asked for (and answered by a played phone).
-    bool connect() { return AppWithPeer::connect(true); }
+    bool connect() { return AppWithPeer::connect(true, false); }
 
     // The phone connects again from the same host (with the connection before still
     // open, if it is); true once the PC has taken the new one as the phone's.

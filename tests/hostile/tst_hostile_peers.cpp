@@ -1,6 +1,7 @@
 // Strangers on the LAN: who may take the phone's place, how idle and non-reading
 // clients are let go, and what a hostile listing may put on the window. Strangers
 // connect from 127.0.0.2 and up; the real application listens on loopback.
+#include "AppWithPeer.h"
 #include "LoopLatency.h"
 #include "ProcessMemory.h"
 #include "RawPeer.h"
@@ -54,6 +55,8 @@ struct PairedPhone
         QVERIFY(phone.connectCommand());
         QVERIFY(phone.connectData());
         QTRY_VERIFY(!link().phoneDataAddress().isEmpty());
+        // As a phone answers every request: the round trips below ask for the folder again.
+        QVERIFY(answerStartFolderRequest(phone));
         phoneAddress = link().phoneAddress();
     }
 
@@ -84,7 +87,7 @@ private Q_SLOTS:
     void sameHostReconnectingTakesOver();
     void idleStrangersAreClosedButNeverThePhone();
     void fullPortMakesRoomForThePhone();
-    void clientThatNeverReadsIsDropped();
+    void clientThatNeverReadsGetsNoPile();
     void comingAndGoingDoesNotFloodTheNetwork();
     void hostileListingIsBounded_data();
     void hostileListingIsBounded();
@@ -110,6 +113,7 @@ void TestHostilePeers::unpairedPhoneGivesWayWithoutAQuestion()
     QVERIFY(newcomer.connectCommand());
     QTRY_COMPARE(hostOf(t.app->link().phoneAddress()), stranger(1).toString());
     QVERIFY(t.prompter.shown.isEmpty());
+    QVERIFY(answerStartFolderRequest(newcomer));
 
     first.command->disconnectFromHost();
     QVERIFY(newcomer.roundTrip());
@@ -349,8 +353,9 @@ void TestHostilePeers::fullPortMakesRoomForThePhone()
 }
 
 // Fault: replies queued without bound for a client that reads nothing, each one as long
-// as the path box a listing filled.
-void TestHostilePeers::clientThatNeverReadsIsDropped()
+// as the path box a listing filled. Requests wait for the one unanswered before them,
+// and a refresh already waiting is not asked again: nothing piles up.
+void TestHostilePeers::clientThatNeverReadsGetsNoPile()
 {
     TestApp t;
     t.start();
@@ -379,11 +384,12 @@ void TestHostilePeers::clientThatNeverReadsIsDropped()
     const LoopLatency latency;
     constexpr int batches = 40;
     const QByteArray deleted = frame::build(gbk::encodeLossy(u"|删除文件成功|"_s));
-    for (int batch = 0; batch < batches && !t.app->link().phoneAddress().isEmpty(); ++batch) {
+    for (int batch = 0; batch < batches; ++batch) {
         deaf.write(deleted.repeated(100));
         QTest::qWait(20);
     }
-    QTRY_VERIFY_WITH_TIMEOUT(t.app->link().phoneAddress().isEmpty(), 10000);
+    QVERIFY(deaf.waitForBytesWritten(5000) || deaf.bytesToWrite() == 0);
+    QTest::qWait(100);
     const qint64 reply
         = frame::build(gbk::encodeLossy(msg::expandDirRequest(QString(maxPhonePathLength, u'字')))).size();
     QVERIFY2(mostUnsent <= boundedWrite::maxUnsentBytes + reply, QByteArray::number(mostUnsent).constData());

@@ -55,7 +55,7 @@ bool answerStartFolderRequest(RawPeer &peer)
     return answerListingRequest(peer, PhonePane::startFolder.toString());
 }
 
-bool AppWithPeer::connect(bool withData)
+bool AppWithPeer::connect(bool withData, bool answerFirstListing)
 {
     // A phone is asked for the start folder, one that comes back for the folder shown.
     const QString shown = t.app->phonePane().folder();
@@ -65,8 +65,13 @@ bool AppWithPeer::connect(bool withData)
     if (!peer.connectCommand() || !QTest::qWaitFor([this] { return !t.app->link().phoneAddress().isEmpty(); }))
         return false;
     QSignalSpy answered(&t.app->phoneFolder(), &QAbstractItemModel::modelReset);
-    if (!asked.isEmpty() && (!answerListingRequest(peer, asked) || !answered.wait()))
+    if (!asked.isEmpty() && !answerFirstListing) {
+        if (!takeRequest(peer, msg::expandDirRequest(asked)))
+            return false;
+        m_firstListingUnanswered = true;
+    } else if (!asked.isEmpty() && (!answerListingRequest(peer, asked) || !answered.wait())) {
         return false;
+    }
     return !withData
         || (peer.connectData() && QTest::qWaitFor([this] { return !t.app->link().phoneDataAddress().isEmpty(); }));
 }
@@ -97,6 +102,9 @@ bool AppWithPeer::sentLast(const QString &text)
 
 bool AppWithPeer::openPhoneFolder(const QString &folder, const QString &listing)
 {
+    // A phone answers every request: the first one too, before the next one's.
+    if (std::exchange(m_firstListingUnanswered, false))
+        peer.sendCommandText(QString());
     user::openPhoneFolder(app(), folder);
     if (!takeRequest(peer, msg::expandDirRequest(folder)))
         return false;

@@ -29,7 +29,9 @@ struct AppWithPeer
     // Connects the peer's command channel (and its data channel) and waits until the
     // application has taken them as the phone's and had the folder it asks for first (the
     // start folder, or the one shown when the phone comes back) answered as empty.
-    bool connect(bool withData = false);
+    // answerFirstListing false: the request is taken out unanswered, for whoever plays
+    // the phone, or for openPhoneFolder() to answer as empty first.
+    bool connect(bool withData = false, bool answerFirstListing = true);
 
     MainWindow &window();
     Application &app() { return *t.app; }
@@ -58,4 +60,5 @@ private:
     qint64 m_commandBytesHeard = 0;
     // connect() has connected the peer before: a phone that comes back is asked again.
     bool m_connected = false;
+    bool m_firstListingUnanswered = false;
 };

@@ -73,6 +73,8 @@ void RawPeer::sendCommandBytes(const QByteArray &bytes)
 
 void RawPeer::sendCommandText(const QString &text)
 {
+    if (!text.startsWith(u'|'))
+        m_lastListing = text;
     sendCommandBytes(frame::build(gbk::encodeLossy(text)));
 }
 
@@ -99,6 +101,8 @@ bool RawPeer::roundTrip()
     if (!answer.startsWith(msg::expandDir))
         return false;
     commandReceived.chop(frame::build(gbk::encodeLossy(answer)).size());
+    // Answered as a phone answers every request: with the folder as it was listed last.
+    sendCommandText(m_lastListing);
     return true;
 }
 

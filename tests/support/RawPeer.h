@@ -39,8 +39,9 @@ public:
     void searchPc(const QByteArray &datagram);
 
     // A round trip through the PC: sends the phone's "folder deleted" reply, which the PC
-    // answers by asking for its folder again, waits for that request and takes it out of
-    // commandReceived. Once it has come, the PC has handled all that reached it before.
+    // answers by asking for its folder again, waits for that request, takes it out of
+    // commandReceived and answers it with the last listing sent. Once it has come, the PC
+    // has handled all that reached it before.
     bool roundTrip();
 
     // From now on the peer answers every deletion as the phone promises to: files with
@@ -69,6 +70,7 @@ private:
     bool connectSocket(std::unique_ptr<QTcpSocket> &socket, quint16 port, std::function<void(const QByteArray &)> take);
 
     quint16 m_portBase;
+    QString m_lastListing;
     QHostAddress m_from;
     QUdpSocket m_announceSocket;
     CommandFrameReader m_commandFrames;
