@@ -30,6 +30,9 @@ PhonePeer::PhonePeer(const QString &rootDir, const QString &identifier, const Ne
     , m_finder(network)
     , m_sender([this] { return m_state == State::Connected ? m_data.data() : nullptr; })
 {
+    m_clock.start();
+    m_heldTimer.setSingleShot(true);
+    connect(&m_heldTimer, &QTimer::timeout, this, &PhonePeer::sendHeld);
     m_connectTimer.setSingleShot(true);
     m_connectTimer.setInterval(connectTimeoutMs);
     connect(&m_connectTimer, &QTimer::timeout, this,
@@ -38,10 +41,14 @@ PhonePeer::PhonePeer(const QString &rootDir, const QString &identifier, const Ne
     connect(&m_finder, &PcFinder::problem, this, &PhonePeer::refuse);
     connect(&m_phoneServer, &QTcpServer::newConnection, this, &PhonePeer::onPhonePortConnection);
     connect(&m_sender, &DataFrameSender::problem, this, &PhonePeer::refuse);
+    connect(&m_sender, &DataFrameSender::contentWritten, this, [this] { m_lastExchange.start(); });
     connect(&m_receiver, &UploadReceiver::problem, this, &PhonePeer::refuse);
     connect(&m_receiver, &UploadReceiver::stored, this, &PhonePeer::fileStored);
-    connect(&m_receiver, &UploadReceiver::frameTaken, this,
-        [this](bool last) { sendCommand(last ? msg::filesReceived : msg::continueSending); });
+    connect(&m_receiver, &UploadReceiver::frameTaken, this, [this](bool last) {
+        if (last && m_continueBeforeDone)
+            answer(msg::continueSending);
+        answer(last ? msg::filesReceived : msg::continueSending);
+    });
 }
 
 PhonePeer::~PhonePeer()
@@ -116,6 +123,7 @@ void PhonePeer::onPcAnnounced(const QHostAddress &announced)
         connect(socket, &QTcpSocket::errorOccurred, this, [this, socket] { onConnectionLost(socket->errorString()); });
     }
     connect(m_command, &QTcpSocket::readyRead, this, &PhonePeer::onCommandData);
+    connect(m_data, &QTcpSocket::readyRead, this, [this] { m_lastExchange.start(); });
     m_connectTimer.start();
     m_command->connectToHost(address, m_network.commandPort());
     // A failure reported at once has dropped both sockets already.
@@ -130,6 +138,7 @@ void PhonePeer::onSocketConnected()
         return;
     m_connectTimer.stop();
     m_state = State::Connected;
+    m_lastExchange.start();
     m_receiver.setSocket(m_data);
     qCInfo(lcPhonePeer).noquote() << u"connected to the PC at %1"_s.arg(m_command->peerAddress().toString());
     Q_EMIT connected();
@@ -167,6 +176,10 @@ void PhonePeer::dropLink()
     m_commandReader.clear();
     m_runItems.clear();
     m_runNext = 0;
+    m_held.clear();
+    m_heldTimer.stop();
+    m_holdUntilMs = 0;
+    m_lastExchange.invalidate();
     if (!m_pendingCut.isEmpty())
         qCInfo(lcPhonePeer).noquote() << u"%1 was cut but the PC never moved on; it stays"_s.arg(m_pendingCut);
     m_pendingCut.clear();
@@ -223,6 +236,7 @@ void PhonePeer::onCommandData()
     const QByteArray bytes = m_command->readAll();
     if (bytes.isEmpty())
         return;
+    m_lastExchange.start();
     const CommandFrameReader::Taken taken = m_commandReader.feed(bytes);
     if (taken.overflowed) {
         refuse(u"a command frame grew beyond %1 bytes without ending"_s.arg(CommandFrameReader::maxPendingBytes));
@@ -293,7 +307,7 @@ void PhonePeer::listFolder(const QString &phoneFolder)
     for (const QString &skipped : std::as_const(result.skipped))
         qCInfo(lcPhonePeer).noquote() << u"not listed: %1"_s.arg(skipped);
     result.listing.identifier = m_identifier;
-    sendCommand(msg::buildListing(result.listing));
+    answer(msg::buildListing(result.listing), Sent::listing);
 }
 
 void PhonePeer::announceUpload(const QString &arguments)
@@ -343,30 +357,30 @@ bool PhonePeer::sendFileFrame(const QString &phonePath)
     if (!file.ok()) {
         // The PC pairs frames with targets by position, so something must still come.
         refuse(u"sending %1 refused: %2; an empty frame is sent"_s.arg(phonePath, file.refusal));
-        m_sender.sendPayload({});
+        release(Sent::fileFrame, [this] { m_sender.sendPayload({}); });
         return false;
     }
-    m_sender.sendFile(file.localPath);
+    // Read when its turn comes: a late frame carries the file as it is then.
+    release(Sent::fileFrame, [this, path = file.localPath] { m_sender.sendFile(path); });
     return true;
 }
 
 void PhonePeer::sendThumbnail(const QString &line)
 {
-    const QByteArray none = msg::noThumbnail.toByteArray();
-    if (line == msg::notPicture) {
-        m_sender.sendPayload(none);
-        return;
+    QByteArray picture;
+    if (line != msg::notPicture) {
+        const PhoneStorage::Location file = m_storage.readableFile(line);
+        if (!file.ok()) {
+            refuse(u"thumbnail of %1 refused: %2"_s.arg(line, file.refusal));
+        } else {
+            picture = thumbnail::make(file.localPath);
+            if (picture.isEmpty())
+                qCInfo(lcPhonePeer).noquote() << u"%1 is not a picture that can be read"_s.arg(line);
+        }
     }
-    const PhoneStorage::Location file = m_storage.readableFile(line);
-    if (!file.ok()) {
-        refuse(u"thumbnail of %1 refused: %2"_s.arg(line, file.refusal));
-        m_sender.sendPayload(none);
-        return;
-    }
-    const QByteArray picture = thumbnail::make(file.localPath);
     if (picture.isEmpty())
-        qCInfo(lcPhonePeer).noquote() << u"%1 is not a picture that can be read"_s.arg(line);
-    m_sender.sendPayload(picture.isEmpty() ? none : picture);
+        picture = msg::noThumbnail.toByteArray();
+    release(Sent::picture, [this, picture] { m_sender.sendPayload(picture); });
 }
 
 void PhonePeer::cutToPc(const QString &phonePath)
@@ -399,7 +413,7 @@ void PhonePeer::applyEach(
         if (!failure.isEmpty())
             refuse(what + u": "_s + failure);
     }
-    sendCommand(answer);
+    this->answer(answer);
 }
 
 void PhonePeer::movePair(const QString &arguments, QStringView answer)
@@ -410,5 +424,80 @@ void PhonePeer::movePair(const QString &arguments, QStringView answer)
     if (!failure.isEmpty())
         refuse(u"moving: %1"_s.arg(failure));
     if (!answer.isEmpty())
-        sendCommand(answer);
+        this->answer(answer);
+}
+
+void PhonePeer::setAnswerDelay(AnswerDelay delay)
+{
+    m_answerDelay = std::move(delay);
+}
+
+void PhonePeer::holdBack(int ms)
+{
+    m_holdUntilMs = m_clock.elapsed() + std::max(0, ms);
+    for (Held &item : m_held)
+        item.dueMs = std::max(item.dueMs, m_holdUntilMs);
+    if (!m_held.empty())
+        scheduleHeld();
+}
+
+qint64 PhonePeer::quietMs() const
+{
+    return m_state == State::Connected && m_lastExchange.isValid() ? m_lastExchange.elapsed() : -1;
+}
+
+void PhonePeer::reconnect()
+{
+    if (m_state != State::Connected || !m_command)
+        return;
+    const QHostAddress pc = m_command->peerAddress();
+    dropLink();
+    qCInfo(lcPhonePeer).noquote() << u"dropped the link; connecting to the PC at %1 again"_s.arg(pc.toString());
+    m_state = State::Searching;
+    Q_EMIT disconnected();
+    onPcAnnounced(pc);
+}
+
+void PhonePeer::answer(QStringView text, Sent what)
+{
+    release(what, [this, text = text.toString()] { sendCommand(text); });
+}
+
+void PhonePeer::release(Sent what, std::function<void()> send)
+{
+    const qint64 now = m_clock.elapsed();
+    qint64 due = std::max(now + (m_answerDelay ? std::max(0, m_answerDelay(what)) : 0), m_holdUntilMs);
+    if (m_held.empty() && due <= now) {
+        goOut(what, send);
+        return;
+    }
+    // Never before the one ahead of it: the PC pairs answers with requests by order.
+    if (!m_held.empty())
+        due = std::max(due, m_held.back().dueMs);
+    m_held.push_back({ due, what, std::move(send) });
+    if (m_held.size() == 1)
+        scheduleHeld();
+}
+
+void PhonePeer::scheduleHeld()
+{
+    m_heldTimer.start(int(std::max<qint64>(0, m_held.front().dueMs - m_clock.elapsed())));
+}
+
+void PhonePeer::sendHeld()
+{
+    while (!m_held.empty() && m_held.front().dueMs <= m_clock.elapsed()) {
+        const Held item = std::move(m_held.front());
+        m_held.pop_front();
+        goOut(item.what, item.send);
+    }
+    if (!m_held.empty())
+        scheduleHeld();
+}
+
+void PhonePeer::goOut(Sent what, const std::function<void()> &send)
+{
+    send();
+    m_lastExchange.start();
+    Q_EMIT sent(what);
 }

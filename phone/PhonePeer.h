@@ -9,12 +9,16 @@
 #include "wire/NetworkConfig.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QTcpServer>
 #include <QTimer>
+
+#include <deque>
+#include <functional>
 
 class QTcpSocket;
 
@@ -30,6 +34,13 @@ public:
     static constexpr int connectTimeoutMs = 10000;
     // Answers the PC has not read yet; beyond this it is not listening any more.
     static constexpr qint64 maxCommandBacklog = 64 << 20;
+
+    // What the peer sends the PC, named as it goes out.
+    enum class Sent { answer, listing, fileFrame, picture };
+    Q_ENUM(Sent)
+    // Milliseconds to hold an answer or data frame of that kind before it goes, asked once
+    // per item.
+    using AnswerDelay = std::function<int(Sent what)>;
 
     PhonePeer(
         const QString &rootDir, const QString &identifier, const NetworkConfig &network, QObject *parent = nullptr);
@@ -47,6 +58,24 @@ public:
     QString identifier() const { return m_identifier; }
     const PhoneStorage &storage() const { return m_storage; }
 
+    // A slow phone: every answer and data frame is held for delay() milliseconds before it
+    // goes, still in the order the requests came. Without one (the default) each goes at once.
+    void setAnswerDelay(AnswerDelay delay);
+    // The phone is busy elsewhere: nothing goes out for ms from now, then what waited goes
+    // in order. A later call sets the hold anew for what comes after it (0: none).
+    void holdBack(int ms);
+    // Answers and data frames waiting for their time.
+    qsizetype heldBack() const { return qsizetype(m_held.size()); }
+    // How long the link has been quiet both ways: nothing came from the PC and nothing
+    // went to it. -1 while not connected.
+    qint64 quietMs() const;
+    // Each file that ends an upload is answered with "|请继续发送|" and then "|文件接收完毕|",
+    // as some phones do; off by default.
+    void setContinueBeforeDone(bool on) { m_continueBeforeDone = on; }
+    // The network blinked: both channels are dropped and connected again at once to the
+    // same PC, without a search. Whatever was held or owed is gone with them.
+    void reconnect();
+
     // The host name, reduced to what an identifier may hold.
     static QString defaultIdentifier();
     // An identifier the listing and the PC's settings keys can carry.
@@ -63,6 +92,8 @@ Q_SIGNALS:
     void fileStored(const QString &phonePath);
     // A request, or part of one, was refused; the reason is also logged.
     void requestRefused(const QString &reason);
+    // An answer or data frame went out (after its delay, if any).
+    void sent(PhonePeer::Sent what);
 
 private:
     enum class State { Stopped, Searching, Connecting, Connected };
@@ -78,6 +109,12 @@ private:
     void handleMessage(const QByteArray &payload);
     bool sendCommand(QStringView text);
     void refuse(const QString &reason);
+    // Every answer and data frame goes out through here, in order, after its delay.
+    void release(Sent what, std::function<void()> send);
+    void answer(QStringView text, Sent what = Sent::answer);
+    void sendHeld();
+    void scheduleHeld();
+    void goOut(Sent what, const std::function<void()> &send);
 
     void listFolder(const QString &phoneFolder);
     void announceUpload(const QString &arguments);
@@ -112,4 +149,18 @@ private:
 
     // A cut file is removed once the PC has moved on past it.
     QString m_pendingCut;
+
+    struct Held
+    {
+        qint64 dueMs = 0; // on m_clock
+        Sent what = Sent::answer;
+        std::function<void()> send;
+    };
+    AnswerDelay m_answerDelay;
+    std::deque<Held> m_held;
+    QTimer m_heldTimer;
+    QElapsedTimer m_clock;
+    qint64 m_holdUntilMs = 0;
+    QElapsedTimer m_lastExchange;
+    bool m_continueBeforeDone = false;
 };

@@ -5,13 +5,16 @@
 #include "app/NetworkOptions.h"
 
 #include <QCoreApplication>
+#include <QRandomGenerator>
 #include <QSocketNotifier>
 #include <QTextStream>
 
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <optional>
 #include <unistd.h>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -63,6 +66,30 @@ private:
     QByteArray m_pending;
 };
 
+// The longest --answer-delay taken: an hour.
+constexpr int maxAnswerDelayMs = 3600 * 1000;
+
+// "MS" or "MIN-MAX" in milliseconds; nothing when the text is neither.
+std::optional<std::pair<int, int>> delayRange(const QString &text)
+{
+    const QStringList parts = text.split(u'-');
+    if (parts.size() > 2)
+        return std::nullopt;
+    std::pair<int, int> range;
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        bool ok = false;
+        const int ms = parts[i].toInt(&ok);
+        if (!ok || ms < 0 || ms > maxAnswerDelayMs)
+            return std::nullopt;
+        (i == 0 ? range.first : range.second) = ms;
+    }
+    if (parts.size() == 1)
+        range.second = range.first;
+    if (range.second < range.first)
+        return std::nullopt;
+    return range;
+}
+
 [[noreturn]] void failWith(const QString &message)
 {
     std::fprintf(stderr, "dozozadur-phone: %s\n", qPrintable(message));
@@ -90,13 +117,27 @@ int main(int argc, char *argv[])
     const QCommandLineOption idOption(
         u"id"_s, u"The phone identifier sent with every listing (default: the host name)."_s, u"ID"_s);
     const QCommandLineOption sayOption(u"say"_s, u"A text to send once connected."_s, u"TEXT"_s);
-    options.addOptions({ rootOption, idOption, sayOption });
+    const QCommandLineOption delayOption(u"answer-delay"_s,
+        u"Holds every answer and data frame MS milliseconds, or a time drawn from MIN to MAX for each, "
+        "before sending it, still in the order of the requests: a slow phone (default: 0)."_s,
+        u"MS|MIN-MAX"_s);
+    const QCommandLineOption continueOption(u"continue-before-done"_s,
+        u"Answers the file that ends an upload with \"|请继续发送|\" and then \"|文件接收完毕|\", "
+        "as some phones do."_s);
+    options.addOptions({ rootOption, idOption, sayOption, delayOption, continueOption });
     // Options first: --help and --version answer before anything else is set up.
     if (auto exit = options.parse(NetworkOptions::arguments(argc, argv)))
         return exit->print();
     const QCommandLineParser &parser = options.parser();
     if (!parser.isSet(rootOption))
         return options.error(u"--root DIR is required"_s).print();
+    const std::optional<std::pair<int, int>> delay
+        = parser.isSet(delayOption) ? delayRange(parser.value(delayOption)) : std::pair { 0, 0 };
+    if (!delay)
+        return options
+            .error(u"--answer-delay takes milliseconds from 0 to %1, as MS or MIN-MAX: %2"_s.arg(maxAnswerDelayMs)
+                       .arg(parser.value(delayOption)))
+            .print();
 
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(u"dozozadur-phone"_s);
@@ -106,6 +147,11 @@ int main(int argc, char *argv[])
 
     const QString identifier = parser.isSet(idOption) ? parser.value(idOption) : PhonePeer::defaultIdentifier();
     PhonePeer peer(parser.value(rootOption), identifier, options.network());
+    if (delay->second > 0)
+        peer.setAnswerDelay([range = *delay](PhonePeer::Sent) {
+            return QRandomGenerator::global()->bounded(range.first, range.second + 1);
+        });
+    peer.setContinueBeforeDone(parser.isSet(continueOption));
     QObject::connect(&peer, &PhonePeer::textReceived, &app,
         [](const QString &text) { QTextStream(stdout) << peer::terminalText(text) << Qt::endl; });
     if (parser.isSet(sayOption)) {

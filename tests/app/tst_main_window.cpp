@@ -494,7 +494,9 @@ void TestMainWindow::commandLineNeedsNoDisplay_data()
     QTest::newRow("program port base too high")
         << program << QStringList { u"--port-base"_s, u"65532"_s } << 2 << QStringList { u"--port-base"_s, u"65531"_s };
     QTest::newRow("peer help") << peer << QStringList { u"--help"_s } << 0
-                               << usage + QStringList { u"--search"_s, u"--root"_s, u"--id"_s, u"--say"_s };
+                               << usage
+            + QStringList { u"--search"_s, u"--root"_s, u"--id"_s, u"--say"_s, u"--answer-delay"_s,
+                  u"--continue-before-done"_s };
     QTest::newRow("peer version") << peer << QStringList { u"--version"_s } << 0
                                   << QStringList { u"dozozadur-phone 6.2"_s };
     QTest::newRow("peer unknown option") << peer
@@ -504,6 +506,9 @@ void TestMainWindow::commandLineNeedsNoDisplay_data()
                                          << usage + QStringList { u"stray"_s };
     QTest::newRow("peer without root") << peer << QStringList { u"--search"_s, u"127.0.0.1"_s } << 2
                                        << usage + QStringList { u"--root"_s };
+    QTest::newRow("peer answer delay backwards")
+        << peer << QStringList { u"--root"_s, u"/tmp"_s, u"--answer-delay"_s, u"900-100"_s } << 2
+        << QStringList { u"--answer-delay"_s, u"900-100"_s };
     QTest::newRow("peer bad port base") << peer << QStringList { u"--root"_s, u"/tmp"_s, u"--port-base"_s, u"0"_s } << 2
                                         << QStringList { u"--port-base"_s };
 }

@@ -141,6 +141,9 @@ private Q_SLOTS:
     void copyDownload();
     void cutDownload();
     void thumbnails();
+    void lateAnswersKeepTheirOrder();
+    void continueBeforeDone();
+    void reconnectAtOnce();
     void fileOperations_data();
     void fileOperations();
     void escapesAreRefused_data();
@@ -500,6 +503,79 @@ void TestPhonePeer::thumbnails()
             QVERIFY(qGray(decoded.pixel(80, 60)) > 240);
     }
     QCOMPARE(m_refused->size(), 1);
+}
+
+// A slow phone. Catches: an answer held for less overtaking one held for longer, a frame
+// sent ahead of the answer before it, a hold that lets anything out before its time.
+void TestPhonePeer::lateAnswersKeepTheirOrder()
+{
+    writeFile(u"DCIM/a.bin"_s, markerContent());
+    QList<int> delays { 1000, 0, 0, 0 };
+    m_peer->setAnswerDelay([&delays](PhonePeer::Sent) { return delays.isEmpty() ? 0 : delays.takeFirst(); });
+    QSignalSpy sent(m_peer.get(), &PhonePeer::sent);
+
+    m_pc->send(msg::expandDirRequest(u"/sdcard/"));
+    m_pc->send(msg::expandDirRequest(u"/sdcard/DCIM/"));
+    m_pc->send(msg::copyToPcRequest({ u"/sdcard/DCIM/a.bin"_s }));
+    QTRY_COMPARE_WITH_TIMEOUT(m_peer->heldBack(), 3, waitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(sent.size(), 3, waitMs);
+    QCOMPARE(m_peer->heldBack(), 0);
+    const QList<PhonePeer::Sent> order { sent.at(0).at(0).value<PhonePeer::Sent>(),
+        sent.at(1).at(0).value<PhonePeer::Sent>(), sent.at(2).at(0).value<PhonePeer::Sent>() };
+    QCOMPARE(order, (QList { PhonePeer::Sent::listing, PhonePeer::Sent::listing, PhonePeer::Sent::fileFrame }));
+    const auto listingFrame = [this](const QString &folder) {
+        msg::DirectoryListing listing = m_peer->storage().list(folder).listing;
+        listing.identifier = u"T1"_s;
+        return testing::commandFrame(msg::buildListing(listing));
+    };
+    QCOMPARE(m_pc->takeCommand(), listingFrame(u"/sdcard/"_s) + listingFrame(u"/sdcard/DCIM/"_s));
+    QCOMPARE(m_pc->takeData(markerContent().size() + 12), frame::build(markerContent()));
+
+    // Busy elsewhere: nothing goes until the hold is over, then in order.
+    m_peer->holdBack(1000);
+    m_pc->send(msg::expandDirRequest(u"/sdcard/"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_peer->heldBack(), 1, waitMs);
+    QVERIFY(m_pc->commandBytes.isEmpty());
+    QCOMPARE(m_pc->takeCommand(), listingFrame(u"/sdcard/"_s));
+    QVERIFY(m_refused->isEmpty());
+}
+
+// Catches: the extra "|请继续发送|" sent for a file that does not end the upload, or instead of
+// the closing answer.
+void TestPhonePeer::continueBeforeDone()
+{
+    m_peer->setContinueBeforeDone(true);
+    m_pc->send(msg::copyToPhone + u"13|*|/sdcard/a\r\n14|*|/sdcard/b"_s);
+    m_pc->sendData(frame::build("1"));
+    QCOMPARE(m_pc->takeCommand(), testing::commandFrame(u"|请继续发送|"));
+    m_pc->sendData(frame::build("22"));
+    QCOMPARE(m_pc->takeCommand(), testing::commandFrames({ u"|请继续发送|"_s, u"|文件接收完毕|"_s }));
+    QCOMPARE(readFile(u"b"_s), QByteArray("22"));
+}
+
+// Catches: a reconnect that searches first instead of connecting at once, or that sends
+// the new link what was held for the old one.
+void TestPhonePeer::reconnectAtOnce()
+{
+    const QPointer<QTcpSocket> oldCommand = m_pc->command;
+    const QPointer<QTcpSocket> oldData = m_pc->data;
+    m_peer->setAnswerDelay([](PhonePeer::Sent) { return 60 * 1000; });
+    m_pc->send(msg::expandDirRequest(u"/sdcard/"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_peer->heldBack(), 1, waitMs);
+
+    QSignalSpy disconnected(m_peer.get(), &PhonePeer::disconnected);
+    QSignalSpy connected(m_peer.get(), &PhonePeer::connected);
+    m_peer->reconnect();
+    QCOMPARE(disconnected.size(), 1);
+    QCOMPARE(m_peer->heldBack(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(connected.size(), 1, waitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(m_pc->command != oldCommand && m_pc->data != oldData, waitMs);
+    QVERIFY(m_pc->searches.isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(oldCommand->state(), QAbstractSocket::UnconnectedState, waitMs);
+
+    m_peer->setAnswerDelay({});
+    QVERIFY(m_pc->roundTrip());
+    QVERIFY(m_pc->commandBytes.isEmpty());
 }
 
 void TestPhonePeer::fileOperations_data()
