@@ -172,6 +172,7 @@ void Application::wire()
     auto *entries = new EntryCommands(
         window, *m_pcPane, *m_phonePane, *m_phoneFolder, m_phoneFolderState, *m_link, *m_prompter, this);
     connect(actions.remove(), &QAction::triggered, entries, &EntryCommands::deleteSelected);
+    connect(actions.removeForGood(), &QAction::triggered, entries, &EntryCommands::deleteForGood);
     connect(actions.newFolder(), &QAction::triggered, entries, &EntryCommands::newFolder);
     connect(actions.rename(), &QAction::triggered, entries, &EntryCommands::startRename);
     new DropUpload(window, *m_connection, *m_phoneFolder, *m_paste, *m_prompter, this);

@@ -1,5 +1,6 @@
 #include "EntryCommands.h"
 
+#include "DeleteQuestion.h"
 #include "PhoneNames.h"
 #include "browse/PcListModel.h"
 #include "browse/PcPane.h"
@@ -20,16 +21,9 @@
 #include <QFileInfo>
 #include <QTreeView>
 
-#include <algorithm>
-
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QString foldersKeptText(const QStringList &names)
-{
-    return EntryCommands::tr("以下文件夹没有删除,这里只删除文件:\n") + names.join(u'\n');
-}
 
 // A name the PC's file system cannot take within a folder.
 bool unfitPcName(const QString &name)
@@ -61,6 +55,7 @@ EntryCommands::EntryCommands(MainWindow &window, PcPane &pcPane, PhonePane &phon
     , m_state(state)
     , m_link(link)
     , m_prompter(prompter)
+    , m_pcDelete(pcPane, window.pc(), prompter)
 {
     connect(&m_phoneFolder, &PhoneFolderModel::captionEdited, this, &EntryCommands::finishRename);
     connect(&m_pcPane.model(), &PcListModel::captionEdited, this, &EntryCommands::finishPcRename);
@@ -88,35 +83,22 @@ void EntryCommands::deleteSelected()
             names.append(msg::phoneName(path));
         for (const QString &path : std::as_const(selection.folders))
             names.append(msg::phoneName(path.chopped(1)) + u'/');
-        m_prompter.askYesNo(question, deletionText(names), [this, selection = std::move(selection)](bool yes) {
-            if (yes)
-                deleteOnPhone(selection);
-        });
+        m_prompter.askYesNo(
+            question, deleteQuestion::deletionText(names), [this, selection = std::move(selection)](bool yes) {
+                if (yes)
+                    deleteOnPhone(selection);
+            });
         return;
     }
-    PcSelection selection = selectedOnPc();
-    // The question is about files: folders alone are not deleted here, so nothing is asked.
-    if (selection.files.isEmpty() && !selection.folders.isEmpty()) {
-        m_prompter.inform(foldersKeptText(selection.folders));
-        return;
-    }
-    QStringList names;
-    for (const QString &path : std::as_const(selection.files))
-        names.append(QFileInfo(path).fileName());
-    m_prompter.askYesNo(question, deletionText(names), [this, selection = std::move(selection)](bool yes) {
-        if (yes)
-            deleteOnPc(selection);
-    });
+    m_pcDelete.deleteSelected(PcDelete::Mode::toTrash);
 }
 
-QString EntryCommands::deletionText(const QStringList &names)
+void EntryCommands::deleteForGood()
 {
-    if (names.isEmpty())
-        return tr("没有选中任何文件。");
-    QStringList lines = names.first(std::min(names.size(), maxNamedDeletions));
-    if (names.size() > maxNamedDeletions)
-        lines.append(tr("……以及另外 %1 项").arg(names.size() - maxNamedDeletions));
-    return tr("将删除 %1 项:\n").arg(names.size()) + lines.join(u'\n');
+    if (m_window.currentPage() != MainWindow::phonePage)
+        m_pcDelete.deleteSelected(PcDelete::Mode::forGood);
+    else
+        deleteSelected();
 }
 
 EntryCommands::PhoneSelection EntryCommands::selectedOnPhone() const
@@ -135,21 +117,6 @@ EntryCommands::PhoneSelection EntryCommands::selectedOnPhone() const
     return selection;
 }
 
-EntryCommands::PcSelection EntryCommands::selectedOnPc() const
-{
-    PcSelection selection;
-    const PcListModel &model = m_pcPane.model();
-    for (const int row : filelist::selectedRows(*m_window.pc().list())) {
-        const QString name = model.name(row);
-        const QFileInfo entry(model.path(row));
-        if (entry.isDir() && !entry.isSymLink())
-            selection.folders.append(name);
-        else
-            selection.files.append(entry.filePath());
-    }
-    return selection;
-}
-
 void EntryCommands::deleteOnPhone(const PhoneSelection &selection)
 {
     // Files first, then folders; each answer of the phone lists the folder again.
@@ -159,25 +126,6 @@ void EntryCommands::deleteOnPhone(const PhoneSelection &selection)
         m_link.sendCommand(msg::deletePhoneDirsRequest(selection.folders));
     if (!selection.notSent.isEmpty())
         m_prompter.inform(phoneNames::notSentText(selection.notSent));
-}
-
-void EntryCommands::deleteOnPc(const PcSelection &selection)
-{
-    QStringList failed;
-    // A link goes itself, never what it points to; a file that became a folder since the
-    // question is refused by the system, not emptied.
-    for (const QString &path : selection.files) {
-        if (!QFile::remove(path))
-            failed.append(QDir::toNativeSeparators(path));
-    }
-    m_pcPane.listCurrentFolder();
-    QStringList notices;
-    if (!failed.isEmpty())
-        notices.append(tr("以下文件未能删除:\n") + failed.join(u'\n'));
-    if (!selection.folders.isEmpty())
-        notices.append(foldersKeptText(selection.folders));
-    if (!notices.isEmpty())
-        m_prompter.inform(notices.join(u"\n\n"_s));
 }
 
 void EntryCommands::newFolder()
