@@ -60,6 +60,7 @@ MainWindow::MainWindow(QWidget *parent)
     // Made last, the bar lies over the tab strip, where the phone picture sits.
     m_topBar = new TopBar(this);
     m_actions = new EditActions(this);
+    m_pcPage->addAction(m_actions->showHidden());
     m_actions->bindButtons(
         m_topBar->cutButton(), m_topBar->copyButton(), m_topBar->pasteButton(), m_topBar->deleteButton());
     m_tips = new BalloonTips(this);
