@@ -23,7 +23,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr QPoint windowPosition { 50, 50 };
 constexpr QRect tabControlPlace { -2, 0, 802, 536 };
 // The controls of both pages start below this line; the tabs end above it.
 constexpr int pathRowTop = 28;
@@ -38,7 +37,7 @@ MainWindow::MainWindow(QWidget *parent)
     // The phone picture of the top bar is the program's own face in the task bar too.
     setWindowIcon(QIcon(pictures::phone()));
     resize(designSize);
-    move(windowPosition);
+    move(designPosition);
     setAcceptDrops(true);
 
     m_tabControl = controls::place(new QWidget(this), u"选择夹1"_s, tabControlPlace);
