@@ -154,7 +154,8 @@ void Application::wire()
     // Pictures and files share the data channel: a transfer's frames must never be taken
     // for pictures, so a transfer ends a thumbnail run and no run starts during one.
     connect(m_transfers, &TransferSession::jobStarted, m_thumbnails, &Thumbnails::forgetRun);
-    new PictureView(*m_phoneFolder, window.phone(), *m_thumbnails, *m_transfers, m_settings, this);
+    new PictureView(
+        *m_phoneFolder, window.phone(), *m_phonePane, actions, *m_thumbnails, *m_transfers, m_settings, this);
     connect(actions.thumbnails(), &QAction::triggered, this, [this] {
         if (m_transfers->busy())
             m_prompter->inform(tr("正在传输文件,请等传输结束后再取缩略图。"));

@@ -19,6 +19,7 @@
 #include <QAbstractItemDelegate>
 #include <QDir>
 #include <QFileInfo>
+#include <QListView>
 #include <QTreeView>
 
 using namespace Qt::StringLiterals;
@@ -61,8 +62,10 @@ EntryCommands::EntryCommands(MainWindow &window, PcPane &pcPane, PhonePane &phon
     connect(&m_pcPane.model(), &PcListModel::captionEdited, this, &EntryCommands::finishPcRename);
     // Enter and a lost focus commit before the editor closes, Escape only closes it:
     // either way the row is not editable any more.
-    connect(m_window.phone().list()->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
-        [this] { m_phoneFolder.setEditableRow(-1); });
+    for (const QAbstractItemView *phoneView : { static_cast<QAbstractItemView *>(m_window.phone().list()),
+             static_cast<QAbstractItemView *>(m_window.phone().grid()) })
+        connect(phoneView->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
+            [this] { m_phoneFolder.setEditableRow(-1); });
     connect(m_window.pc().list()->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
         [this] { m_pcPane.model().setEditableRow(-1); });
     // Every listing replaces the rows in one reset. Once the user has moved on, the
@@ -166,7 +169,8 @@ void EntryCommands::newPcFolder()
 void EntryCommands::startRename()
 {
     const bool phone = m_window.currentPage() == MainWindow::phonePage;
-    QTreeView *list = phone ? m_window.phone().list() : m_window.pc().list();
+    // In the picture view the name under the picture is edited.
+    QAbstractItemView *list = phone ? m_window.phone().rowView() : m_window.pc().list();
     const int row = filelist::currentRow(*list);
     if (row < 0)
         return;
