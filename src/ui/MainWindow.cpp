@@ -83,6 +83,7 @@ void MainWindow::registerBalloonTips()
     m_tips->bindToArea(bar.pasteButton(), tr("粘贴"));
     m_tips->bindToArea(bar.deleteButton(), tr("删除"));
     m_tips->bindToArea(bar.downloadButton(), tr("下载手机端程序"));
+    m_tips->bindToControl(m_phonePage->upButton(), tr("上一级目录"));
     m_tips->bindToControl(m_phonePage->addFavouriteButton(), tr("添加左边目录到收藏夹"));
     m_tips->bindToControl(m_phonePage->favouritesButton(), tr("从收藏夹快速打开手机文件夹"));
     m_tips->bindToControl(m_phonePage->textPicture(), tr("发送文字到电脑"));
