@@ -38,6 +38,8 @@ protected:
         QStyledItemDelegate::initStyleOption(option, index);
         if (const auto *view = qobject_cast<const QAbstractItemView *>(option->widget))
             option->decorationSize = view->iconSize();
+        // A selected cell shows as one, picture and all, not by its name alone.
+        option->showDecorationSelected = true;
     }
 };
 
