@@ -61,6 +61,8 @@ EditActions::EditActions(QWidget *window)
     m_showHidden->setCheckable(true);
     m_showHidden->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
     m_showHidden->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    // Hidden over the phone list for that pop-up only: a hidden action's key is dead.
+    connect(m_editMenu, &QMenu::aboutToHide, m_showHidden, [this] { m_showHidden->setVisible(true); });
     // Nothing is pending before the first copy or cut.
     m_paste->setEnabled(false);
 

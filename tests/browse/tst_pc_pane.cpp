@@ -522,8 +522,8 @@ void TestPcPane::pathBoxCompletesFolders()
     QTRY_VERIFY(completer->popup()->isVisible());
 }
 
-// Fault: hidden entries never shown, shown on the phone page's Ctrl+H, not hidden again,
-// or forgotten by the next start.
+// Fault: hidden entries never shown, shown on the phone page's Ctrl+H, the key dead after
+// the phone list's menu, not hidden again, or forgotten by the next start.
 void TestPcPane::hiddenEntriesOnCtrlH()
 {
     auto first = std::make_unique<PcFixture>();
@@ -535,7 +535,11 @@ void TestPcPane::hiddenEntriesOnCtrlH()
     first->pane().openFolder(start.path());
     QCOMPARE(first->rows(), QStringList { u"shown.txt"_s });
 
+    // The phone list's menu leaves the key alive on the PC page.
     first->window().setCurrentPage(MainWindow::phonePage);
+    first->t.app->phonePane().showContextMenu(first->window().mapToGlobal(QPoint(100, 100)));
+    QVERIFY(!first->window().actions().showHidden()->isVisible());
+    first->window().actions().editMenu()->hide();
     QTest::keySequence(first->window().phone().list(), QKeySequence(Qt::CTRL | Qt::Key_H));
     first->window().setCurrentPage(MainWindow::pcPage);
     QCOMPARE(first->rows(), QStringList { u"shown.txt"_s });
