@@ -32,12 +32,12 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QImage>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QMenu>
-#include <QItemSelectionModel>
-#include <QListView>
 #include <QPainter>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -99,13 +99,13 @@ void writePhoto(const QString &path, QSize size, int seed)
 // texture, seeded, as a JPEG of a camera's proportions.
 void makePhoto(const QString &path, QSize size, int seed)
 {
-    static const std::pair<const char *, const char *> lands[] = { { "darkgreen", "yellowgreen" },
-        { "darkolivegreen", "khaki" }, { "saddlebrown", "goldenrod" }, { "darkslategray", "mediumseagreen" },
-        { "sienna", "wheat" }, { "midnightblue", "steelblue" }, { "dimgray", "gainsboro" },
-        { "forestgreen", "palegreen" } };
-    static const std::pair<const char *, const char *> skies[] = { { "deepskyblue", "lightcyan" },
-        { "royalblue", "lightskyblue" }, { "darkorange", "plum" }, { "steelblue", "mistyrose" },
-        { "lightslategray", "whitesmoke" }, { "dodgerblue", "lightyellow" } };
+    static const std::pair<const char *, const char *> lands[]
+        = { { "darkgreen", "yellowgreen" }, { "darkolivegreen", "khaki" }, { "saddlebrown", "goldenrod" },
+              { "darkslategray", "mediumseagreen" }, { "sienna", "wheat" }, { "midnightblue", "steelblue" },
+              { "dimgray", "gainsboro" }, { "forestgreen", "palegreen" } };
+    static const std::pair<const char *, const char *> skies[]
+        = { { "deepskyblue", "lightcyan" }, { "royalblue", "lightskyblue" }, { "darkorange", "plum" },
+              { "steelblue", "mistyrose" }, { "lightslategray", "whitesmoke" }, { "dodgerblue", "lightyellow" } };
     QRandomGenerator random { quint32(seed) };
     const auto [land0, land1] = lands[seed % std::size(lands)];
     const auto [sky0, sky1] = skies[seed * 7 % std::size(skies)];
@@ -121,13 +121,13 @@ void makePhoto(const QString &path, QSize size, int seed)
     const int sunY = horizon * (20 + random.bounded(70)) / 100;
     const int sunRadius = w * (4 + random.bounded(5)) / 100;
     const QString box = u"%1x%2"_s.arg(w).arg(h);
-    const QStringList arguments { u"-size"_s, box, u"gradient:%1-%2"_s.arg(QLatin1StringView(sky0), QLatin1StringView(sky1)),
-        u"-fill"_s, u"#fffbe0"_s, u"-draw"_s, u"circle %1,%2 %3,%2"_s.arg(sunX).arg(sunY).arg(sunX + sunRadius), u"("_s,
-        u"-size"_s, box, u"-seed"_s, QString::number(seed), u"plasma:fractal"_s, u"-blur"_s, u"0x2"_s,
-        u"-colorspace"_s, u"Gray"_s, u"-auto-level"_s, u"+level-colors"_s,
-        u"%1,%2"_s.arg(QLatin1StringView(land0), QLatin1StringView(land1)), u")"_s, u"("_s, u"-size"_s, box,
-        u"xc:black"_s, u"-fill"_s, u"white"_s, u"-draw"_s, u"polygon "_s + hills.join(u' '), u"-blur"_s, u"0x3"_s,
-        u")"_s, u"-composite"_s, u"-quality"_s, u"85"_s, path };
+    const QStringList arguments { u"-size"_s, box,
+        u"gradient:%1-%2"_s.arg(QLatin1StringView(sky0), QLatin1StringView(sky1)), u"-fill"_s, u"#fffbe0"_s, u"-draw"_s,
+        u"circle %1,%2 %3,%2"_s.arg(sunX).arg(sunY).arg(sunX + sunRadius), u"("_s, u"-size"_s, box, u"-seed"_s,
+        QString::number(seed), u"plasma:fractal"_s, u"-blur"_s, u"0x2"_s, u"-colorspace"_s, u"Gray"_s, u"-auto-level"_s,
+        u"+level-colors"_s, u"%1,%2"_s.arg(QLatin1StringView(land0), QLatin1StringView(land1)), u")"_s, u"("_s,
+        u"-size"_s, box, u"xc:black"_s, u"-fill"_s, u"white"_s, u"-draw"_s, u"polygon "_s + hills.join(u' '),
+        u"-blur"_s, u"0x3"_s, u")"_s, u"-composite"_s, u"-quality"_s, u"85"_s, path };
     QDir().mkpath(QFileInfo(path).path());
     if (QProcess::execute(u"convert"_s, arguments) != 0 || !QFileInfo::exists(path))
         throw SceneFailed { u"ImageMagick's convert making "_s + path };
