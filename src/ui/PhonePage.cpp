@@ -62,6 +62,7 @@ QListView *makeGrid(QWidget *page)
     grid->hide();
     return grid;
 }
+
 QToolButton *viewButton(QWidget *page, QAction *action, const QString &designName, QRect geometry)
 {
     auto *button = place(new QToolButton(page), designName, geometry);
