@@ -68,7 +68,7 @@ int main(int argc, char *argv[])
     const double enumeration = bestOf(
         [&] { listed = dir.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort).size(); });
     QList<bool> isFolder;
-    const double withKinds = bestOf([&] { PcPane::folderEntries(folder.path(), &isFolder); });
+    const double withKinds = bestOf([&] { PcPane::folderEntries(folder.path(), false, &isFolder); });
     const double filled = bestOf([&] { pane.listFolder(folder.path()); });
     const int rows = window.pc().list()->model()->rowCount();
 

@@ -51,11 +51,48 @@ Moves and manages files between the PC and a phone over the local network.</tran
     </message>
 </context>
 <context>
-    <name>DesktopSend</name>
+    <name>DeleteQuestion</name>
     <message>
-        <source>……等共 %1 项</source>
-        <translation>… %1 items in all</translation>
+        <source>没有选中任何文件。</source>
+        <translation>Nothing is selected.</translation>
     </message>
+    <message numerus="yes">
+        <source>……以及另外 %n 项</source>
+        <translation>
+            <numerusform>… and %n more</numerusform>
+            <numerusform>… and %n more</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>将删除 %n 项:
+</source>
+        <translation>
+            <numerusform>%n item will be deleted:
+</numerusform>
+            <numerusform>%n items will be deleted:
+</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>将移到回收站 %n 项:
+</source>
+        <translation>
+            <numerusform>%n item will go to the trash:
+</numerusform>
+            <numerusform>%n items will go to the trash:
+</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1/(含 %n 个文件)</source>
+        <translation>
+            <numerusform>%1/ (holds %n file)</numerusform>
+            <numerusform>%1/ (holds %n files)</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>DesktopSend</name>
     <message>
         <source>手机未连接,文件暂不发送。手机连接后,将询问是否把以下项目发送到手机:
 </source>
@@ -67,6 +104,13 @@ Moves and manages files between the PC and a phone over the local network.</tran
 </source>
         <translation>A phone is connected. Send these items to the phone folder %1?
 </translation>
+    </message>
+    <message numerus="yes">
+        <source>……等共 %n 项</source>
+        <translation>
+            <numerusform>… %n item in all</numerusform>
+            <numerusform>… %n items in all</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -103,7 +147,7 @@ Moves and manages files between the PC and a phone over the local network.</tran
     </message>
     <message>
         <source>共%1个文件,已接收:%2/%1</source>
-        <translation>%1 files in all, received: %2/%1</translation>
+        <translation>Files in all: %1, received: %2/%1</translation>
     </message>
     <message>
         <source>
@@ -257,15 +301,17 @@ Write %2=host name or address[:port] in the [%1] section of set.ini.</translatio
         <source>删除收藏</source>
         <translation>Delete Favorite</translation>
     </message>
+    <message>
+        <source>永久删除</source>
+        <translation>Delete Permanently</translation>
+    </message>
+    <message>
+        <source>显示隐藏文件</source>
+        <translation>Show Hidden Files</translation>
+    </message>
 </context>
 <context>
     <name>EntryCommands</name>
-    <message>
-        <source>以下文件夹没有删除,这里只删除文件:
-</source>
-        <translation>These folders were not deleted; only files are deleted here:
-</translation>
-    </message>
     <message>
         <source>名字不能是 . 或 ..,也不能含有 / 。</source>
         <translation>A name cannot be . or .., nor contain /.</translation>
@@ -273,26 +319,6 @@ Write %2=host name or address[:port] in the [%1] section of set.ini.</translatio
     <message>
         <source>删除后不可恢复,确定要删除此文件吗?</source>
         <translation>Deleted files cannot be recovered. Delete them?</translation>
-    </message>
-    <message>
-        <source>没有选中任何文件。</source>
-        <translation>Nothing is selected.</translation>
-    </message>
-    <message>
-        <source>……以及另外 %1 项</source>
-        <translation>… and %1 more</translation>
-    </message>
-    <message>
-        <source>将删除 %1 项:
-</source>
-        <translation>%1 items will be deleted:
-</translation>
-    </message>
-    <message>
-        <source>以下文件未能删除:
-</source>
-        <translation>These files could not be deleted:
-</translation>
     </message>
     <message>
         <source>文件夹名</source>
@@ -461,11 +487,15 @@ Found %1 folders, %2 files</translation>
     </message>
     <message>
         <source>发送文字到电脑</source>
-        <translation>Send text to the PC</translation>
+        <translation>Send and receive texts</translation>
     </message>
     <message>
         <source>断开手机连接</source>
         <translation>Disconnect the phone</translation>
+    </message>
+    <message>
+        <source>上一级目录</source>
+        <translation>Up one folder</translation>
     </message>
 </context>
 <context>
@@ -518,7 +548,7 @@ The phone will not be able to connect to this PC: close that program, then start
     </message>
     <message>
         <source>已断开,打开手机端程序后点击连接按钮可连接</source>
-        <translation>Offline: open the phone app, click Connect</translation>
+        <translation>Disconnected: tap Connect in the phone app</translation>
     </message>
     <message>
         <source>请填入当前手机主人姓名</source>
@@ -533,7 +563,7 @@ The phone will not be able to connect to this PC: close that program, then start
     <name>Paste</name>
     <message>
         <source>您未连接手机,请点击下面的连接按钮进行连接!</source>
-        <translation>No phone is connected. Click the connect button to connect one.</translation>
+        <translation>No phone is connected: click Connect the phone, top right.</translation>
     </message>
     <message>
         <source>%1已存在,是否覆盖?</source>
@@ -549,7 +579,7 @@ The phone will not be able to connect to this PC: close that program, then start
     </message>
     <message>
         <source>目标位置已有 %1 个同名文件,其中 %2 个看来相同(%3)。</source>
-        <translation>%1 files of the same names exist at the target; %2 of them look the same (%3).</translation>
+        <translation>Files of the same names at the target: %1; of these, looking the same (%3): %2.</translation>
     </message>
     <message>
         <source>大小与修改时间一样</source>
@@ -577,7 +607,7 @@ The phone will not be able to connect to this PC: close that program, then start
     </message>
     <message>
         <source>%1 个文件与目标相同,已跳过,没有复制任何文件。</source>
-        <translation>%1 files are the same as at the target and were skipped; no file was copied.</translation>
+        <translation>Files the same as at the target, skipped: %1. No file was copied.</translation>
     </message>
     <message>
         <source>以下项目无法复制到电脑,将被跳过:
@@ -593,12 +623,33 @@ The phone will not be able to connect to this PC: close that program, then start
     </message>
     <message>
         <source>手机已重新连接。是否继续传输上次没有完成的 %1 个文件?</source>
-        <translation>The phone has reconnected. Go on with the %1 files the last transfer did not finish?</translation>
+        <translation>The phone has reconnected. Go on with the files the last transfer did not finish (%1)?</translation>
     </message>
     <message>
         <source>手机内只能移动文件,以下文件夹没有移动:
 </source>
         <translation>Only files can be moved within the phone; these folders were not moved:
+</translation>
+    </message>
+</context>
+<context>
+    <name>PcDelete</name>
+    <message>
+        <source>删除后不可恢复,确定要删除此文件吗?</source>
+        <translation>Deleted files cannot be recovered. Delete them?</translation>
+    </message>
+    <message>
+        <source>确定要把选中的项目移到回收站吗?</source>
+        <translation>Move the selected items to the trash?</translation>
+    </message>
+    <message>
+        <source>以下项目无法移到回收站(它们所在的文件系统没有回收站,或者回收站无法写入)。要把它们永久删除吗?删除后不可恢复。</source>
+        <translation>These items cannot go to the trash (their file system has none, or it cannot be written). Delete them permanently? They cannot be recovered.</translation>
+    </message>
+    <message>
+        <source>以下项目未能删除:
+</source>
+        <translation>These items could not be deleted:
 </translation>
     </message>
 </context>
@@ -712,6 +763,10 @@ it is gone or cannot be read (a link to nowhere, for example).</translation>
         <source>图片</source>
         <translation>Pictures</translation>
     </message>
+    <message>
+        <source>以图片显示手机文件夹(Ctrl+加号、Ctrl+减号改变图片大小)</source>
+        <translation>Show the phone folder as pictures (Ctrl+plus, Ctrl+minus: picture size)</translation>
+    </message>
 </context>
 <context>
     <name>PhonePane</name>
@@ -735,16 +790,19 @@ it is gone or cannot be read (a link to nowhere, for example).</translation>
         <translation>Cancel</translation>
     </message>
     <message>
-        <source>%1/%2 个文件</source>
-        <translation>%1/%2 files</translation>
-    </message>
-    <message>
         <source>/秒</source>
         <translation>/s</translation>
     </message>
     <message>
         <source>剩余 %1</source>
         <translation>%1 left</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1/%n 个文件</source>
+        <translation>
+            <numerusform>%1/%n file</numerusform>
+            <numerusform>%1/%n files</numerusform>
+        </translation>
     </message>
     <message>
         <source>重新连接</source>
@@ -785,15 +843,15 @@ it is gone or cannot be read (a link to nowhere, for example).</translation>
     <name>TopBar</name>
     <message>
         <source>请将手机连接WIFI,并打开手机端程序,点击连接</source>
-        <translation>Phone on Wi-Fi: open its app, click Connect</translation>
+        <translation>Phone on Wi-Fi: tap Connect in its app</translation>
     </message>
     <message>
         <source>已连接</source>
-        <translation>Online</translation>
+        <translation>Connected</translation>
     </message>
     <message>
         <source>已断开</source>
-        <translation>Offline</translation>
+        <translation>Disconnected</translation>
     </message>
 </context>
 <context>
@@ -804,7 +862,7 @@ it is gone or cannot be read (a link to nowhere, for example).</translation>
     </message>
     <message>
         <source>  (另有 %1 项传输在等待)</source>
-        <translation>  (%1 more transfers waiting)</translation>
+        <translation>  (transfers waiting: %1)</translation>
     </message>
 </context>
 <context>

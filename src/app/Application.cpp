@@ -56,7 +56,8 @@ Application::Application(const NetworkConfig &network, const QString &settingsFi
     , m_pcPane(new PcPane(m_window->pc(), *m_icons, m_window->actions(), *m_prompter, this))
     , m_progress(new ProgressWindow(m_window.get()))
     , m_phoneFolder(new PhoneFolderModel(*m_icons, this))
-    , m_phonePane(new PhonePane(m_phoneFolderState, *m_phoneFolder, m_window->phone(), m_window->actions(), *m_connection, m_clipboard, *m_prompter, this))
+    , m_phonePane(new PhonePane(m_phoneFolderState, *m_phoneFolder, m_window->phone(), m_window->actions(),
+          *m_connection, m_clipboard, *m_prompter, this))
     , m_thumbnails(new Thumbnails(*m_phoneFolder, *m_connection, this))
     , m_fileDetails(new FileDetails(*m_phoneFolder, m_window->phone(), m_window->tabBar()->parentWidget(), this))
     , m_ownerNames(new OwnerNames(m_phoneFolderState, m_settings, m_window->topBar(), *m_prompter, this))
@@ -66,8 +67,8 @@ Application::Application(const NetworkConfig &network, const QString &settingsFi
     , m_textExchange(new TextExchange(*m_window, *m_connection, *m_prompter, this))
     , m_transfers(new TransferSession(*m_progress, *m_prompter, this))
     , m_copyCut(new CopyCut(*m_window, *m_pcPane, *m_phonePane, *m_phoneFolder, m_clipboard, this))
-    , m_paste(new Paste(*m_window, *m_pcPane, *m_phonePane, *m_phoneFolder, m_clipboard, *m_connection,
-          *m_prompter, *m_transfers, *m_folderDownload, m_settings, this))
+    , m_paste(new Paste(*m_window, *m_pcPane, *m_phonePane, *m_phoneFolder, m_clipboard, *m_connection, *m_prompter,
+          *m_transfers, *m_folderDownload, m_settings, this))
     , m_desktopSend(new DesktopSend(*m_window, *m_connection, *m_phonePane, *m_paste, *m_prompter, this))
 {
     wire();
@@ -125,9 +126,8 @@ void Application::wire()
         else
             m_pcPane->openLocateDialog();
     });
-    const auto showMode = [this](filelist::Mode mode) {
-        return [this, mode] { filelist::setMode(m_window->currentList(), mode); };
-    };
+    const auto showMode
+        = [this](filelist::Mode mode) { return [this, mode] { filelist::setMode(m_window->currentList(), mode); }; };
     connect(actions.listMode(), &QAction::triggered, this, showMode(filelist::Mode::list));
     connect(actions.detailsMode(), &QAction::triggered, this, showMode(filelist::Mode::details));
     // Pictures and transfers never both: "continue" asks for the next file of a copy as
@@ -141,7 +141,8 @@ void Application::wire()
     };
     connect(m_transfers, &TransferSession::jobEnded, m_thumbnails, resumePictures);
     connect(m_connection, &ConnectionManager::phoneIdle, m_thumbnails, resumePictures);
-    new PictureView(*m_phoneFolder, window.phone(), *m_thumbnails, *m_transfers, m_settings, this);
+    new PictureView(
+        *m_phoneFolder, window.phone(), *m_phonePane, actions, *m_thumbnails, *m_transfers, m_settings, this);
     connect(actions.thumbnails(), &QAction::triggered, this, [this] {
         if (m_transfers->busy())
             m_prompter->inform(tr("正在传输文件,请等传输结束后再取缩略图。"));
@@ -159,6 +160,7 @@ void Application::wire()
     auto *entries = new EntryCommands(
         window, *m_pcPane, *m_phonePane, *m_phoneFolder, m_phoneFolderState, *m_connection, *m_prompter, this);
     connect(actions.remove(), &QAction::triggered, entries, &EntryCommands::deleteSelected);
+    connect(actions.removeForGood(), &QAction::triggered, entries, &EntryCommands::deleteForGood);
     connect(actions.newFolder(), &QAction::triggered, entries, &EntryCommands::newFolder);
     connect(actions.rename(), &QAction::triggered, entries, &EntryCommands::startRename);
     new DropUpload(window, *m_connection, *m_phoneFolder, *m_paste, *m_prompter, this);

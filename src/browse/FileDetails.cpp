@@ -6,6 +6,7 @@
 #include "ui/PhonePage.h"
 
 #include <QHelpEvent>
+#include <QListView>
 #include <QMouseEvent>
 #include <QToolTip>
 #include <QTreeView>
@@ -60,6 +61,7 @@ FileDetails::FileDetails(PhoneFolderModel &folder, PhonePage &page, QWidget *tab
     list->setMouseTracking(true);
     list->viewport()->setMouseTracking(true);
     list->viewport()->installEventFilter(this);
+    m_page.grid()->viewport()->installEventFilter(this);
     m_tabControl->setMouseTracking(true);
     m_tabControl->installEventFilter(this);
     // A new listing, or a sort, puts other rows under the pointer.
@@ -111,6 +113,16 @@ bool FileDetails::eventFilter(QObject *watched, QEvent *event)
     const QEvent::Type type = event->type();
     if (watched == m_tabControl && type == QEvent::MouseMove) {
         closePreview();
+    } else if (watched == m_page.grid()->viewport() && type == QEvent::ToolTip) {
+        // The grid shows the pictures already: its rows have their details as a tip only.
+        const auto *help = static_cast<QHelpEvent *>(event);
+        const int row = m_page.grid()->indexAt(help->pos()).row();
+        if (row >= 0 && !m_folder.isFolderRow(row))
+            QToolTip::showText(help->globalPos(), detailsText(m_folder.row(row), m_folder.timesCoverFiles()),
+                m_page.grid()->viewport());
+        else
+            QToolTip::hideText();
+        return true;
     } else if (watched == m_page.list()->viewport() && type == QEvent::ToolTip) {
         // The list would ask its rows for a tip, find none and hide ours.
         if (!m_tipText.isEmpty())

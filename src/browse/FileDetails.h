@@ -17,7 +17,8 @@ QString sizeText(qint64 bytes);
 QString detailsText(const PhoneRow &row, bool withTime);
 
 // Resting the pointer on a file row of the phone list shows its details as a tip and,
-// once thumbnails have been fetched, its picture in a preview just above the pointer.
+// once thumbnails have been fetched, its picture in a preview just above the pointer. In
+// the picture view's grid the tip alone shows.
 class FileDetails final : public QObject
 {
     Q_OBJECT

@@ -11,7 +11,9 @@
 #include "ui/PcPage.h"
 
 #include <QAbstractFileIconProvider>
+#include <QAction>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
@@ -29,6 +31,14 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+QDir::Filters treeFilter(bool hidden)
+{
+    const QDir::Filters folders = QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives;
+    return hidden ? folders | QDir::Hidden : folders;
+}
+} // namespace
+
 PcPane::PcPane(PcPage &page, FileTypeIcons &icons, EditActions &actions, Prompter &prompter, QObject *parent)
     : QObject(parent)
     , m_page(page)
@@ -38,7 +48,7 @@ PcPane::PcPane(PcPage &page, FileTypeIcons &icons, EditActions &actions, Prompte
     , m_folders(new QFileSystemModel(this))
     , m_watcher(new QFileSystemWatcher(this))
 {
-    m_folders->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
+    m_folders->setFilter(treeFilter(false));
 #ifdef Q_OS_WIN
     m_folders->setRootPath(QString());
 #else
@@ -79,6 +89,9 @@ PcPane::PcPane(PcPage &page, FileTypeIcons &icons, EditActions &actions, Prompte
     connect(box, &QLineEdit::returnPressed, this, &PcPane::openTypedFolder);
     connect(box, &QLineEdit::editingFinished, this, &PcPane::showListedFolderPath);
     listkeys::bindPathBoxFocus(&m_page, box);
+    // The tree's model knows the folders already: the box completes from it.
+    box->setCompleter(new QCompleter(m_folders, this));
+    connect(m_actions.showHidden(), &QAction::toggled, this, &PcPane::showHidden);
 
     // A burst of changes (a program writing many files) lists the folder once.
     m_followTimer.setSingleShot(true);
@@ -110,11 +123,11 @@ void PcPane::listCurrentFolder()
     listFolder(currentFolder());
 }
 
-QList<QFileInfo> PcPane::folderEntries(const QString &folder, QList<bool> *isFolder)
+QList<QFileInfo> PcPane::folderEntries(const QString &folder, bool hidden, QList<bool> *isFolder)
 {
     // System takes in sockets, devices and dangling links: they are entries all the same.
-    const QList<QFileInfo> entries
-        = QDir(folder).entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
+    const QDir::Filters filter = QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot;
+    const QList<QFileInfo> entries = QDir(folder).entryInfoList(hidden ? filter | QDir::Hidden : filter, QDir::NoSort);
     if (isFolder) {
         isFolder->clear();
         isFolder->reserve(entries.size());
@@ -140,7 +153,7 @@ void PcPane::listFolder(const QString &folder)
             current = m_model->name(row);
     }
     QList<bool> isFolder;
-    const QList<QFileInfo> entries = folderEntries(folder, &isFolder);
+    const QList<QFileInfo> entries = folderEntries(folder, m_hiddenShown, &isFolder);
     m_model->show(folder, entries, isFolder);
     follow(folder);
     showListedFolderPath();
@@ -261,9 +274,22 @@ QFileDialog *PcPane::openLocateDialog()
 
 void PcPane::goUp()
 {
-    QDir folder(currentFolder());
-    if (folder.cdUp())
-        openFolder(folder.absolutePath());
+    const QString left = currentFolder();
+    QDir folder(left);
+    if (!folder.cdUp())
+        return;
+    openFolder(folder.absolutePath());
+    selectName(QFileInfo(left).fileName());
+}
+
+void PcPane::showHidden(bool shown)
+{
+    if (shown == m_hiddenShown)
+        return;
+    m_hiddenShown = shown;
+    m_actions.showHidden()->setChecked(shown);
+    m_folders->setFilter(treeFilter(shown));
+    listCurrentFolder();
 }
 
 void PcPane::selectAll()

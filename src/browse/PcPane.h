@@ -15,10 +15,11 @@ class QFileDialog;
 class QFileSystemModel;
 class QFileSystemWatcher;
 
-// The PC page: the drive box, the folder tree, the path box and the desktop button pick
-// a folder, the list shows its entries, folders first. Opening a row opens a folder in
-// the page and a file in the desktop's program for it. While a folder is shown, changes
-// other programs make in it show too.
+// The PC page: the drive box, the folder tree, the path box (which completes folder
+// names) and the desktop button pick a folder, the list shows its entries, folders first;
+// hidden entries only while the user asks for them. Opening a row opens a folder in the
+// page and a file in the desktop's program for it. While a folder is shown, changes other
+// programs make in it show too.
 class PcPane final : public QObject
 {
     Q_OBJECT
@@ -49,6 +50,7 @@ public:
     void openTypedFolder();
     // "定位目录" on the PC page: the desktop's folder dialog picks the folder.
     QFileDialog *openLocateDialog();
+    // Opens the parent folder with the folder left as the current row.
     void goUp();
     void selectAll();
     // Copy, cut and delete are possible only with a selection in the PC list.
@@ -57,9 +59,13 @@ public:
     // The row showing name becomes the only one selected and the current one.
     void selectName(const QString &name);
 
-    // The visible entries of folder, in the order the file system gives them, and
-    // whether each is a folder (a link to one counts). Hidden entries are left out.
-    static QList<QFileInfo> folderEntries(const QString &folder, QList<bool> *isFolder = nullptr);
+    // Hidden files and folders (".name") show in the list and the tree while this is on.
+    void showHidden(bool shown);
+    bool hiddenShown() const { return m_hiddenShown; }
+
+    // The entries of folder, in the order the file system gives them, and whether each is
+    // a folder (a link to one counts). Hidden entries only with hidden.
+    static QList<QFileInfo> folderEntries(const QString &folder, bool hidden, QList<bool> *isFolder = nullptr);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -77,4 +83,5 @@ private:
     // Watches only the folder shown.
     QFileSystemWatcher *m_watcher;
     QTimer m_followTimer;
+    bool m_hiddenShown = false;
 };

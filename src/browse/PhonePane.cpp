@@ -18,6 +18,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPointer>
@@ -51,10 +52,19 @@ PhonePane::PhonePane(PhoneFolderState &state, PhoneFolderModel &model, PhonePage
     // The rows stand as the phone listed them until a click on a column's header sorts.
     list->header()->setSortIndicator(-1, Qt::AscendingOrder);
     list->setSortingEnabled(true);
-    // Double clicks land anywhere in the list, blank space included, and presses are
-    // seen before the list acts on them.
-    list->installEventFilter(this);
-    list->viewport()->installEventFilter(this);
+    // The grid shows the same rows with the same selection: whatever acts on the list's
+    // selection acts on what is selected in the grid.
+    QListView *grid = m_page.grid();
+    grid->setModel(&m_model);
+    grid->setSelectionModel(list->selectionModel());
+    // Double clicks land anywhere in a view, blank space included, and presses are seen
+    // before the view acts on them.
+    for (QAbstractItemView *view : { static_cast<QAbstractItemView *>(list), static_cast<QAbstractItemView *>(grid) }) {
+        view->installEventFilter(this);
+        view->viewport()->installEventFilter(this);
+        listkeys::bindOpenAndUp(
+            view, this, [this] { openRow(); }, [this] { goUp(); });
+    }
     connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this, &PhonePane::updateEditStates);
     connect(list->selectionModel(), &QItemSelectionModel::currentChanged, this, &PhonePane::updateEditStates);
     connect(m_page.upButton(), &QToolButton::clicked, this, [this] { goUp(); });
@@ -65,8 +75,6 @@ PhonePane::PhonePane(PhoneFolderState &state, PhoneFolderModel &model, PhonePage
     box->installEventFilter(this);
     connect(box, &QLineEdit::returnPressed, this, &PhonePane::openTypedFolder);
     connect(box, &QLineEdit::editingFinished, this, &PhonePane::showListedFolder);
-    listkeys::bindOpenAndUp(
-        list, this, [this] { openRow(); }, [this] { goUp(); });
     listkeys::bindPathBoxFocus(&m_page, box);
 }
 
@@ -119,9 +127,14 @@ void PhonePane::showListedFolder()
 
 void PhonePane::openRow()
 {
+    const int current = filelist::currentRow(*m_page.list());
+    // A picture already here needs no phone.
+    if (m_page.picturesShown() && current >= m_model.folderCount() && !m_model.picture(current).isNull()) {
+        Q_EMIT pictureOpened(current);
+        return;
+    }
     if (!m_connection.guard())
         return;
-    const int current = filelist::currentRow(*m_page.list());
     if (current >= m_model.folderCount()) {
         m_actions.rename()->trigger();
         return;
@@ -216,29 +229,31 @@ void PhonePane::selectAll()
 
 bool PhonePane::eventFilter(QObject *watched, QEvent *event)
 {
-    QTreeView *list = m_page.list();
     const QEvent::Type type = event->type();
     if (watched == m_page.pathBox() && type == QEvent::KeyPress
         && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
         showListedFolder();
         return true;
     }
-    if (watched == list->viewport() && (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick)) {
-        const auto *mouse = static_cast<QMouseEvent *>(event);
-        if (type == QEvent::MouseButtonDblClick && mouse->button() == Qt::LeftButton) {
-            openRow();
-        } else if (type == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
-            // A click on no row leaves no current row: a double click there must not
-            // open the row clicked before.
-            if (!list->indexAt(mouse->position().toPoint()).isValid())
-                list->selectionModel()->setCurrentIndex({}, QItemSelectionModel::NoUpdate);
+    for (QAbstractItemView *view :
+        { static_cast<QAbstractItemView *>(m_page.list()), static_cast<QAbstractItemView *>(m_page.grid()) }) {
+        if (watched == view->viewport() && (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick)) {
+            const auto *mouse = static_cast<QMouseEvent *>(event);
+            if (type == QEvent::MouseButtonDblClick && mouse->button() == Qt::LeftButton) {
+                openRow();
+            } else if (type == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
+                // A click on no row leaves no current row: a double click there must not
+                // open the row clicked before.
+                if (!view->indexAt(mouse->position().toPoint()).isValid())
+                    view->selectionModel()->setCurrentIndex({}, QItemSelectionModel::NoUpdate);
+                updateEditStates();
+                m_page.favouritesList()->hide();
+            } else if (type == QEvent::MouseButtonPress && mouse->button() == Qt::RightButton) {
+                showContextMenu(mouse->globalPosition().toPoint());
+            }
+        } else if (watched == view && type == QEvent::FocusIn) {
             updateEditStates();
-            m_page.favouritesList()->hide();
-        } else if (type == QEvent::MouseButtonPress && mouse->button() == Qt::RightButton) {
-            showContextMenu(mouse->globalPosition().toPoint());
         }
-    } else if (watched == list && type == QEvent::FocusIn) {
-        updateEditStates();
     }
     return QObject::eventFilter(watched, event);
 }

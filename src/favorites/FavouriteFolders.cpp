@@ -220,6 +220,6 @@ bool FavouriteFolders::eventFilter(QObject *watched, QEvent *event)
     }
     // The keyboard goes back to where the list was opened from.
     if (list->isHidden())
-        m_page.list()->setFocus(Qt::OtherFocusReason);
+        m_page.rowView()->setFocus(Qt::OtherFocusReason);
     return true;
 }

@@ -28,7 +28,7 @@ QString DesktopSend::pathList(const QStringList &paths)
     for (const QString &path : paths.first(std::min(paths.size(), namedPaths)))
         lines.append(QDir::toNativeSeparators(path));
     if (paths.size() > namedPaths)
-        lines.append(tr("……等共 %1 项").arg(paths.size()));
+        lines.append(tr("……等共 %n 项", nullptr, int(paths.size())));
     return lines.join(u'\n');
 }
 

@@ -1,6 +1,6 @@
 #include "EntryCommands.h"
 
-#include "protocol/PhoneNames.h"
+#include "DeleteQuestion.h"
 #include "browse/PcListModel.h"
 #include "browse/PcPane.h"
 #include "browse/PhoneFolderModel.h"
@@ -8,6 +8,7 @@
 #include "browse/RowOrder.h"
 #include "prompt/Prompter.h"
 #include "protocol/Messages.h"
+#include "protocol/PhoneNames.h"
 #include "session/ConnectionManager.h"
 #include "state/PhoneFolderState.h"
 #include "ui/FileList.h"
@@ -18,18 +19,12 @@
 #include <QAbstractItemDelegate>
 #include <QDir>
 #include <QFileInfo>
+#include <QListView>
 #include <QTreeView>
-
-#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QString foldersKeptText(const QStringList &names)
-{
-    return EntryCommands::tr("以下文件夹没有删除,这里只删除文件:\n") + names.join(u'\n');
-}
 
 // A name the PC's file system cannot take within a folder.
 bool unfitPcName(const QString &name)
@@ -61,13 +56,16 @@ EntryCommands::EntryCommands(MainWindow &window, PcPane &pcPane, PhonePane &phon
     , m_state(state)
     , m_connection(connection)
     , m_prompter(prompter)
+    , m_pcDelete(pcPane, window.pc(), prompter)
 {
     connect(&m_phoneFolder, &PhoneFolderModel::captionEdited, this, &EntryCommands::finishRename);
     connect(&m_pcPane.model(), &PcListModel::captionEdited, this, &EntryCommands::finishPcRename);
     // Enter and a lost focus commit before the editor closes, Escape only closes it:
     // either way the row is not editable any more.
-    connect(m_window.phone().list()->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
-        [this] { m_phoneFolder.setEditableRow(-1); });
+    for (const QAbstractItemView *phoneView : { static_cast<QAbstractItemView *>(m_window.phone().list()),
+             static_cast<QAbstractItemView *>(m_window.phone().grid()) })
+        connect(phoneView->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
+            [this] { m_phoneFolder.setEditableRow(-1); });
     connect(m_window.pc().list()->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
         [this] { m_pcPane.model().setEditableRow(-1); });
 }
@@ -84,35 +82,22 @@ void EntryCommands::deleteSelected()
             names.append(msg::phoneName(path));
         for (const QString &path : std::as_const(selection.folders))
             names.append(msg::phoneName(path.chopped(1)) + u'/');
-        m_prompter.askYesNo(question, deletionText(names), [this, selection = std::move(selection)](bool yes) {
-            if (yes)
-                deleteOnPhone(selection);
-        });
+        m_prompter.askYesNo(
+            question, deleteQuestion::deletionText(names), [this, selection = std::move(selection)](bool yes) {
+                if (yes)
+                    deleteOnPhone(selection);
+            });
         return;
     }
-    PcSelection selection = selectedOnPc();
-    // The question is about files: folders alone are not deleted here, so nothing is asked.
-    if (selection.files.isEmpty() && !selection.folders.isEmpty()) {
-        m_prompter.inform(foldersKeptText(selection.folders));
-        return;
-    }
-    QStringList names;
-    for (const QString &path : std::as_const(selection.files))
-        names.append(QFileInfo(path).fileName());
-    m_prompter.askYesNo(question, deletionText(names), [this, selection = std::move(selection)](bool yes) {
-        if (yes)
-            deleteOnPc(selection);
-    });
+    m_pcDelete.deleteSelected(PcDelete::Mode::toTrash);
 }
 
-QString EntryCommands::deletionText(const QStringList &names)
+void EntryCommands::deleteForGood()
 {
-    if (names.isEmpty())
-        return tr("没有选中任何文件。");
-    QStringList lines = names.first(std::min(names.size(), maxNamedDeletions));
-    if (names.size() > maxNamedDeletions)
-        lines.append(tr("……以及另外 %1 项").arg(names.size() - maxNamedDeletions));
-    return tr("将删除 %1 项:\n").arg(names.size()) + lines.join(u'\n');
+    if (m_window.currentPage() != MainWindow::phonePage)
+        m_pcDelete.deleteSelected(PcDelete::Mode::forGood);
+    else
+        deleteSelected();
 }
 
 EntryCommands::PhoneSelection EntryCommands::selectedOnPhone() const
@@ -127,21 +112,6 @@ EntryCommands::PhoneSelection EntryCommands::selectedOnPhone() const
             selection.folders.append(path + u'/');
         else
             selection.files.append(path);
-    }
-    return selection;
-}
-
-EntryCommands::PcSelection EntryCommands::selectedOnPc() const
-{
-    PcSelection selection;
-    const PcListModel &model = m_pcPane.model();
-    for (const int row : filelist::selectedRows(*m_window.pc().list())) {
-        const QString name = model.name(row);
-        const QFileInfo entry(model.path(row));
-        if (entry.isDir() && !entry.isSymLink())
-            selection.folders.append(name);
-        else
-            selection.files.append(entry.filePath());
     }
     return selection;
 }
@@ -168,25 +138,6 @@ void EntryCommands::deleteOnPhone(const PhoneSelection &selection)
         m_prompter.inform(phoneNames::notSentText(selection.notSent));
 }
 
-void EntryCommands::deleteOnPc(const PcSelection &selection)
-{
-    QStringList failed;
-    // A link goes itself, never what it points to; a file that became a folder since the
-    // question is refused by the system, not emptied.
-    for (const QString &path : selection.files) {
-        if (!QFile::remove(path))
-            failed.append(QDir::toNativeSeparators(path));
-    }
-    m_pcPane.listCurrentFolder();
-    QStringList notices;
-    if (!failed.isEmpty())
-        notices.append(tr("以下文件未能删除:\n") + failed.join(u'\n'));
-    if (!selection.folders.isEmpty())
-        notices.append(foldersKeptText(selection.folders));
-    if (!notices.isEmpty())
-        m_prompter.inform(notices.join(u"\n\n"_s));
-}
-
 void EntryCommands::newFolder()
 {
     if (m_window.currentPage() != MainWindow::phonePage) {
@@ -197,9 +148,9 @@ void EntryCommands::newFolder()
         [this, folder = m_phonePane.folder()](std::optional<QString> name) {
             // The phone's answer lists the folder again.
             if (name && !name->isEmpty()) {
-                askCarried(Phone::Request::answeredBy(msg::newFolderRequest(folder, *name),
-                               Phone::Answer::folderCreated,
-                               [this](const msg::DirectoryListing &) { m_phonePane.refresh(); }),
+                askCarried(
+                    Phone::Request::answeredBy(msg::newFolderRequest(folder, *name), Phone::Answer::folderCreated,
+                        [this](const msg::DirectoryListing &) { m_phonePane.refresh(); }),
                     { folder + *name });
             }
         });
@@ -217,8 +168,8 @@ void EntryCommands::newPcFolder()
             } else if (QFileInfo(path).exists() || QFileInfo(path).isSymLink()) {
                 m_prompter.inform(tr("没有新建文件夹:已有同名的文件或文件夹\n%1").arg(QDir::toNativeSeparators(path)));
             } else if (!QDir(folder).mkdir(*name)) {
-                m_prompter.inform(tr("无法新建文件夹(没有写入的权限,或者磁盘已满):\n%1").arg(
-                    QDir::toNativeSeparators(path)));
+                m_prompter.inform(
+                    tr("无法新建文件夹(没有写入的权限,或者磁盘已满):\n%1").arg(QDir::toNativeSeparators(path)));
             } else if (m_pcPane.currentFolder() == folder) {
                 m_pcPane.listCurrentFolder();
                 m_pcPane.selectName(*name);
@@ -229,7 +180,8 @@ void EntryCommands::newPcFolder()
 void EntryCommands::startRename()
 {
     const bool phone = m_window.currentPage() == MainWindow::phonePage;
-    QTreeView *list = phone ? m_window.phone().list() : m_window.pc().list();
+    // In the picture view the name under the picture is edited.
+    QAbstractItemView *list = phone ? m_window.phone().rowView() : m_window.pc().list();
     const int row = filelist::currentRow(*list);
     if (row < 0)
         return;
@@ -275,7 +227,8 @@ void EntryCommands::finishRename(const QString &caption)
     // The phone does not answer a rename: the folder is asked for right after it, and
     // its listing shows whether the phone did it.
     const RenameCheck check { m_state.renameOldPath, newPath };
-    if (askCarried(Phone::Request::told(msg::renameRequest(check.oldPath, check.newPath)), { check.oldPath, check.newPath }))
+    if (askCarried(
+            Phone::Request::told(msg::renameRequest(check.oldPath, check.newPath)), { check.oldPath, check.newPath }))
         m_phonePane.refresh([this, check] { checkRename(check); });
 }
 

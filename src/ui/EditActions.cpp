@@ -28,6 +28,11 @@ EditActions::EditActions(QWidget *window)
     m_copy = add(m_editMenu, QT_TR_NOOP("复制"), QKeySequence::Copy);
     m_cut = add(m_editMenu, QT_TR_NOOP("剪切"), QKeySequence::Cut);
     m_delete = add(m_editMenu, QT_TR_NOOP("删除"), QKeySequence::Delete);
+    m_deleteForGood = new QAction(tr("永久删除"), window);
+    m_deleteForGood->setObjectName(u"永久删除"_s);
+    m_deleteForGood->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_Delete));
+    m_deleteForGood->setShortcutContext(Qt::WindowShortcut);
+    window->addAction(m_deleteForGood);
     m_selectAll = add(m_editMenu, QT_TR_NOOP("全选"), QKeySequence::SelectAll);
     m_thumbnails = add(m_editMenu, QT_TR_NOOP("缩略图"));
     m_rename = add(m_editMenu, QT_TR_NOOP("文件更名"), QKeySequence(Qt::Key_F2));
@@ -50,6 +55,14 @@ EditActions::EditActions(QWidget *window)
         modes->addAction(mode);
     }
     m_listMode->setChecked(true);
+    view->addSeparator();
+    m_showHidden = view->addAction(tr("显示隐藏文件"));
+    m_showHidden->setObjectName(u"显示隐藏文件"_s);
+    m_showHidden->setCheckable(true);
+    m_showHidden->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
+    m_showHidden->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    // Hidden over the phone list for that pop-up only: a hidden action's key is dead.
+    connect(m_editMenu, &QMenu::aboutToHide, m_showHidden, [this] { m_showHidden->setVisible(true); });
     // Nothing is pending before the first copy or cut.
     m_paste->setEnabled(false);
 
@@ -72,7 +85,7 @@ void EditActions::bindButtons(QToolButton *cut, QToolButton *copy, QToolButton *
 
 void EditActions::showSelection(bool anySelected)
 {
-    for (QAction *action : { m_copy, m_cut, m_delete })
+    for (QAction *action : { m_copy, m_cut, m_delete, m_deleteForGood })
         action->setEnabled(anySelected);
 }
 
@@ -88,6 +101,7 @@ void EditActions::popUp(List list, const QPoint &globalPosition, bool pastePendi
         m_paste->setEnabled(pastePending);
         m_thumbnails->setVisible(true);
     }
+    m_showHidden->setVisible(list == List::pc);
     m_editMenu->popup(globalPosition);
 }
 

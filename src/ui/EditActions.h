@@ -41,6 +41,8 @@ public:
     QAction *copy() const { return m_copy; }
     QAction *cut() const { return m_cut; }
     QAction *remove() const { return m_delete; }
+    // Shift+Delete: delete without the trash. No menu item of its own.
+    QAction *removeForGood() const { return m_deleteForGood; }
     QAction *selectAll() const { return m_selectAll; }
     QAction *thumbnails() const { return m_thumbnails; }
     QAction *rename() const { return m_rename; }
@@ -49,6 +51,9 @@ public:
     QAction *locate() const { return m_locate; }
     QAction *listMode() const { return m_listMode; }
     QAction *detailsMode() const { return m_detailsMode; }
+    // 查看 > 显示隐藏文件, Ctrl+H: the PC page's hidden files and folders. Its key acts
+    // only where the action is added (the PC page); the item shows only over the PC list.
+    QAction *showHidden() const { return m_showHidden; }
     QAction *deleteFavourite() const { return m_deleteFavourite; }
 
 private:
@@ -57,6 +62,7 @@ private:
     QAction *m_copy;
     QAction *m_cut;
     QAction *m_delete;
+    QAction *m_deleteForGood;
     QAction *m_selectAll;
     QAction *m_thumbnails;
     QAction *m_rename;
@@ -65,6 +71,7 @@ private:
     QAction *m_locate;
     QAction *m_listMode; // 查看 > 列表
     QAction *m_detailsMode; // 查看 > 详细信息
+    QAction *m_showHidden; // 查看 > 显示隐藏文件
     QMenu *m_favouritesMenu; // 收藏菜单
     QAction *m_deleteFavourite;
 };

@@ -23,7 +23,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr QPoint windowPosition { 50, 50 };
 constexpr QRect tabControlPlace { -2, 0, 802, 536 };
 // The controls of both pages start below this line; the tabs end above it.
 constexpr int pathRowTop = 28;
@@ -38,7 +37,7 @@ MainWindow::MainWindow(QWidget *parent)
     // The phone picture of the top bar is the program's own face in the task bar too.
     setWindowIcon(QIcon(pictures::phone()));
     resize(designSize);
-    move(windowPosition);
+    move(designPosition);
     setAcceptDrops(true);
 
     m_tabControl = controls::place(new QWidget(this), u"选择夹1"_s, tabControlPlace);
@@ -60,6 +59,7 @@ MainWindow::MainWindow(QWidget *parent)
     // Made last, the bar lies over the tab strip, where the phone picture sits.
     m_topBar = new TopBar(this);
     m_actions = new EditActions(this);
+    m_pcPage->addAction(m_actions->showHidden());
     m_actions->bindButtons(
         m_topBar->cutButton(), m_topBar->copyButton(), m_topBar->pasteButton(), m_topBar->deleteButton());
     m_tips = new BalloonTips(this);
@@ -83,6 +83,7 @@ void MainWindow::registerBalloonTips()
     m_tips->bindToArea(bar.pasteButton(), tr("粘贴"));
     m_tips->bindToArea(bar.deleteButton(), tr("删除"));
     m_tips->bindToArea(bar.downloadButton(), tr("下载手机端程序"));
+    m_tips->bindToControl(m_phonePage->upButton(), tr("上一级目录"));
     m_tips->bindToControl(m_phonePage->addFavouriteButton(), tr("添加左边目录到收藏夹"));
     m_tips->bindToControl(m_phonePage->favouritesButton(), tr("从收藏夹快速打开手机文件夹"));
     m_tips->bindToControl(m_phonePage->textPicture(), tr("发送文字到电脑"));

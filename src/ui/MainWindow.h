@@ -24,6 +24,8 @@ public:
     static constexpr int pcPage = 0;
     static constexpr int phonePage = 1;
     static constexpr QSize designSize { 810, 559 };
+    // From the screen's top left corner.
+    static constexpr QPoint designPosition { 50, 50 };
 
     explicit MainWindow(QWidget *parent = nullptr);
 

@@ -6,17 +6,63 @@
 
 #include <QAction>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QTreeView>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 using namespace controls;
 
 namespace {
 constexpr QRect pathBoxPlace { 11, 29, 655, 24 };
+constexpr QRect listPlace { 11, 57, 783, 471 };
+// Around a picture in its cell, and between the picture and its name.
+constexpr int cellMargin = 8;
+
+// A kept picture comes as large as it was kept: the cell shows it within the grid's
+// picture size, as it shows a type's icon.
+class PictureCellDelegate final : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (const auto *view = qobject_cast<const QAbstractItemView *>(option->widget))
+            option->decorationSize = view->iconSize();
+        // A selected cell shows as one, picture and all, not by its name alone.
+        option->showDecorationSelected = true;
+    }
+};
+
+QListView *makeGrid(QWidget *page)
+{
+    auto *grid = place(new QListView(page), u"图片网格"_s, listPlace);
+    grid->setViewMode(QListView::IconMode);
+    // Cells stand in rows as wide as the grid, and flow again when it is resized.
+    grid->setMovement(QListView::Static);
+    grid->setResizeMode(QListView::Adjust);
+    grid->setUniformItemSizes(true);
+    grid->setWordWrap(false);
+    grid->setTextElideMode(Qt::ElideMiddle);
+    grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setDragEnabled(true);
+    grid->setDragDropMode(QAbstractItemView::DragOnly);
+    grid->setItemDelegate(new PictureCellDelegate(grid));
+    grid->hide();
+    return grid;
+}
+
 QToolButton *viewButton(QWidget *page, QAction *action, const QString &designName, QRect geometry)
 {
     auto *button = place(new QToolButton(page), designName, geometry);
@@ -37,7 +83,8 @@ PhonePage::PhonePage(QWidget *tabControl, QRect area)
     m_upButton = imageButton(this, u"按钮1"_s, { 672, 28, 64, 24 }, pictures::up());
     m_addFavouriteButton = imageButton(this, u"添加收藏按钮"_s, { 743, 28, 21, 24 }, pictures::addFavourite());
     m_favouritesButton = imageButton(this, u"收藏夹按钮"_s, { 769, 28, 21, 24 }, pictures::favourites());
-    m_list = filelist::make(this, u"超级列表框2"_s, { 11, 57, 783, 471 });
+    m_list = filelist::make(this, u"超级列表框2"_s, listPlace);
+    m_grid = makeGrid(this);
     m_favouritesList = place(new QListWidget(this), u"列表框1"_s, { 673, 53, 120, 267 });
     m_favouritesList->setContextMenuPolicy(Qt::CustomContextMenu);
     m_favouritesList->hide();
@@ -47,6 +94,7 @@ PhonePage::PhonePage(QWidget *tabControl, QRect area)
         QIcon::fromTheme(u"view-grid-symbolic"_s, style()->standardIcon(QStyle::SP_FileDialogContentsView)), tr("图片"),
         this);
     m_pictureViewAction->setCheckable(true);
+    m_pictureViewAction->setToolTip(tr("以图片显示手机文件夹(Ctrl+加号、Ctrl+减号改变图片大小)"));
     QToolButton *pictureViewButton = viewButton(this, m_pictureViewAction, u"图片视图按钮"_s, { 480, 3, 16, 16 });
     // The favourites drop down under their buttons, as tall as designed.
     m_arrangement = {
@@ -56,10 +104,12 @@ PhonePage::PhonePage(QWidget *tabControl, QRect area)
         { m_addFavouriteButton, Row::pathRow, Qt::RightEdge },
         { m_favouritesButton, Row::pathRow, Qt::RightEdge },
         { m_list, Row::body, Qt::LeftEdge | Qt::RightEdge | Qt::BottomEdge },
+        { m_grid, Row::body, Qt::LeftEdge | Qt::RightEdge | Qt::BottomEdge },
         { m_favouritesList, Row::body, Qt::RightEdge },
         { m_textPicture, Row::strip, Qt::RightEdge },
         { pictureViewButton, Row::strip, Qt::RightEdge },
     };
+    setPictureSize(defaultPictureSize);
     // The page covers the tab strip: only its controls take the mouse.
     maskToControls(this);
 }
@@ -78,7 +128,32 @@ void PhonePage::arrange(const CaptionRoom &room, QSize growth)
 
 void PhonePage::showPictures(bool pictures)
 {
-    m_list->setIconSize(pictures ? pictureIconSize : iconSize);
+    QAbstractItemView *before = rowView();
+    m_grid->setVisible(pictures);
+    m_list->setVisible(!pictures);
+    // The keyboard stays with the rows.
+    if (before->hasFocus())
+        rowView()->setFocus(Qt::OtherFocusReason);
+    if (const QModelIndex current = rowView()->currentIndex(); current.isValid())
+        rowView()->scrollTo(current);
+}
+
+bool PhonePage::picturesShown() const
+{
+    return !m_grid->isHidden();
+}
+
+QAbstractItemView *PhonePage::rowView() const
+{
+    return picturesShown() ? static_cast<QAbstractItemView *>(m_grid) : m_list;
+}
+
+void PhonePage::setPictureSize(int size)
+{
+    m_pictureSize = std::clamp(size, 0, int(std::size(pictureSizes)) - 1);
+    const QSize picture = pictureSizes[m_pictureSize];
+    m_grid->setIconSize(picture);
+    m_grid->setGridSize(picture + QSize(2 * cellMargin, 2 * cellMargin + m_grid->fontMetrics().height()));
 }
 
 bool PhonePage::eventFilter(QObject *watched, QEvent *event)

@@ -153,7 +153,7 @@ void ProgressWindow::showBytes()
             m_bar->setValue(m_bar->maximum());
     }
     const qint64 ms = m_started.elapsed();
-    QString text = m_filesTotal > 0 ? tr("%1/%2 个文件").arg(m_filesDone).arg(m_filesTotal) + u"   "_s : QString();
+    QString text = m_filesTotal > 0 ? tr("%1/%n 个文件", nullptr, m_filesTotal).arg(m_filesDone) + u"   "_s : QString();
     text += sizeText(m_done);
     if (m_total >= 0)
         text += u" / "_s + sizeText(m_total);

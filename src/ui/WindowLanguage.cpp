@@ -8,7 +8,7 @@ using namespace Qt::StringLiterals;
 
 bool speaksEnglish(const QLocale &locale)
 {
-    return locale.language() == QLocale::English;
+    return locale.language() != QLocale::Chinese && locale.language() != QLocale::C;
 }
 
 std::unique_ptr<QTranslator> installWindowTexts(const QLocale &locale)

@@ -1,9 +1,12 @@
-// The window's language follows the locale: English captions, tips, menus and dialogs under
-// an English locale, the Chinese texts exactly under C, zh_CN and every other one.
+// The window's language follows the locale: the Chinese texts exactly under a Chinese
+// locale and under C, English captions, tips, menus and dialogs under every other one
+// (English, German, French alike); counts in English take their plural forms.
 #include "TestApp.h"
 #include "applink/DownloadWindow.h"
 #include "browse/PhoneFolderModel.h"
+#include "fileops/DeleteQuestion.h"
 #include "textx/TextExchange.h"
+#include "ui/BalloonTips.h"
 #include "ui/ChangeFolderDialog.h"
 #include "ui/EditActions.h"
 #include "ui/MainWindow.h"
@@ -64,8 +67,8 @@ QList<Shown> windowTexts(Application &app)
         { u"PC tab"_s, window.tabBar()->tabText(0), u"   电脑文件"_s, u"   PC"_s },
         { u"phone tab"_s, window.tabBar()->tabText(1), u"   手机文件"_s, u"   Phone"_s },
         { u"connection hint"_s, bar.connectionHint()->text(), u"请将手机连接WIFI,并打开手机端程序,点击连接"_s,
-            u"Phone on Wi-Fi: open its app, click Connect"_s },
-        { u"status"_s, bar.statusLabel()->text(), u"已断开"_s, u"Offline"_s },
+            u"Phone on Wi-Fi: tap Connect in its app"_s },
+        { u"status"_s, bar.statusLabel()->text(), u"已断开"_s, u"Disconnected"_s },
         { u"desktop tip"_s, window.pc().desktopButton()->toolTip(), u"桌面"_s, u"Desktop"_s },
         { u"cut tip"_s, bar.cutButton()->toolTip(), u"剪切"_s, u"Cut"_s },
         { u"copy tip"_s, bar.copyButton()->toolTip(), u"复制"_s, u"Copy"_s },
@@ -73,16 +76,23 @@ QList<Shown> windowTexts(Application &app)
         { u"delete tip"_s, bar.deleteButton()->toolTip(), u"删除"_s, u"Delete"_s },
         { u"information tip"_s, bar.infoButton()->toolTip(), u"软件信息"_s, u"About"_s },
         { u"connect tip"_s, bar.connectButton()->toolTip(), u"连接手机"_s, u"Connect the phone"_s },
+        { u"download tip"_s, window.tips().areaTipAt(bar.downloadButton()->geometry().center()), u"下载手机端程序"_s,
+            u"Download the phone app"_s },
+        { u"up tip"_s, phone.upButton()->toolTip(), u"上一级目录"_s, u"Up one folder"_s },
         { u"add favourite tip"_s, phone.addFavouriteButton()->toolTip(), u"添加左边目录到收藏夹"_s,
             u"Add the folder on the left to the favorites"_s },
         { u"favourites tip"_s, phone.favouritesButton()->toolTip(), u"从收藏夹快速打开手机文件夹"_s,
             u"Open a phone folder from the favorites"_s },
-        { u"text tip"_s, phone.textPicture()->toolTip(), u"发送文字到电脑"_s, u"Send text to the PC"_s },
+        { u"text tip"_s, phone.textPicture()->toolTip(), u"发送文字到电脑"_s, u"Send and receive texts"_s },
         { u"picture view"_s, phone.pictureViewAction()->text(), u"图片"_s, u"Pictures"_s },
+        { u"picture view tip"_s, phone.findChild<QToolButton *>(u"图片视图按钮"_s)->toolTip(),
+            u"以图片显示手机文件夹(Ctrl+加号、Ctrl+减号改变图片大小)"_s,
+            u"Show the phone folder as pictures (Ctrl+plus, Ctrl+minus: picture size)"_s },
         { u"paste"_s, actions.paste()->text(), u"粘贴"_s, u"Paste"_s },
         { u"copy"_s, actions.copy()->text(), u"复制"_s, u"Copy"_s },
         { u"cut"_s, actions.cut()->text(), u"剪切"_s, u"Cut"_s },
         { u"delete"_s, actions.remove()->text(), u"删除"_s, u"Delete"_s },
+        { u"delete for good"_s, actions.removeForGood()->text(), u"永久删除"_s, u"Delete Permanently"_s },
         { u"select all"_s, actions.selectAll()->text(), u"全选"_s, u"Select All"_s },
         { u"thumbnails"_s, actions.thumbnails()->text(), u"缩略图"_s, u"Thumbnails"_s },
         { u"rename"_s, actions.rename()->text(), u"文件更名"_s, u"Rename"_s },
@@ -92,6 +102,7 @@ QList<Shown> windowTexts(Application &app)
         { u"view menu"_s, actions.editMenu()->findChild<QMenu *>(u"查看"_s)->title(), u"查看"_s, u"View"_s },
         { u"list"_s, actions.listMode()->text(), u"列表"_s, u"List"_s },
         { u"details"_s, actions.detailsMode()->text(), u"详细信息"_s, u"Details"_s },
+        { u"hidden files"_s, actions.showHidden()->text(), u"显示隐藏文件"_s, u"Show Hidden Files"_s },
         { u"delete favourite"_s, actions.deleteFavourite()->text(), u"删除收藏"_s, u"Delete Favorite"_s },
         { u"name column"_s, header(0), u"名称"_s, u"Name"_s },
         { u"size column"_s, header(1), u"大小"_s, u"Size"_s },
@@ -156,17 +167,21 @@ class TestWindowLanguage : public QObject
 private Q_SLOTS:
     void textsFollowTheLocale_data();
     void textsFollowTheLocale();
+    void pluralForms_data();
+    void pluralForms();
 };
 
 void TestWindowLanguage::textsFollowTheLocale_data()
 {
     QTest::addColumn<QLocale>("locale");
     QTest::addColumn<bool>("english");
+    QTest::newRow("zh_CN") << QLocale(u"zh_CN"_s) << false;
+    QTest::newRow("zh_TW") << QLocale(u"zh_TW"_s) << false;
+    QTest::newRow("C") << QLocale::c() << false;
     QTest::newRow("en_US") << QLocale(u"en_US"_s) << true;
     QTest::newRow("en_GB") << QLocale(u"en_GB"_s) << true;
-    QTest::newRow("C") << QLocale::c() << false;
-    QTest::newRow("zh_CN") << QLocale(u"zh_CN"_s) << false;
-    QTest::newRow("de_DE") << QLocale(u"de_DE"_s) << false;
+    QTest::newRow("de_DE") << QLocale(u"de_DE"_s) << true;
+    QTest::newRow("fr_FR") << QLocale(u"fr_FR"_s) << true;
 }
 
 void TestWindowLanguage::textsFollowTheLocale()
@@ -186,8 +201,10 @@ void TestWindowLanguage::textsFollowTheLocale()
             wrong.append(u"%1: \"%2\", not \"%3\""_s.arg(text.where, text.actual, expected));
     }
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
-    // The English captions fit the places designed for the Chinese ones.
-    QCOMPARE(t.app->window().minimumSize(), MainWindow::designSize);
+    // The captions of the top bar are whole: the window makes room for longer ones.
+    for (const QLabel *label : { t.app->window().topBar().connectionHint(), t.app->window().topBar().statusLabel() })
+        QVERIFY2(label->contentsRect().width() >= label->fontMetrics().horizontalAdvance(label->text()),
+            qPrintable(label->text()));
 
     // Qt's own buttons speak the window's language, so no box mixes two.
     QWidget parent;
@@ -200,6 +217,46 @@ void TestWindowLanguage::textsFollowTheLocale()
         const bool chinese = std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x4e00; });
         QVERIFY2(chinese != english, qPrintable(text));
     }
+}
+
+void TestWindowLanguage::pluralForms_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QStringList>("texts");
+    QTest::newRow("English") << QLocale(u"en_US"_s)
+                             << QStringList { u"1 item will be deleted:\na"_s, u"2 items will be deleted:\na\nb"_s,
+                                    u"1 item will go to the trash:\na"_s, u"2 items will go to the trash:\na\nb"_s,
+                                    u"x/ (holds 1 file)"_s, u"x/ (holds 2 files)"_s, u"… and 1 more"_s,
+                                    u"1/1 file   0 B"_s, u"1/2 files   0 B"_s };
+    QTest::newRow("Chinese") << QLocale(u"zh_CN"_s)
+                             << QStringList { u"将删除 1 项:\na"_s, u"将删除 2 项:\na\nb"_s, u"将移到回收站 1 项:\na"_s,
+                                    u"将移到回收站 2 项:\na\nb"_s, u"x/(含 1 个文件)"_s, u"x/(含 2 个文件)"_s,
+                                    u"……以及另外 1 项"_s, u"1/1 个文件   0 B"_s, u"1/2 个文件   0 B"_s };
+}
+
+// Fault: "1 items will be deleted": a count put into an English text without its plural
+// form.
+void TestWindowLanguage::pluralForms()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QStringList, texts);
+    const std::unique_ptr<QTranslator> installed = installWindowTexts(locale);
+    QVERIFY(installed);
+    QStringList eleven;
+    for (int n = 1; n <= 11; ++n)
+        eleven.append(u"f%1"_s.arg(n));
+    const auto filesOf = [](int total) {
+        ProgressWindow progress;
+        progress.startFiles(total);
+        progress.addFile();
+        return progress.rateLabel()->text();
+    };
+    const QStringList shown { deleteQuestion::deletionText({ u"a"_s }),
+        deleteQuestion::deletionText({ u"a"_s, u"b"_s }), deleteQuestion::trashText({ u"a"_s }),
+        deleteQuestion::trashText({ u"a"_s, u"b"_s }), deleteQuestion::folderLine(u"x"_s, 1),
+        deleteQuestion::folderLine(u"x"_s, 2), deleteQuestion::deletionText(eleven).section(u'\n', -1), filesOf(1),
+        filesOf(2) };
+    QCOMPARE(shown, texts);
 }
 
 QTEST_MAIN(TestWindowLanguage)

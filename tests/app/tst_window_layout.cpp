@@ -119,8 +119,9 @@ QStringList overlaps(const MainWindow &window)
     for (const QWidget *page : pages)
         for (const QWidget *control : page->findChildren<const QWidget *>(Qt::FindDirectChildrenOnly)) {
             // The favourites drop down over the list; the line between the folder tree
-            // and the PC list takes the mouse over their edges.
-            if (control->objectName() != u"列表框1"_s && control->objectName() != u"分隔条"_s)
+            // and the PC list takes the mouse over their edges; the picture grid takes the
+            // phone list's place while the list is hidden.
+            if (!QStringList { u"列表框1"_s, u"分隔条"_s, u"图片网格"_s }.contains(control->objectName()))
                 shown << control;
         }
     QStringList pairs;
@@ -195,6 +196,7 @@ void TestWindowLayout::largerWindowGrowsListsAndMovesButtons_data()
     QTest::newRow("pc path") << u"电脑目录"_s << QRect(179, 28, 815, 20);
     QTest::newRow("phone path") << u"手机目录"_s << QRect(11, 29, 855, 24);
     QTest::newRow("phone list") << u"超级列表框2"_s << QRect(11, 57, 983, 621);
+    QTest::newRow("picture grid") << u"图片网格"_s << QRect(11, 57, 983, 621);
     QTest::newRow("hint") << u"连接提示标签"_s << QRect(184, 4, 472, 16);
     // Move with the right edge.
     QTest::newRow("desktop") << u"桌面按钮"_s << QRect(697, 4, 16, 16);

@@ -5,6 +5,7 @@
 #include "PhonePeer.h"
 #include "TestFiles.h"
 #include "TestPorts.h"
+#include "UserActions.h"
 #include "browse/FileDetails.h"
 #include "browse/PhoneFolderModel.h"
 #include "browse/PhonePane.h"
@@ -15,8 +16,10 @@
 #include "protocol/Messages.h"
 #include "settings/Settings.h"
 #include "ui/EditActions.h"
+#include "ui/FileList.h"
 #include "ui/MainWindow.h"
 #include "ui/PhonePage.h"
+#include "ui/PictureWindow.h"
 #include "wire/Frame.h"
 #include "wire/GbkCodec.h"
 #include "wire/PhoneLink.h"
@@ -27,6 +30,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTabBar>
@@ -91,6 +95,43 @@ struct RawPhone final : AppWithPeer
 
     qint64 taken = 0;
 };
+
+// The picture view of /sdcard/ as listing shows it, with the pictures for its files
+// delivered (a frame each, in the order of the file rows), the window active.
+bool showGrid(RawPhone &p, const QString &listing, const QList<QByteArray> &pictures)
+{
+    MainWindow &window = p.window();
+    window.setCurrentPage(MainWindow::phonePage);
+    window.phone().pictureViewAction()->trigger();
+    window.activateWindow();
+    if (!p.connect(true) || !QTest::qWaitForWindowActive(&window) || !p.openPhoneFolder(u"/sdcard/"_s, listing))
+        return false;
+    // As a phone does, each picture goes once the one before it is in (or the run is over).
+    const PhoneFolderModel &folder = p.app().phoneFolder();
+    const Thumbnails &thumbnails = p.app().thumbnails();
+    for (int k = 0; k < pictures.size(); ++k) {
+        if (!p.deliver(pictures.at(k)) || !QTest::qWaitFor([&] {
+                return folder.pictureFetched(folder.listedFile(k)) || !thumbnails.thumbnailsPending();
+            }))
+            return false;
+    }
+    (void)p.requests();
+    return QTest::qWaitFor([&p] { return !p.app().thumbnails().thumbnailsPending(); });
+}
+
+// DCIM, then a.jpg and b.jpg with pictures, and c.txt.
+bool showPictureFolder(RawPhone &p)
+{
+    return showGrid(p,
+        u"/sdcard/DCIM"_s + sep + u"/sdcard/a.jpg|文件|/sdcard/b.jpg|文件|/sdcard/c.txt"_s + sep + u"1;2;3"_s,
+        { testing::pngPicture({ 400, 300 }, Qt::red), testing::pngPicture({ 300, 400 }),
+            msg::noThumbnail.toByteArray() });
+}
+
+QPoint cell(const QListView *grid, int row)
+{
+    return grid->visualRect(grid->model()->index(row, 0)).center();
+}
 } // namespace
 
 class TestFileDetails final : public QObject
@@ -110,6 +151,10 @@ private Q_SLOTS:
     void unreadableNameAsksNoPicture();
     void unsentRequestStartsNoRun();
     void pictureViewFetchesEachPictureOnce();
+    void gridSelectionDrivesCopyAndDelete();
+    void gridFillsTheWidthInThreeSizes();
+    void gridOpensRows_data();
+    void gridOpensRows();
     void browseAndPreviewThePhonePeer();
 };
 
@@ -297,14 +342,15 @@ void TestFileDetails::pictureViewFetchesEachPictureOnce()
 {
     RawPhone p;
     QVERIFY(p.connect(true));
-    QTreeView *list = p.window().phone().list();
+    QListView *grid = p.window().phone().grid();
     p.window().phone().pictureViewAction()->trigger();
-    QCOMPARE(list->iconSize(), PhonePage::pictureIconSize);
+    QVERIFY(!grid->isHidden());
+    QVERIFY(p.window().phone().list()->isHidden());
     const QString listing = sep + u"/sdcard/a.jpg|文件|/sdcard/b.txt|文件|/sdcard/c.png"_s + sep + u"1;2;3"_s;
     QVERIFY(p.openPhoneFolder(u"/sdcard/"_s, listing));
     QCOMPARE(
         p.requests(), QStringList { msg::thumbnailRequest({ u"/sdcard/a.jpg"_s, u"非图片"_s, u"/sdcard/c.png"_s }) });
-    QCOMPARE(list->viewport()->cursor().shape(), Qt::BusyCursor);
+    QCOMPARE(grid->viewport()->cursor().shape(), Qt::BusyCursor);
     PhoneFolderModel &folder = p.app().phoneFolder();
     // Each picture once it is asked for, as the phone sends them.
     const QList<QByteArray> pictures
@@ -314,7 +360,7 @@ void TestFileDetails::pictureViewFetchesEachPictureOnce()
         QVERIFY(p.deliver(pictures.at(k)));
     }
     QTRY_VERIFY(!p.app().thumbnails().thumbnailsPending());
-    QCOMPARE(list->viewport()->cursor().shape(), Qt::ArrowCursor);
+    QCOMPARE(grid->viewport()->cursor().shape(), Qt::ArrowCursor);
     QCOMPARE(folder.data(folder.index(0, 0), Qt::DecorationRole).value<QImage>().size(), QSize(160, 120));
     QCOMPARE(folder.data(folder.index(2, 0), Qt::DecorationRole).value<QImage>().size(), QSize(30, 40));
 
@@ -327,6 +373,135 @@ void TestFileDetails::pictureViewFetchesEachPictureOnce()
     QVERIFY(folder.picture(2).isNull());
     QCOMPARE(Settings(p.app().settings().filePath()).readSetting(PictureView::section, PictureView::viewKey),
         PictureView::shownValue.toString());
+}
+
+// Fault: the grid a view of its own whose selection copy, delete and the menu do not see:
+// they act on rows the user did not pick there, or on none.
+void TestFileDetails::gridSelectionDrivesCopyAndDelete()
+{
+    RawPhone p;
+    QVERIFY(showPictureFolder(p));
+    QListView *grid = p.window().phone().grid();
+    QVERIFY(grid->isVisible());
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell(grid, 1));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ControlModifier, cell(grid, 3));
+    QCOMPARE(filelist::selectedRows(*p.window().phone().list()), (QList<int> { 1, 3 }));
+    QVERIFY(p.window().actions().remove()->isEnabled());
+
+    p.t.prompter.queueYesNo(true);
+    QTest::keyClick(grid, Qt::Key_Delete);
+    QCOMPARE(p.t.prompter.informativeTexts, QStringList { u"将删除 2 项:\na.jpg\nc.txt"_s });
+    QCOMPARE(p.requests(), QStringList { u"|删除手机文件|/sdcard/a.jpg\r\n/sdcard/c.txt"_s });
+    // The phone answers; the folder is listed again, as it was, before anything else is asked.
+    p.peer.sendCommandText(u"|删除文件成功|"_s);
+    QVERIFY(p.sentLast(u"|展开目录|/sdcard/"_s));
+    (void)p.requests();
+    p.peer.sendCommandText(
+        u"/sdcard/DCIM"_s + sep + u"/sdcard/a.jpg|文件|/sdcard/b.jpg|文件|/sdcard/c.txt"_s + sep + u"1;2;3"_s);
+    QTRY_COMPARE(testing::phoneRowCount(p.app()), 4);
+    QCOMPARE(p.requests(), QStringList());
+    grid->selectionModel()->clearSelection();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell(grid, 1));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ControlModifier, cell(grid, 3));
+
+    QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
+    QTemporaryDir pc;
+    user::openPcFolder(p.app(), pc.path());
+    user::paste(p.app());
+    QVERIFY(p.sentLast(u"|复制到电脑|/sdcard/a.jpg"_s));
+    QVERIFY(p.deliver("aaa"));
+    QVERIFY(p.sentLast(u"|复制到电脑|/sdcard/c.txt"_s));
+    QCOMPARE(testing::readFile(pc.filePath(u"a.jpg"_s)), QByteArray("aaa"));
+
+    // The menu over the grid is the phone list's.
+    user::showPhonePage(p.app());
+    QTest::mousePress(grid->viewport(), Qt::RightButton, {}, cell(grid, 2));
+    QVERIFY(p.window().actions().editMenu()->isVisible());
+    QVERIFY(p.window().actions().thumbnails()->isVisible());
+    p.window().actions().editMenu()->hide();
+}
+
+// Fault: a grid of a fixed width that leaves the window's new room empty, picture sizes
+// that do not step or run past the sizes there are, a size forgotten, or the list's own
+// modes chosen while the grid stays.
+void TestFileDetails::gridFillsTheWidthInThreeSizes()
+{
+    RawPhone p;
+    QString listing = sep;
+    for (int n = 1; n <= 40; ++n)
+        listing += (n > 1 ? u"|文件|"_s : QString()) + u"/sdcard/note%1.txt"_s.arg(n);
+    QVERIFY(showGrid(p, listing, {}));
+    QListView *grid = p.window().phone().grid();
+    const auto perRow = [grid] {
+        int cells = 0;
+        const int top = grid->visualRect(grid->model()->index(0, 0)).top();
+        for (int row = 0; row < grid->model()->rowCount(); ++row)
+            cells += grid->visualRect(grid->model()->index(row, 0)).top() == top ? 1 : 0;
+        return cells;
+    };
+    const int narrow = perRow();
+    QVERIFY(narrow > 1);
+    p.window().resize(p.window().size() + QSize(400, 0));
+    QTRY_VERIFY(perRow() > narrow);
+
+    const auto sizeAfter = [grid](Qt::Key key) {
+        QTest::keyClick(grid, key, Qt::ControlModifier);
+        return grid->iconSize();
+    };
+    QCOMPARE(grid->iconSize(), PhonePage::pictureSizes[PhonePage::defaultPictureSize]);
+    QCOMPARE(sizeAfter(Qt::Key_Plus), PhonePage::pictureSizes[2]);
+    QCOMPARE(sizeAfter(Qt::Key_Plus), PhonePage::pictureSizes[2]);
+    const int large = perRow();
+    QCOMPARE(sizeAfter(Qt::Key_Minus), PhonePage::pictureSizes[1]);
+    QCOMPARE(sizeAfter(Qt::Key_Minus), PhonePage::pictureSizes[0]);
+    QCOMPARE(sizeAfter(Qt::Key_Minus), PhonePage::pictureSizes[0]);
+    QTRY_VERIFY(perRow() > large);
+    QCOMPARE(Settings(p.app().settings().filePath()).readSetting(PictureView::section, PictureView::sizeKey), u"96"_s);
+
+    p.window().actions().detailsMode()->trigger();
+    QVERIFY(!grid->isVisible());
+    QVERIFY(p.window().phone().list()->isVisible());
+    QVERIFY(!p.window().phone().pictureViewAction()->isChecked());
+}
+
+void TestFileDetails::gridOpensRows_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QStringList>("requests");
+    QTest::addColumn<QString>("pictureShown"); // the window's title, empty for none
+    QTest::addColumn<bool>("renaming");
+
+    QTest::newRow("folder") << 0 << QStringList { u"|展开目录|/sdcard/DCIM"_s } << QString() << false;
+    QTest::newRow("picture") << 1 << QStringList() << u"a.jpg"_s << false;
+    QTest::newRow("file without a picture") << 3 << QStringList() << QString() << true;
+}
+
+// Fault: a double click on a picture that shows nothing larger than the grid, asks the
+// phone for anything, or shows another row's picture; a folder not opened; another file
+// not handed to rename as in the list.
+void TestFileDetails::gridOpensRows()
+{
+    QFETCH(int, row);
+    QFETCH(QStringList, requests);
+    QFETCH(QString, pictureShown);
+    QFETCH(bool, renaming);
+    RawPhone p;
+    QVERIFY(showPictureFolder(p));
+    QListView *grid = p.window().phone().grid();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell(grid, row));
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell(grid, row));
+    QCOMPARE(p.requests(), requests);
+    const auto *large = p.window().findChild<PictureWindow *>();
+    QCOMPARE(large && large->isVisible(), !pictureShown.isEmpty());
+    if (large && large->isVisible()) {
+        QCOMPARE(large->windowTitle(), pictureShown);
+        QCOMPARE(large->detailsLabel->text(), u"文件名:a.jpg\n大小:1B"_s);
+        const QImage shown = large->pictureBox->pixmap().toImage();
+        QVERIFY2(shown.width() >= PictureWindow::pictureArea.width(), qPrintable(QString::number(shown.width())));
+        QCOMPARE(shown.pixelColor(shown.rect().center()), QColor(Qt::red));
+    }
+    const auto *editor = grid->viewport()->findChild<QLineEdit *>();
+    QCOMPARE(editor && editor->isVisible(), renaming);
 }
 
 // Fault: a request that never reached a phone still starts a run, so the first frames

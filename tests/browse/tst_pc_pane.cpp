@@ -20,8 +20,10 @@
 #include "ui/PhonePage.h"
 #include "ui/TopBar.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QHeaderView>
@@ -168,6 +170,8 @@ private Q_SLOTS:
     void openRows();
     void pathBox_data();
     void pathBox();
+    void pathBoxCompletesFolders();
+    void hiddenEntriesOnCtrlH();
     void followsTheFolder();
     void newFolderOnDisk_data();
     void newFolderOnDisk();
@@ -389,6 +393,11 @@ void TestPcPane::keys()
     QTest::keySequence(f.list(), key);
     QCOMPARE(f.treeFolder(), QDir::cleanPath(start.filePath(folder)));
     QCOMPARE(QApplication::focusWidget()->objectName(), focused);
+    // Up, the folder left is where the list stands.
+    if (folder == u".."_s) {
+        QCOMPARE(f.rows().value(filelist::currentRow(*f.list())), u"start"_s);
+        QCOMPARE(f.selectedRows(), QList<int> { int(f.rows().indexOf(u"start"_s)) });
+    }
 }
 
 void TestPcPane::openRows_data()
@@ -484,6 +493,69 @@ void TestPcPane::pathBox()
     QTest::keyClicks(box, u"xyz"_s);
     QTest::keyClick(box, Qt::Key_Escape);
     QCOMPARE(box->text(), QDir::toNativeSeparators(expected));
+}
+
+// Fault: the path box offering nothing as a folder's name is typed, offering files, or
+// not from the folder typed so far.
+void TestPcPane::pathBoxCompletesFolders()
+{
+    PcFixture f;
+    QVERIFY(f.windowActive);
+    const QDir home(f.home.path());
+    for (const QString &folder : { u"start/alpha"_s, u"start/also"_s, u"start/beta"_s })
+        QVERIFY(home.mkpath(folder));
+    QVERIFY(writeFile(home.filePath(u"start/alfile.txt"_s)));
+    QLineEdit *box = f.page().pathBox();
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, home.filePath(u"start/al"_s));
+    QCompleter *completer = box->completer();
+    QVERIFY(completer);
+    const auto offered = [completer] {
+        QStringList names;
+        for (int row = 0; completer->setCurrentRow(row); ++row)
+            names.append(completer->currentCompletion());
+        return names;
+    };
+    // The folders are read on a thread of the model's own.
+    QTRY_COMPARE(offered(), (QStringList { home.filePath(u"start/alpha"_s), home.filePath(u"start/also"_s) }));
+    QTRY_VERIFY(completer->popup()->isVisible());
+}
+
+// Fault: hidden entries never shown, shown on the phone page's Ctrl+H, the key dead after
+// the phone list's menu, not hidden again, or forgotten by the next start.
+void TestPcPane::hiddenEntriesOnCtrlH()
+{
+    auto first = std::make_unique<PcFixture>();
+    QVERIFY(first->windowActive);
+    const QDir start(first->home.filePath(u"start"_s));
+    QVERIFY(start.mkpath(u".config"_s));
+    QVERIFY(writeFile(start.filePath(u".profile"_s)));
+    QVERIFY(writeFile(start.filePath(u"shown.txt"_s)));
+    first->pane().openFolder(start.path());
+    QCOMPARE(first->rows(), QStringList { u"shown.txt"_s });
+
+    // The phone list's menu leaves the key alive on the PC page.
+    first->window().setCurrentPage(MainWindow::phonePage);
+    first->t.app->phonePane().showContextMenu(first->window().mapToGlobal(QPoint(100, 100)));
+    QVERIFY(!first->window().actions().showHidden()->isVisible());
+    first->window().actions().editMenu()->hide();
+    QTest::keySequence(first->window().phone().list(), QKeySequence(Qt::CTRL | Qt::Key_H));
+    first->window().setCurrentPage(MainWindow::pcPage);
+    QCOMPARE(first->rows(), QStringList { u"shown.txt"_s });
+    first->list()->setFocus();
+    QTest::keySequence(first->list(), QKeySequence(Qt::CTRL | Qt::Key_H));
+    QCOMPARE(first->rows(), (QStringList { u".config"_s, u".profile"_s, u"shown.txt"_s }));
+    QVERIFY(first->window().actions().showHidden()->isChecked());
+    const QString settingsFolder = first->t.folder.path();
+    first->t.app.reset();
+
+    PcFixture second(settingsFolder);
+    second.pane().openFolder(start.path());
+    QCOMPARE(second.rows(), (QStringList { u".config"_s, u".profile"_s, u"shown.txt"_s }));
+    second.list()->setFocus();
+    QTest::keySequence(second.list(), QKeySequence(Qt::CTRL | Qt::Key_H));
+    QCOMPARE(second.rows(), QStringList { u"shown.txt"_s });
 }
 
 // Fault: files another program makes or removes never showing, F5 not listing the PC

@@ -1,11 +1,12 @@
-// Delete on both pages, new folder and the in-place rename on the phone page, against a
-// raw peer that records the exact bytes the phone is sent.
+// Delete on both pages (on the PC to a trash of the test's own, or for good), new folder
+// and the in-place rename on the phone page, against a raw peer that records the exact
+// bytes the phone is sent.
 #include "AppWithPeer.h"
 #include "TestFiles.h"
 #include "UserActions.h"
 #include "protocol/Messages.h"
 #include "browse/PhonePane.h"
-#include "fileops/EntryCommands.h"
+#include "fileops/DeleteQuestion.h"
 #include "ui/EditActions.h"
 #include "ui/MainWindow.h"
 #include "ui/PcPage.h"
@@ -15,6 +16,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
@@ -26,6 +28,87 @@ using namespace Qt::StringLiterals;
 
 namespace {
 const QString question = u"删除后不可恢复,确定要删除此文件吗?"_s;
+const QString trashQuestion = u"确定要把选中的项目移到回收站吗?"_s;
+const QKeySequence deleteKey(Qt::Key_Delete);
+const QKeySequence deleteForGoodKey(Qt::SHIFT | Qt::Key_Delete);
+
+// The desktop's trash for the life of a test: XDG_DATA_HOME and HOME point into a folder
+// of the test's own, so Qt's trash is <folder>/data/Trash. With usable false the data
+// folder lies below a file, and no trash can be made there.
+class OwnTrash final
+{
+public:
+    explicit OwnTrash(bool usable = true)
+        : m_data(m_folder.filePath(usable ? u"data"_s : u"file/data"_s))
+        , m_xdg(qgetenv("XDG_DATA_HOME"))
+        , m_home(qgetenv("HOME"))
+    {
+        QDir(m_folder.path()).mkpath(u"home"_s);
+        if (!usable)
+            testing::writeFile(m_folder.filePath(u"file"_s));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(m_data));
+        qputenv("HOME", QFile::encodeName(m_folder.filePath(u"home"_s)));
+    }
+    ~OwnTrash()
+    {
+        // An empty XDG_DATA_HOME counts as none.
+        qputenv("XDG_DATA_HOME", m_xdg);
+        qputenv("HOME", m_home);
+    }
+    OwnTrash(const OwnTrash &) = delete;
+    OwnTrash &operator=(const OwnTrash &) = delete;
+
+    // The names in the trash, and the names its records are about, sorted.
+    QStringList files() const { return entries(u"files"_s); }
+    QStringList records() const { return entries(u"info"_s).replaceInStrings(u".trashinfo"_s, QString()); }
+    QString path(const QString &name) const { return m_data + u"/Trash/files/"_s + name; }
+
+private:
+    QStringList entries(const QString &folder) const
+    {
+        QStringList names = QDir(m_data + u"/Trash/"_s + folder)
+                                .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+        names.sort();
+        return names;
+    }
+
+    QTemporaryDir m_folder;
+    QString m_data;
+    QByteArray m_xdg;
+    QByteArray m_home;
+};
+
+// A PC folder as a user's looks, shown on the PC page: a.txt, the folders empty and 子
+// (with 子/深/b.txt), gone.txt, link (to a folder elsewhere) and note (to keep.txt there).
+struct PcFolder
+{
+    explicit PcFolder(Application &app)
+    {
+        QDir(folder.path()).mkpath(u"子/深"_s);
+        QDir(folder.path()).mkpath(u"empty"_s);
+        for (const QString &name : { u"a.txt"_s, u"子/深/b.txt"_s, u"gone.txt"_s })
+            testing::writeFile(dir().filePath(name), "x");
+        testing::writeFile(elsewhere.filePath(u"keep.txt"_s), "kept");
+        QFile::link(elsewhere.path(), dir().filePath(u"link"_s));
+        QFile::link(elsewhere.filePath(u"keep.txt"_s), dir().filePath(u"note"_s));
+        user::openPcFolder(app, folder.path());
+        list = app.window().pc().list();
+    }
+
+    QDir dir() const { return QDir(folder.path()); }
+    QStringList left() const
+    {
+        QStringList names = dir().entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+        names.sort();
+        return names;
+    }
+    // Elsewhere is as it was: no link was followed.
+    bool elsewhereKept() const { return testing::readFile(elsewhere.filePath(u"keep.txt"_s)) == "kept"; }
+
+    QTemporaryDir folder;
+    QTemporaryDir elsewhere;
+    QTreeView *list = nullptr;
+};
 
 // The phone page showing /sdcard/: rows 0 and 1 are folders, 2 to 4 files.
 struct PhoneShown final : AppWithPeer
@@ -77,6 +160,8 @@ private Q_SLOTS:
     void deleteAnsweredNo();
     void deleteOnThePc_data();
     void deleteOnThePc();
+    void trashUnusable_data();
+    void trashUnusable();
     void deleteQuestionNamesAtMostTen();
     void newFolder_data();
     void newFolder();
@@ -132,14 +217,22 @@ void TestEntryCommands::deleteOnThePhone()
 void TestEntryCommands::deleteAnsweredNo_data()
 {
     QTest::addColumn<int>("page");
-    QTest::newRow("phone") << int(MainWindow::phonePage);
-    QTest::newRow("pc") << int(MainWindow::pcPage);
+    QTest::addColumn<QKeySequence>("key");
+    QTest::addColumn<QString>("asked");
+    QTest::newRow("phone") << int(MainWindow::phonePage) << deleteKey << question;
+    // The phone has no trash: Shift+Delete is its Delete.
+    QTest::newRow("phone, shift") << int(MainWindow::phonePage) << deleteForGoodKey << question;
+    QTest::newRow("pc") << int(MainWindow::pcPage) << deleteKey << trashQuestion;
+    QTest::newRow("pc, shift") << int(MainWindow::pcPage) << deleteForGoodKey << question;
 }
 
-// Fault: anything sent or deleted without a Yes.
+// Fault: anything sent, deleted or put in the trash without a Yes.
 void TestEntryCommands::deleteAnsweredNo()
 {
     QFETCH(int, page);
+    QFETCH(QKeySequence, key);
+    QFETCH(QString, asked);
+    const OwnTrash trash;
     PhoneShown p;
     QVERIFY(p.ok);
     QTemporaryDir pcFolder;
@@ -151,72 +244,103 @@ void TestEntryCommands::deleteAnsweredNo()
     p.window().setCurrentPage(page);
 
     p.t.prompter.queueYesNo(false);
-    p.window().actions().remove()->trigger();
-    QCOMPARE(p.t.prompter.shown, QStringList { question });
+    QTest::keySequence(p.window().currentList(), key);
+    QCOMPARE(p.t.prompter.shown, QStringList { asked });
     QCOMPARE(p.requests(), QStringList());
     QVERIFY(QFileInfo::exists(kept));
+    QCOMPARE(trash.files(), QStringList());
 }
 
 void TestEntryCommands::deleteOnThePc_data()
 {
+    QTest::addColumn<QKeySequence>("key");
     QTest::addColumn<QStringList>("selected");
-    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QStringList>("shown"); // the question, then any notice
+    QTest::addColumn<QString>("named"); // under the question
     QTest::addColumn<QStringList>("left");
+    QTest::addColumn<QStringList>("trashed");
 
-    const QString foldersKept = u"以下文件夹没有删除,这里只删除文件:\nempty\n子"_s;
-    QTest::newRow("files, links and folders")
-        << QStringList { u"a.txt"_s, u"empty"_s, u"gone.txt"_s, u"link"_s, u"note"_s, u"子"_s }
-        << QStringList { question, u"以下文件未能删除:\n<folder>/gone.txt\n\n"_s + foldersKept }
-        << QStringList { u"empty"_s, u"子"_s };
-    QTest::newRow("folders only: no question")
-        << QStringList { u"empty"_s, u"子"_s } << QStringList { foldersKept }
-        << QStringList { u"a.txt"_s, u"empty"_s, u"gone.txt"_s, u"link"_s, u"note"_s, u"子"_s };
-    QTest::newRow("files only") << QStringList { u"a.txt"_s, u"note"_s } << QStringList { question }
-                                << QStringList { u"empty"_s, u"gone.txt"_s, u"link"_s, u"子"_s };
+    QTest::newRow("delete: to the trash, folders and links too")
+        << deleteKey << QStringList { u"a.txt"_s, u"empty"_s, u"link"_s, u"note"_s, u"子"_s }
+        << QStringList { trashQuestion } << u"将移到回收站 5 项:\nempty/\nlink\n子/\na.txt\nnote"_s
+        << QStringList { u"gone.txt"_s } << QStringList { u"a.txt"_s, u"empty"_s, u"link"_s, u"note"_s, u"子"_s };
+    QTest::newRow("shift+delete: for good, each folder with the files it holds")
+        << deleteForGoodKey << QStringList { u"a.txt"_s, u"empty"_s, u"link"_s, u"子"_s } << QStringList { question }
+        << u"将删除 4 项:\nempty/(含 0 个文件)\nlink\n子/(含 1 个文件)\na.txt"_s
+        << QStringList { u"gone.txt"_s, u"note"_s } << QStringList();
+    QTest::newRow("an entry gone since it was listed")
+        << deleteKey << QStringList { u"a.txt"_s, u"gone.txt"_s }
+        << QStringList { trashQuestion, u"以下项目未能删除:\n<folder>/gone.txt"_s }
+        << u"将移到回收站 2 项:\na.txt\ngone.txt"_s << QStringList { u"empty"_s, u"link"_s, u"note"_s, u"子"_s }
+        << QStringList { u"a.txt"_s };
 }
 
-// Fault: a PC delete that removes a folder with what it holds, asks the file question
-// for folders alone, follows a link into what it points to, stops at the first
-// failure, fails in silence, or passes folders over without naming them.
+// Fault: a PC delete that bypasses the trash (or uses it for Shift+Delete), leaves
+// folders alone, follows a link into what it points to, keeps no record to restore from,
+// asks without naming what goes and where, hides how many files a folder takes along,
+// stops at the first failure or fails in silence.
 void TestEntryCommands::deleteOnThePc()
 {
+    QFETCH(QKeySequence, key);
     QFETCH(QStringList, selected);
     QFETCH(QStringList, shown);
+    QFETCH(QString, named);
     QFETCH(QStringList, left);
+    QFETCH(QStringList, trashed);
+    const OwnTrash trash;
     PhoneShown p;
     QVERIFY(p.ok);
-    QTemporaryDir pcFolder;
-    QTemporaryDir elsewhere;
-    const QDir dir(pcFolder.path());
-    QVERIFY(dir.mkpath(u"子/深"_s));
-    QVERIFY(dir.mkpath(u"empty"_s));
-    for (const QString &name : { u"a.txt"_s, u"子/深/b.txt"_s, u"gone.txt"_s }) {
-        QVERIFY(testing::writeFile(dir.filePath(name)));
-    }
-    const QString target = elsewhere.filePath(u"keep.txt"_s);
-    QVERIFY(testing::writeFile(target));
-    QVERIFY(QFile::link(elsewhere.path(), dir.filePath(u"link"_s)));
-    QVERIFY(QFile::link(target, dir.filePath(u"note"_s)));
-
-    user::openPcFolder(p.app(), pcFolder.path());
-    QTreeView *list = p.window().pc().list();
-    QCOMPARE(list->model()->rowCount(), 6);
-    user::selectRows(list, selected);
+    const PcFolder pc(p.app());
+    QCOMPARE(pc.list->model()->rowCount(), 6);
+    user::selectRows(pc.list, selected);
     // Vanished after it was listed: it cannot be deleted any more.
     if (selected.contains(u"gone.txt"_s))
-        QVERIFY(QFile::remove(dir.filePath(u"gone.txt"_s)));
+        QVERIFY(QFile::remove(pc.dir().filePath(u"gone.txt"_s)));
 
     p.t.prompter.queueYesNo(true);
-    p.window().actions().remove()->trigger();
-    shown.replaceInStrings(u"<folder>"_s, QDir::toNativeSeparators(dir.path()));
+    pc.list->setFocus();
+    QTest::keySequence(pc.list, key);
+    shown.replaceInStrings(u"<folder>"_s, QDir::toNativeSeparators(pc.dir().path()));
     QCOMPARE(p.t.prompter.shown, shown);
-    QStringList entries = dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
-    entries.sort();
-    QCOMPARE(entries, left);
-    QVERIFY(QFileInfo::exists(dir.filePath(u"子/深/b.txt"_s)));
-    QVERIFY(QFileInfo::exists(target));
-    QCOMPARE(list->model()->rowCount(), left.size());
+    QCOMPARE(p.t.prompter.informativeTexts.value(0), named);
+    QCOMPARE(pc.left(), left);
+    QCOMPARE(pc.list->model()->rowCount(), left.size());
+    QCOMPARE(trash.files(), trashed);
+    QCOMPARE(trash.records(), trashed);
+    if (trashed.contains(u"子"_s))
+        QCOMPARE(testing::readFile(trash.path(u"子/深/b.txt"_s)), QByteArray("x"));
+    QVERIFY(pc.elsewhereKept());
     QCOMPARE(p.requests(), QStringList());
+}
+
+void TestEntryCommands::trashUnusable_data()
+{
+    QTest::addColumn<bool>("forGood"); // the answer to the offer
+    QTest::newRow("deleted for good") << true;
+    QTest::newRow("kept") << false;
+}
+
+// Fault: entries the trash cannot take deleted for good unasked, passed over in silence,
+// or (as Qt 6.4 does when it cannot make the trash) moved into a folder "files" of the
+// working folder and reported as in the trash.
+void TestEntryCommands::trashUnusable()
+{
+    QFETCH(bool, forGood);
+    const OwnTrash trash(false);
+    PhoneShown p;
+    QVERIFY(p.ok);
+    const PcFolder pc(p.app());
+    user::selectRows(pc.list, { u"a.txt"_s, u"子"_s });
+    p.t.prompter.queueYesNo(true);
+    p.t.prompter.queueYesNo(forGood);
+    p.window().actions().remove()->trigger();
+    QCOMPARE(p.t.prompter.shown,
+        (QStringList { trashQuestion,
+            u"以下项目无法移到回收站(它们所在的文件系统没有回收站,或者回收站无法写入)。要把它们永久删除吗?删除后不可恢复。"_s }));
+    QCOMPARE(p.t.prompter.informativeTexts.value(1), u"将删除 2 项:\n子/(含 1 个文件)\na.txt"_s);
+    QCOMPARE(pc.left().contains(u"a.txt"_s), !forGood);
+    QCOMPARE(pc.left().contains(u"子"_s), !forGood);
+    QVERIFY(!QFileInfo::exists(QDir::current().filePath(u"files/a.txt"_s)));
 }
 
 // Fault: a question box as tall as the thousands of names selected.
@@ -225,7 +349,7 @@ void TestEntryCommands::deleteQuestionNamesAtMostTen()
     QStringList names;
     for (int i = 1; i <= 12; ++i)
         names.append(u"f%1"_s.arg(i));
-    QCOMPARE(EntryCommands::deletionText(names),
+    QCOMPARE(deleteQuestion::deletionText(names),
         u"将删除 12 项:\n"_s + names.first(10).join(u'\n') + u"\n……以及另外 2 项"_s);
 }
 

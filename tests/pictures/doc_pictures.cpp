@@ -32,11 +32,14 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QImage>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QMenu>
 #include <QPainter>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -90,6 +93,44 @@ void writePhoto(const QString &path, QSize size, int seed)
     painter.end();
     QDir().mkpath(QFileInfo(path).path());
     image.save(path);
+}
+
+// A landscape photo made by ImageMagick: a sky with a low sun over hills of a rough
+// texture, seeded, as a JPEG of a camera's proportions.
+void makePhoto(const QString &path, QSize size, int seed)
+{
+    static const std::pair<const char *, const char *> lands[]
+        = { { "darkgreen", "yellowgreen" }, { "darkolivegreen", "khaki" }, { "saddlebrown", "goldenrod" },
+              { "darkslategray", "mediumseagreen" }, { "sienna", "wheat" }, { "midnightblue", "steelblue" },
+              { "dimgray", "gainsboro" }, { "forestgreen", "palegreen" } };
+    static const std::pair<const char *, const char *> skies[]
+        = { { "deepskyblue", "lightcyan" }, { "royalblue", "lightskyblue" }, { "darkorange", "plum" },
+              { "steelblue", "mistyrose" }, { "lightslategray", "whitesmoke" }, { "dodgerblue", "lightyellow" } };
+    QRandomGenerator random { quint32(seed) };
+    const auto [land0, land1] = lands[seed % std::size(lands)];
+    const auto [sky0, sky1] = skies[seed * 7 % std::size(skies)];
+    const int w = size.width();
+    const int h = size.height();
+    const int horizon = h * (42 + random.bounded(26)) / 100;
+    QStringList hills { u"0,%1"_s.arg(h) };
+    constexpr int ridges = 7;
+    for (int i = 0; i <= ridges; ++i)
+        hills.append(u"%1,%2"_s.arg(w * i / ridges).arg(horizon + h * (random.bounded(20) - 12) / 100));
+    hills.append(u"%1,%2"_s.arg(w).arg(h));
+    const int sunX = random.bounded(w);
+    const int sunY = horizon * (20 + random.bounded(70)) / 100;
+    const int sunRadius = w * (4 + random.bounded(5)) / 100;
+    const QString box = u"%1x%2"_s.arg(w).arg(h);
+    const QStringList arguments { u"-size"_s, box,
+        u"gradient:%1-%2"_s.arg(QLatin1StringView(sky0), QLatin1StringView(sky1)), u"-fill"_s, u"#fffbe0"_s, u"-draw"_s,
+        u"circle %1,%2 %3,%2"_s.arg(sunX).arg(sunY).arg(sunX + sunRadius), u"("_s, u"-size"_s, box, u"-seed"_s,
+        QString::number(seed), u"plasma:fractal"_s, u"-blur"_s, u"0x2"_s, u"-colorspace"_s, u"Gray"_s, u"-auto-level"_s,
+        u"+level-colors"_s, u"%1,%2"_s.arg(QLatin1StringView(land0), QLatin1StringView(land1)), u")"_s, u"("_s,
+        u"-size"_s, box, u"xc:black"_s, u"-fill"_s, u"white"_s, u"-draw"_s, u"polygon "_s + hills.join(u' '),
+        u"-blur"_s, u"0x3"_s, u")"_s, u"-composite"_s, u"-quality"_s, u"85"_s, path };
+    QDir().mkpath(QFileInfo(path).path());
+    if (QProcess::execute(u"convert"_s, arguments) != 0 || !QFileInfo::exists(path))
+        throw SceneFailed { u"ImageMagick's convert making "_s + path };
 }
 
 void writeFile(const QString &path, const QByteArray &bytes)
@@ -323,20 +364,24 @@ QImage phonePreview()
     return desktop(scene.window());
 }
 
-// A camera folder in the picture view.
+// A camera folder of 40 photos in the picture grid, three of them selected.
 QImage pictureView()
 {
     Scene scene;
     const QString camera = QDir(scene.phoneRoot).filePath(u"DCIM/Camera"_s);
-    for (int i = 1; i <= 8; ++i)
-        writePhoto(camera + u"/IMG_%1.jpg"_s.arg(i, 4, 10, QChar(u'0')), i % 3 ? QSize(1600, 1200) : QSize(1200, 1600),
-            10 + i);
-    writeFile(camera + u"/notes.txt"_s, "a note\n");
+    QDir(camera).mkpath(u"Burst"_s);
+    constexpr int photos = 40;
+    for (int i = 1; i <= photos; ++i)
+        makePhoto(camera + u"/IMG_%1.jpg"_s.arg(i, 4, 10, QChar(u'0')), i % 5 ? QSize(1024, 768) : QSize(768, 1024), i);
     scene.startPc();
+    scene.window().resize(1200, 880);
     scene.connectPhone();
     scene.window().phone().pictureViewAction()->trigger();
     scene.openPhoneFolder(u"/sdcard/DCIM/Camera/"_s);
-    waitFor([&] { return scene.everyPictureFetched(8); }, u"the pictures fetched"_s);
+    waitFor([&] { return scene.everyPictureFetched(photos); }, u"the pictures fetched"_s);
+    QListView *grid = scene.window().phone().grid();
+    for (const QString &name : { u"IMG_0007.jpg"_s, u"IMG_0008.jpg"_s, u"IMG_0012.jpg"_s })
+        grid->selectionModel()->select(grid->model()->index(scene.phoneRow(name), 0), QItemSelectionModel::Select);
     return desktop(scene.window());
 }
 
